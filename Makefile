@@ -1,0 +1,28 @@
+# Tabrovia: `make run` builds and starts the wizard; `make test` builds and runs every test.
+JOBS ?= $(shell nproc)
+CMAKE_FLAGS ?=
+
+.PHONY: all deps build build-asan test run bench fuzz clean
+
+all: build
+
+deps:
+	bash scripts/install-deps.sh
+
+build: deps
+	cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo $(CMAKE_FLAGS)
+	cmake --build build -j $(JOBS)
+
+# The core and the readers again, under AddressSanitizer and UndefinedBehaviorSanitizer.
+build-asan: deps
+	cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DTABROVIA_SANITIZE=ON -DTABROVIA_GUI=OFF $(CMAKE_FLAGS)
+	cmake --build build-asan -j $(JOBS)
+
+test: build build-asan
+	bash scripts/run-tests.sh
+
+run: build
+	./build/src/wizard/tabrovia
+
+clean:
+	rm -rf build build-asan build-bench build-fuzz

@@ -1,0 +1,30 @@
+#!/usr/bin/env bash
+# Installs every Debian package that the build, the tests, the fuzzers and the benchmarks need.
+# Idempotent: it asks apt only for what is missing, and refreshes the package lists only then.
+set -euo pipefail
+
+packages=(
+  build-essential cmake make pkg-config
+  clang libclang-rt-14-dev
+  qt6-base-dev libgl-dev
+  libzip-dev libexpat1-dev libgsf-1-dev
+  libmariadb-dev mariadb-server mariadb-client
+  libxlsxwriter-dev libspreadsheet-writeexcel-perl
+  libgtest-dev libgmock-dev libbenchmark-dev
+  fonts-wine unzip
+)
+
+missing=()
+for p in "${packages[@]}"; do
+  if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed'; then
+    missing+=("$p")
+  fi
+done
+[ ${#missing[@]} -eq 0 ] && exit 0
+
+sudo_cmd=()
+[ "$(id -u)" -eq 0 ] || sudo_cmd=(sudo)
+echo "Installing: ${missing[*]}"
+export DEBIAN_FRONTEND=noninteractive
+"${sudo_cmd[@]}" apt-get update -q
+"${sudo_cmd[@]}" apt-get install -y -q --no-install-recommends "${missing[@]}"

@@ -1,0 +1,46 @@
+#pragma once
+// One cell's value as a workbook reader hands it over: a small tagged type that costs no
+// allocation. Text points into the reader's own storage (its shared-string table or its row
+// buffer) and stays valid until the reader moves to another row or sheet.
+
+#include <cstdint>
+#include <string_view>
+
+namespace tabrovia {
+
+enum class cell_kind : std::uint8_t {
+    empty,     // no value; a text of zero length is empty too
+    text,
+    number,    // IEEE double
+    currency,  // a number shown with a currency format
+    date,      // a serial day number of the workbook's date system, time of day as the fraction
+    boolean,   // number is 0 or 1
+    error,     // #N/A, #DIV/0! and the others; error_code holds the spreadsheet's code
+};
+
+enum class date_system : std::uint8_t { d1900, d1904 };
+
+struct cell_value {
+    cell_kind kind = cell_kind::empty;
+    date_system dates = date_system::d1900;  // only meaningful for kind == date
+    std::uint8_t error_code = 0;             // 0x07 #DIV/0!, 0x2A #N/A, ... (BIFF codes)
+    double number = 0;                       // number, currency, date serial, boolean
+    std::string_view text;                   // kind == text only
+
+    static cell_value make_text(std::string_view t) {
+        cell_value v;
+        if (!t.empty()) {
+            v.kind = cell_kind::text;
+            v.text = t;
+        }
+        return v;
+    }
+    static cell_value make_number(cell_kind k, double n) {
+        cell_value v;
+        v.kind = k;
+        v.number = n;
+        return v;
+    }
+};
+
+}  // namespace tabrovia

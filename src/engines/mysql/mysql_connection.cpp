@@ -1,0 +1,1 @@
+#include "mysql_connection.h"

@@ -1,0 +1,52 @@
+#pragma once
+// The one interface through which the conversion reads a workbook, whatever its format.
+// A workbook is opened by path, lists its worksheets (worksheets only, hidden ones included,
+// in workbook order), activates one, and answers its used range and the value of any cell.
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "cell_value.h"
+
+namespace tabrovia {
+
+// The bounding box of the used cells of a worksheet, 1-based. A cell is used when it holds a
+// value of any kind but empty; formatting alone does not count. A worksheet without any used
+// cell reports A1 with one row and one column.
+struct used_range {
+    int first_row = 1;
+    int first_col = 1;
+    int rows = 1;
+    int cols = 1;
+};
+
+class workbook {
+public:
+    virtual ~workbook() = default;
+
+    // The names of the worksheets, in workbook order.
+    virtual const std::vector<std::string>& worksheet_names() const = 0;
+
+    // Makes worksheet `index` (0-based, as in the sheet list) the active one.
+    virtual void activate(int index) = 0;
+
+    // The used range of the active worksheet.
+    virtual used_range used() = 0;
+
+    // The value of a cell of the active worksheet, counted from the used range's top-left
+    // cell: cell(1, 1) is that cell. Cells outside the used range are empty. Reading the rows
+    // in ascending order, every cell of a row any number of times, is the cheap path; any
+    // other order is allowed and correct, but may cost a re-read of the sheet.
+    virtual cell_value cell(int row, int col) = 0;
+
+    // The path the workbook was opened from, for error messages.
+    virtual const std::string& path() const = 0;
+};
+
+// Opens a workbook, telling its kind by its first bytes (a zip archive is an .xlsx/.xlsm
+// workbook, an OLE2 compound file an .xls workbook), not by its extension. Throws
+// std::runtime_error with a message naming the file when it is neither or cannot be read.
+std::unique_ptr<workbook> open_workbook(const std::string& path);
+
+}  // namespace tabrovia

@@ -1,0 +1,30 @@
+#pragma once
+// The one place where a cell value becomes text: the form in which it enters an INSERT value
+// and in which a first-row cell proposes a field name.
+
+#include <stdexcept>
+#include <string>
+
+#include "../engines/cell_value.h"
+#include "locale_format.h"
+
+namespace tabrovia {
+
+// An error value has no text form. what() is exactly the message the user sees; the export
+// runs fill in where the cell stands, for front ends that name it.
+class conversion_error : public std::runtime_error {
+public:
+    conversion_error();
+    std::string sheet;  // worksheet name, when known
+    int row = 0;        // 1-based sheet row and column of the cell, when known
+    int col = 0;
+};
+
+// Appends the text of `v` to `out`, formatted for `loc`. Throws conversion_error for an
+// error value.
+void append_cell_text(std::string& out, const cell_value& v, const locale_format& loc);
+
+// The text of `v` in the user's default locale.
+std::string cell_text(const cell_value& v);
+
+}  // namespace tabrovia

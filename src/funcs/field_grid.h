@@ -1,0 +1,27 @@
+#pragma once
+// The table definition: the field rows that the main window's grid shows under its header row
+// "Field Name" | "Field Type" | "Length". rows[0] is field row 1.
+
+#include <string>
+#include <vector>
+
+namespace tabrovia {
+
+struct field_row {
+    std::string name;    // Field Name
+    std::string type;    // Field Type, such as "VARCHAR"
+    std::string length;  // Length: empty, or a positive decimal number
+};
+
+struct FieldGrid {
+    std::vector<field_row> rows;
+};
+
+// The worksheet names of the open workbook with one selected position (0-based; -1 for none).
+// Entry k stands for the workbook's worksheet k + 1.
+struct sheet_list {
+    std::vector<std::string> names;
+    int selected = -1;
+};
+
+}  // namespace tabrovia

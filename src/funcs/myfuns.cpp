@@ -1,0 +1,1 @@
+#include "myfuns.h"

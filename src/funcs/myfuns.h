@@ -1,0 +1,40 @@
+#pragma once
+// The conversion functions that the windows call: the name rules, the sheet catalogue, the
+// statement texts and the two export runs. An instance holds nothing but the window whose
+// values it reads.
+
+#include <string>
+
+#include "field_grid.h"
+#include "main_window_values.h"
+
+namespace tabrovia {
+
+class myfuns {
+public:
+    explicit myfuns(main_window_values& window) : window_(window) {}
+
+    // Identifier and value rules.
+    static std::string spchar_filter(const std::string& str);
+    static bool valid_start(const std::string& row_name);
+    static std::string get_col_name(const std::string& row_name, const FieldGrid& grid);
+    static bool isnumeric(const std::string& S);
+
+    // Sheet catalogue: the worksheet names of a workbook, and the proposed field rows of one.
+    void loadsheets(const std::string& filename, sheet_list& sheets);
+    bool load_grid(FieldGrid& grid, const std::string& filename, bool row_names,
+                   const sheet_list& sheets);
+
+    // Statement texts.
+    std::string get_table() const;
+    static std::string mysql_escap(const std::string& s);
+
+    // Export runs.
+    void dump_file(const std::string& filename, const sheet_list& sheets);
+    void start_transfer(const sheet_list& sheets);
+
+private:
+    main_window_values& window_;
+};
+
+}  // namespace tabrovia
