@@ -26,3 +26,17 @@ run: build
 
 clean:
 	rm -rf build build-asan build-bench build-fuzz
+
+# The libFuzzer targets of the readers, each run for FUZZ_SECONDS (crashes land in build-fuzz/).
+FUZZ_SECONDS ?= 600
+fuzz: deps
+	cmake -S . -B build-fuzz -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
+	  -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTABROVIA_FUZZ=ON -DTABROVIA_GUI=OFF $(CMAKE_FLAGS)
+	cmake --build build-fuzz -j $(JOBS)
+	bash scripts/run-fuzzers.sh $(FUZZ_SECONDS)
+
+# Benchmarks in a release build; figures go to bench/RESULTS.md.
+bench: deps
+	cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=Release -DTABROVIA_BENCH=ON -DTABROVIA_GUI=OFF $(CMAKE_FLAGS)
+	cmake --build build-bench -j $(JOBS)
+	bash bench/run.sh

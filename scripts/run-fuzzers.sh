@@ -1,0 +1,23 @@
+#!/usr/bin/env bash
+# Runs every libFuzzer target of build-fuzz for the given number of seconds each, seeded with
+# the corpus workbooks of its format and the fixtures. A crash leaves its input in
+# build-fuzz/findings/ and fails the run.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+seconds=${1:-600}
+corpus=${TABROVIA_CORPUS_DIR:-../shared/corpus}
+status=0
+for fuzzer in build-fuzz/tests/engines/fuzz/fuzz_*; do
+  [ -x "$fuzzer" ] || continue
+  name=$(basename "$fuzzer")
+  work=build-fuzz/findings/$name
+  seeds=build-fuzz/seeds/$name
+  mkdir -p "$work" "$seeds"
+  ext=${name#fuzz_}
+  cp -f "$corpus"/*."$ext" "$seeds"/ 2>/dev/null || true
+  cp -f tests/engines/fixtures/*."$ext" "$seeds"/ 2>/dev/null || true
+  echo "== $name for ${seconds}s"
+  "$fuzzer" -max_total_time="$seconds" -rss_limit_mb=2048 -timeout=10 \
+    -artifact_prefix="$work/" "$work" "$seeds" || status=1
+done
+exit $status
