@@ -1,0 +1,27 @@
+#pragma once
+// The one seam through which the windows ask the user something or tell them something: the
+// program answers with Qt's message boxes and file dialogs, the tests with scripted answers.
+
+#include <QString>
+
+class QWidget;
+
+namespace tabrovia {
+
+class user_dialogs {
+public:
+    virtual ~user_dialogs() = default;
+
+    // A modal box with the text and one OK button, titled "Quennet Tabrovia".
+    virtual void notice(QWidget* parent, const QString& text) = 0;
+    // A modal box with the text and the buttons Yes and No, titled "Confirm"; true for Yes.
+    virtual bool confirm(QWidget* parent, const QString& text) = 0;
+    // The error box: the message, an error icon and one OK button, titled "Quennet Tabrovia".
+    virtual void error_box(QWidget* parent, const QString& text) = 0;
+    // The open and save dialogs; an empty text when the user cancels.
+    virtual QString open_file(QWidget* parent, const QString& filter) = 0;
+    virtual QString save_file(QWidget* parent, const QString& filter,
+                              const QString& file_name) = 0;
+};
+
+}  // namespace tabrovia
