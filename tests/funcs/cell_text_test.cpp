@@ -7,6 +7,10 @@
 
 #include <unistd.h>
 
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/lsan_interface.h>
+#endif
+
 #include "engines/date_serial.h"
 #include "funcs/cell_text.h"
 
@@ -163,8 +167,14 @@ TEST(LocaleFormat, SystemLocaleDataWithFourDigitYears) {
         GTEST_SKIP() << "localedef or its sources missing";
     }
     setenv("LOCPATH", dir.c_str(), 1);
+#if defined(__SANITIZE_ADDRESS__)
+    __lsan_disable();  // glibc's newlocale never frees the list it makes of LOCPATH
+#endif
     const locale_format gb = locale_format::from_name("en_GB.UTF-8");
     const locale_format fr = locale_format::from_name("fr_FR.UTF-8");
+#if defined(__SANITIZE_ADDRESS__)
+    __lsan_enable();
+#endif
     unsetenv("LOCPATH");
     std::filesystem::remove_all(dir);
 
