@@ -94,5 +94,26 @@ TEST(MysqlEscap, BackslashesThenQuotesThenNul) {
     for (const auto& c : cases) EXPECT_EQ(myfuns::mysql_escap(c.in), c.out) << c.in;
 }
 
+// The scan skips eight bytes at a time: a special byte at any place of a text of any length
+// is found, and the bytes around it are kept.
+TEST(MysqlEscap, FindsSpecialBytesAtEveryPlace) {
+    for (const char special : {'\\', '\'', '\0'}) {
+        for (std::size_t length = 1; length <= 25; ++length) {
+            for (std::size_t at = 0; at < length; ++at) {
+                std::string in(length, 'a');
+                for (std::size_t k = 0; k < length; ++k) in[k] = static_cast<char>('a' + k);
+                in[at] = special;
+                std::string expected = in.substr(0, at) + '\\' +
+                                       (special == '\0' ? '0' : special) + in.substr(at + 1);
+                ASSERT_EQ(myfuns::mysql_escap(in), expected) << int(special) << " " << at;
+            }
+        }
+    }
+    const std::string many(40, '\'');
+    std::string escaped;
+    for (int k = 0; k < 40; ++k) escaped += "\\'";
+    EXPECT_EQ(myfuns::mysql_escap(many), escaped);
+}
+
 }  // namespace
 }  // namespace tabrovia
