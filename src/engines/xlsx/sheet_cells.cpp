@@ -71,6 +71,7 @@ void sheet_cells::end(std::string_view name) {
         sink_.cell(col_, value, row_text_begin);
     } else if (in_row_) {
         if (name != "row") return;
+        if (row_pending_) begin_row(row_ + 1);
         in_row_ = false;
         sink_.row_ended(row_);
     } else if (in_sheet_data_ && name == "sheetData") {
@@ -84,15 +85,26 @@ void sheet_cells::text(std::string_view data) {
 }
 
 void sheet_cells::start_row(const char** attributes) {
-    int row = row_ + 1;
-    if (const char* r = xml_attribute(attributes, "r")) {
-        const std::string_view text(r);
-        const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), row);
-        if (ec != std::errc() || end != text.data() + text.size() || row < 1 ||
-            row > max_sheet_rows)
-            throw std::runtime_error("row number \"" + std::string(text) +
-                                     "\" is not a row of a worksheet (1 to 1048576)");
+    in_row_ = true;
+    col_ = 0;
+    const char* r = xml_attribute(attributes, "r");
+    if (!r) {
+        // Without its own number a row takes that of its first cell reference, else the
+        // place after the previous row.
+        row_pending_ = true;
+        return;
     }
+    const std::string_view text(r);
+    int row = 0;
+    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), row);
+    if (ec != std::errc() || end != text.data() + text.size() || row < 1 || row > max_sheet_rows)
+        throw std::runtime_error("row number \"" + std::string(text) +
+                                 "\" is not a row of a worksheet (1 to 1048576)");
+    begin_row(row);
+}
+
+void sheet_cells::begin_row(int row) {
+    row_pending_ = false;
     // Reading a sheet row by row relies on this order, which the format prescribes.
     if (row <= row_)
         throw std::runtime_error("row " + std::to_string(row) + " comes after row " +
@@ -100,8 +112,6 @@ void sheet_cells::start_row(const char** attributes) {
     if (row > max_sheet_rows)
         throw std::runtime_error("rows run past row 1048576, the last of a worksheet");
     row_ = row;
-    col_ = 0;
-    in_row_ = true;
     texts_.clear();
     sink_.row_started(row_);
 }
@@ -114,14 +124,17 @@ void sheet_cells::start_cell(const char** attributes) {
     type_ = value_type::number;
     style_ = 0;
     int col = col_ + 1;
+    int ref_row = 0;
     for (const char** a = attributes; *a; a += 2) {
         const std::string_view name(a[0]);
         const std::string_view value(a[1]);
         if (name == "r") {
-            col = parse_cell_reference(value).col;
-            if (col == 0)
+            const cell_position at = parse_cell_reference(value);
+            if (at.col == 0)
                 throw std::runtime_error("cell reference \"" + std::string(value) +
                                          "\" is not a cell of a worksheet (A1 to XFD1048576)");
+            col = at.col;
+            ref_row = at.row;
         } else if (name == "s") {
             std::from_chars(value.data(), value.data() + value.size(), style_);
         } else if (name == "t") {
@@ -136,6 +149,7 @@ void sheet_cells::start_cell(const char** attributes) {
                 throw std::runtime_error("cell type \"" + std::string(value) + "\" is unknown");
         }
     }
+    if (row_pending_) begin_row(ref_row != 0 ? ref_row : row_ + 1);
     if (col > max_sheet_columns)
         throw std::runtime_error("cells of row " + std::to_string(row_) +
                                  " run past column XFD, the last of a worksheet");

@@ -29,7 +29,7 @@ protected:
     ~cell_sink() = default;
 };
 
-class sheet_cells : public xml_handler {
+class sheet_cells final : public xml_handler {
 public:
     sheet_cells(const shared_strings& strings, const cell_styles& styles, date_system dates,
                 cell_sink& sink)
@@ -46,6 +46,7 @@ private:
     enum class value_type : std::uint8_t { number, shared, formula_text, inline_text, boolean, error, iso_date };
 
     void start_row(const char** attributes);
+    void begin_row(int row);
     void start_cell(const char** attributes);
     cell_value decode(std::size_t& row_text_begin);
     [[noreturn]] void fail(const std::string& what) const;
@@ -57,6 +58,7 @@ private:
 
     bool in_sheet_data_ = false;
     bool in_row_ = false;
+    bool row_pending_ = false;  // in a row without "r" whose number is not known yet
     bool in_cell_ = false;
     bool in_value_ = false;
     int inline_depth_ = 0;  // > 0 inside <is>

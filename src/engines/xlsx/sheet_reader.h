@@ -18,7 +18,7 @@
 
 namespace tabrovia {
 
-class sheet_reader : private cell_sink {
+class sheet_reader final : private cell_sink {
 public:
     sheet_reader(const zip_archive& archive, std::string part, const shared_strings& strings,
                  const cell_styles& styles, date_system dates);
