@@ -57,8 +57,10 @@ std::vector<std::uint8_t> read_stream(GsfInput* file, gsf_off_t file_size) {
     const gobject_ptr<GsfInput> stream(index < 0 ? nullptr
                                                  : gsf_infile_child_by_index(ole.get(), index));
     if (!stream) {
-        throw biff_error("it is a compound file without a workbook stream, not an Excel "
-                         "workbook");
+        // libgsf drops a directory entry whose stream would run past the end of the file, so a
+        // workbook cut short looks like a compound file without one.
+        throw biff_error("it holds no readable workbook stream: the compound file is cut short "
+                         "or damaged, or holds no Excel workbook");
     }
     const gsf_off_t size = gsf_input_size(stream.get());
     // A stream lies inside its file; a larger size is a damaged directory entry, and would
