@@ -96,7 +96,8 @@ Teditgrid::Teditgrid(user_dialogs& dialogs, QWidget* parent)
 }
 
 void Teditgrid::open_row(FieldGrid& grid, int row) {
-    const field_row& edited = grid.rows.at(static_cast<std::size_t>(row) - 1);
+    check_field_row(grid, row);
+    const field_row& edited = grid.rows[static_cast<std::size_t>(row) - 1];
     lindex->setText(QString::number(row));
     fname->setText(QString::fromStdString(edited.name));
     {

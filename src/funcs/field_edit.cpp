@@ -45,12 +45,16 @@ std::optional<std::string_view> default_length(std::string_view type) {
     return std::nullopt;
 }
 
+void check_field_row(const FieldGrid& grid, int row) {
+    if (row < 1 || static_cast<std::size_t>(row) > grid.rows.size())
+        throw std::runtime_error("Field row " + std::to_string(row) +
+                                 " does not exist: the table has " +
+                                 std::to_string(grid.rows.size()) + " field rows");
+}
+
 field_edit_outcome store_field_edit(FieldGrid& grid, int row, const std::string& fname,
                                     const std::string& ftype, std::string& flength) {
-    if (row < 1 || static_cast<std::size_t>(row) > grid.rows.size())
-        throw std::out_of_range("Field row " + std::to_string(row) +
-                                " does not exist: the table has " +
-                                std::to_string(grid.rows.size()) + " field rows");
+    check_field_row(grid, row);
 
     if (fname.empty()) return {msg_name_missing, field_edit_focus::fname};
     if (!myfuns::valid_start(fname)) return {msg_name_invalid, field_edit_focus::fname};

@@ -42,11 +42,14 @@ inline constexpr std::string_view msg_length_missing = "Please input field Lengt
 inline constexpr std::string_view msg_length_invalid = "Please input a valid field Length!";
 inline constexpr std::string_view msg_name_exists = "Field name already exists!";
 
+// Throws std::runtime_error naming the row when `grid` has no field row `row` (1-based).
+void check_field_row(const FieldGrid& grid, int row);
+
 // The OK of the dialog on field row `row` (1-based) of `grid`, with the texts of the name, type
 // and length boxes. `flength` is the length box: it is trimmed, and then rewritten as plain
 // decimal, as the checks pass those points, also when a later check fails. On success the row
-// holds the filtered, unique name, the type unchanged and the length. Throws std::out_of_range
-// when `grid` has no row `row`.
+// holds the filtered, unique name, the type unchanged and the length. Throws as
+// check_field_row does.
 field_edit_outcome store_field_edit(FieldGrid& grid, int row, const std::string& fname,
                                     const std::string& ftype, std::string& flength);
 

@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <stdexcept>
 
 #include "funcs/field_grid.h"
 #include "wizard/user_dialogs.h"
@@ -164,6 +165,9 @@ TEST_F(EditGrid, OpeningFillsTheBoxesWithoutApplyingTheTypeRule) {
         EXPECT_TRUE(flength->isEnabled());
     });
     EXPECT_FALSE(closed);
+
+    EXPECT_THROW(dialog.open_row(grid, 4), std::runtime_error);
+    EXPECT_FALSE(dialog.isVisible());
 }
 
 TEST_F(EditGrid, TypeRuleFollowsEveryKeystrokeAndPick) {

@@ -107,8 +107,8 @@ TEST(FieldEdit, OkChecksAndStore) {
 TEST(FieldEdit, RowOutsideTheGridIsAnError) {
     FieldGrid grid = three_rows();
     std::string flength = "11";
-    EXPECT_THROW(store_field_edit(grid, 0, "a", "INT", flength), std::out_of_range);
-    EXPECT_THROW(store_field_edit(grid, 4, "a", "INT", flength), std::out_of_range);
+    EXPECT_THROW(store_field_edit(grid, 0, "a", "INT", flength), std::runtime_error);
+    EXPECT_THROW(store_field_edit(grid, 4, "a", "INT", flength), std::runtime_error);
 }
 
 }  // namespace
