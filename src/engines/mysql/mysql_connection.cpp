@@ -50,7 +50,7 @@ struct mysql_connection::impl {
     std::string user;
     std::string password;
     std::string database;
-    unsigned int port = 3306;
+    int port = 3306;
     // The password is wiped once a connection has used it; a later open needs it set again.
     bool password_spent = false;
     mysql_handle handle;
@@ -100,9 +100,9 @@ void mysql_connection::set_server(const std::string& host) {
 }
 
 void mysql_connection::set_port(int port) {
-    if (static_cast<unsigned int>(port) == impl_->port) return;
+    if (port == impl_->port) return;
     impl_->handle.reset();
-    impl_->port = static_cast<unsigned int>(port);
+    impl_->port = port;
 }
 
 void mysql_connection::set_username(const std::string& user) {
@@ -127,6 +127,11 @@ void mysql_connection::set_database(const std::string& name) {
 
 void mysql_connection::open() {
     if (impl_->handle) return;
+    // The client library would take 0 for its default port and cut larger numbers to 16 bits,
+    // reaching a server the user did not name.
+    if (impl_->port < 1 || impl_->port > 65535)
+        throw std::runtime_error("The port " + std::to_string(impl_->port) +
+                                 " is not a TCP port (1 to 65535)");
     if (impl_->password_spent)
         throw std::runtime_error(
             "Enter the password again: it is not kept once a connection has used it");
@@ -148,7 +153,7 @@ void mysql_connection::open() {
     const auto* db = impl_->database.empty() ? nullptr : impl_->database.c_str();
     const auto* host = impl_->host.empty() ? nullptr : impl_->host.c_str();
     if (!mysql_real_connect(m.get(), host, impl_->user.c_str(), impl_->password.c_str(), db,
-                            impl_->port, nullptr, 0))
+                            static_cast<unsigned int>(impl_->port), nullptr, 0))
         throw std::runtime_error(mysql_error(m.get()));
 
     // The client library keeps its own copy for an automatic reconnect, which is off: wipe it.

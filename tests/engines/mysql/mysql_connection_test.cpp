@@ -97,6 +97,9 @@ TEST_F(mysql_connection_test, refused_connections_name_the_reason_never_the_pass
          "Unknown database 'no_such_database'"},
         {"no server at the port", [](mysql_connection& c) { c.set_port(1); },
          "Can't connect"},
+        {"port beyond 16 bits", [](mysql_connection& c) { c.set_port(65536 + 3306); },
+         "The port 68842 is not a TCP port"},
+        {"port 0", [](mysql_connection& c) { c.set_port(0); }, "is not a TCP port"},
     };
     for (const auto& r : cases) {
         SCOPED_TRACE(r.what);
