@@ -53,7 +53,7 @@ public:
     used_range used() override { return active_sheet().used(); }
 
     cell_value cell(int row, int col) override {
-        sheet_cells& sheet = active_sheet();
+        xls_sheet_cells& sheet = active_sheet();
         if (row < 1 || col < 1 || row > used_.rows || col > used_.cols) return {};
         return sheet.at(static_cast<std::uint32_t>(used_.first_row - 2 + row),
                         static_cast<std::uint32_t>(used_.first_col - 2 + col));
@@ -62,7 +62,7 @@ public:
     const std::string& path() const override { return path_; }
 
 private:
-    sheet_cells& active_sheet() {
+    xls_sheet_cells& active_sheet() {
         if (!sheet_) throw std::logic_error("\"" + path_ + "\": no worksheet is active");
         return *sheet_;
     }
@@ -70,7 +70,7 @@ private:
     std::string path_;
     std::vector<std::uint8_t> stream_;
     workbook_globals globals_;
-    std::optional<sheet_cells> sheet_;
+    std::optional<xls_sheet_cells> sheet_;
     int active_ = -1;
     used_range used_;
 };
