@@ -3,7 +3,7 @@
 #include <charconv>
 #include <string_view>
 
-#include "whole_number.h"
+#include "funcs/whole_number.h"
 
 namespace tabrovia {
 
