@@ -50,9 +50,9 @@ TEST_F(ConvertDump, WritesTheScriptByteForByte) {
                   " CREATE TABLE `orders_2026` (   `tid`  VARCHAR(255)  ,  `tcustomer_name`  "
                   "VARCHAR(255)  ,  `tnote`  VARCHAR(255)  ) ENGINE=MyISAM DEFAULT "
                   "CHARSET=utf8mb4;" +
-                  R"(insert into orders_2026 values('1','O\'Brien','a\\b' );)"
-                  R"(insert into orders_2026 values('2.5','   ','True' );)"
-                  R"(insert into orders_2026 values('','','x' );)");
+                  R"(insert into `orders_2026` values('1','O\'Brien','a\\b' );)"
+                  R"(insert into `orders_2026` values('2.5','   ','True' );)"
+                  R"(insert into `orders_2026` values('','','x' );)");
 }
 
 TEST_F(ConvertDump, WithoutNamesTheFirstRowIsDataAndTheFieldsAreColumns) {
@@ -63,7 +63,7 @@ TEST_F(ConvertDump, WithoutNamesTheFirstRowIsDataAndTheFieldsAreColumns) {
     EXPECT_TRUE(script.starts_with(
         bom + " CREATE TABLE `new_table` (   `column`  VARCHAR(255)  ,  `column_1`  "))
         << script;
-    EXPECT_NE(script.find(R"(insert into new_table values('ID','Customer Name','Note' );)"),
+    EXPECT_NE(script.find(R"(insert into `new_table` values('ID','Customer Name','Note' );)"),
               std::string::npos);
     EXPECT_EQ(count_of(script, "insert into "), 4u);
 }
@@ -179,7 +179,7 @@ TEST_F(ConvertDump, ACellErrorNamesTheCellAndKeepsTheRowsBefore) {
                             "(Error) into type (OleStr)\n");
     const std::string script = read_file(out);
     EXPECT_EQ(count_of(script, "insert into "), 6u);
-    EXPECT_TRUE(script.ends_with("insert into new_table values('60','61','62' );")) << script;
+    EXPECT_TRUE(script.ends_with("insert into `new_table` values('60','61','62' );")) << script;
 }
 
 TEST_F(ConvertDump, FilesThatCannotBeReadOrWrittenFail) {

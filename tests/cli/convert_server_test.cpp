@@ -73,14 +73,16 @@ TEST_F(ConvertServer, AnExistingTableIsRefusedButOneDifferingInCaseIsNot) {
     EXPECT_EQ(db->query("SELECT COUNT(*) FROM items"), (rows{{"2"}}));
 }
 
-TEST_F(ConvertServer, ARefusedInsertFailsAndLeavesTheTable) {
-    // The table name is back-quoted in CREATE TABLE but bare in the INSERTs, where the
-    // keyword is refused.
-    const process_result r = convert({"--names", "--table", "order", book});
+TEST_F(ConvertServer, ARefusedInsertEndsTheRunAndKeepsTheRowsBefore) {
+    const std::string counts = dir.file("counts.xlsx");
+    write_xlsx(counts, {{"Data", {{"ID", "Qty"}, {1.0, 5.0}, {2.0, 6.0}, {3.0, "many"}, {4.0, 7.0}}}});
+    // The server's default strict mode refuses a text in an INT column.
+    const process_result r =
+        convert({"--names", "--field", "2:qty:INT", "--table", "counts", counts});
     EXPECT_EQ(r.status, 1);
-    EXPECT_EQ(r.err.rfind(book + ": ", 0), 0u) << r.err;
-    EXPECT_NE(r.err.find("SQL syntax"), std::string::npos) << r.err;
-    EXPECT_EQ(db->query("SELECT COUNT(*) FROM `order`"), (rows{{"0"}}));
+    EXPECT_EQ(r.err.rfind(counts + ": ", 0), 0u) << r.err;
+    EXPECT_NE(r.err.find("many"), std::string::npos) << r.err;
+    EXPECT_EQ(db->query("SELECT id, qty FROM counts ORDER BY id"), (rows{{"1", "5"}, {"2", "6"}}));
 }
 
 TEST_F(ConvertServer, AMissingDatabaseFailsBeforeAnythingIsSent) {
@@ -104,6 +106,17 @@ TEST_F(ConvertServer, ThePasswordIsNeverPrinted) {
     r = run_convert(server_args({book}));
     EXPECT_EQ(r.status, 1);
     EXPECT_NE(r.err.find("TABROVIA_PASSWORD"), std::string::npos) << r.err;
+}
+
+TEST_F(ConvertServer, AsksForThePasswordOnTheTerminalWithoutEcho) {
+    const std::string prompt = "Password for " + server().user + "@" + server().host + ": ";
+    const process_result r = run_convert_on_terminal(
+        server_args({"--quiet", "--names", "--table", "orders", book}), prompt,
+        server().password + "\n");
+    EXPECT_EQ(r.status, 0) << r.out;
+    EXPECT_NE(r.out.find(prompt), std::string::npos) << r.out;
+    EXPECT_EQ(r.out.find(server().password), std::string::npos) << r.out;
+    EXPECT_EQ(db->query("SELECT COUNT(*) FROM orders"), (rows{{"2"}}));
 }
 
 }  // namespace

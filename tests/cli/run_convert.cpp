@@ -2,12 +2,14 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <pty.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -16,17 +18,32 @@
 
 namespace tabrovia::test {
 
+namespace {
+
+std::vector<char*> argv_of(std::string& program, std::vector<std::string>& args) {
+    std::vector<char*> argv;
+    argv.push_back(program.data());
+    for (std::string& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    return argv;
+}
+
+int exit_status(pid_t pid) {
+    int wait_status = 0;
+    ::waitpid(pid, &wait_status, 0);
+    return WIFEXITED(wait_status) ? WEXITSTATUS(wait_status) : -1;
+}
+
+}  // namespace
+
 process_result run_convert(const std::vector<std::string>& args,
                            const std::vector<std::pair<std::string, std::string>>& env) {
     int out_pipe[2], err_pipe[2];
     if (::pipe(out_pipe) != 0 || ::pipe(err_pipe) != 0) throw std::runtime_error("pipe failed");
 
-    std::vector<char*> argv;
     std::string program = TABROVIA_CONVERT;
-    argv.push_back(program.data());
     std::vector<std::string> copies = args;
-    for (std::string& a : copies) argv.push_back(a.data());
-    argv.push_back(nullptr);
+    std::vector<char*> argv = argv_of(program, copies);
 
     const pid_t pid = ::fork();
     if (pid < 0) throw std::runtime_error("fork failed");
@@ -65,9 +82,40 @@ process_result run_convert(const std::vector<std::string>& args,
             }
         }
     }
-    int wait_status = 0;
-    ::waitpid(pid, &wait_status, 0);
-    if (WIFEXITED(wait_status)) result.status = WEXITSTATUS(wait_status);
+    result.status = exit_status(pid);
+    return result;
+}
+
+process_result run_convert_on_terminal(const std::vector<std::string>& args,
+                                       const std::string& prompt, const std::string& typed) {
+    std::string program = TABROVIA_CONVERT;
+    std::vector<std::string> copies = args;
+    std::vector<char*> argv = argv_of(program, copies);
+
+    int terminal = -1;
+    const pid_t pid = ::forkpty(&terminal, nullptr, nullptr, nullptr);
+    if (pid < 0) throw std::runtime_error("forkpty failed");
+    if (pid == 0) {
+        ::unsetenv("TABROVIA_PASSWORD");
+        ::execv(argv[0], argv.data());
+        ::_exit(127);
+    }
+    process_result result;
+    bool typed_yet = false;
+    char buffer[4096];
+    for (;;) {
+        const ssize_t n = ::read(terminal, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break;  // EIO once the child has closed its side
+        result.out.append(buffer, static_cast<std::size_t>(n));
+        if (!typed_yet && result.out.find(prompt) != std::string::npos) {
+            // Typed only once the prompt shows, as a person would.
+            ::write(terminal, typed.data(), typed.size());
+            typed_yet = true;
+        }
+    }
+    ::close(terminal);
+    result.status = exit_status(pid);
     return result;
 }
 

@@ -18,6 +18,12 @@ struct process_result {
 process_result run_convert(const std::vector<std::string>& args,
                            const std::vector<std::pair<std::string, std::string>>& env = {});
 
+// Runs it on a terminal of its own (a pseudo-terminal) with TABROVIA_PASSWORD unset: waits
+// for `prompt` to appear, types `typed`, and collects everything the terminal showed in `out`
+// (standard output and error together).
+process_result run_convert_on_terminal(const std::vector<std::string>& args,
+                                       const std::string& prompt, const std::string& typed);
+
 // A fresh, empty folder for one test's files, removed with everything in it at the end.
 class temp_dir {
 public:
