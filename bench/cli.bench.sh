@@ -5,86 +5,87 @@
 # empty database. Prints a markdown section; bench/run.sh collects it into RESULTS.md.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-
-build=${BUILD_DIR:-build-bench}
-convert=$build/src/cli/tabrovia-convert
-measure=$build/bench/measure_run
+bin=${BENCH_BUILD_DIR:-build-bench}
+convert=$bin/src/cli/tabrovia-convert
+runs=${RUNS:-5}
+server_runs=${SERVER_RUNS:-3}
 out=bench/out/cli
-repeats=${CLI_BENCH_REPEATS:-5}
-server_repeats=${CLI_BENCH_SERVER_REPEATS:-3}
 mkdir -p "$out"
 
-book=$(bash bench/bench-workbook.sh "$build")
-sheet_part=xl/worksheets/sheet1.xml
-strings_part=xl/sharedStrings.xml
+book=bench/out/mixed_200000x10.xlsx
+[ -f "$book" ] || "$bin/bench/tabrovia_make_workbook" --rows 200000 --cols 10 --out "$book"
+dump=$out/mixed_200000x10.SQL
 
-# run_measured LABEL COMMAND...: runs it once, appends "seconds kib" to $out/LABEL.
-run_measured() {
+# measure LABEL COMMAND...: runs it once with standard output discarded and appends
+# "wall cpu peak-KiB" to $out/LABEL.
+measure() {
   local label=$1
   shift
-  "$measure" "$@" 3>>"$out/$label.figures" >/dev/null
+  /usr/bin/time -f "%e %U %S %M" -o "$out/$label.time" "$@" >/dev/null
+  awk '{ print $1, $2 + $3, $4 }' "$out/$label.time" >> "$out/$label.runs"
 }
 
-median() {  # the median of column $1 of file $2
-  sort -n -k"$1","$1" "$2" | awk -v c="$1" '{ v[NR] = $c } END {
-    if (NR % 2) print v[(NR + 1) / 2]; else printf "%.3f\n", (v[NR / 2] + v[NR / 2 + 1]) / 2 }'
+median() {  # median of column $1 of $out/$2.runs
+  awk -v c="$1" '{ print $c }' "$out/$2.runs" | sort -g |
+    awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'
 }
 
-rm -f "$out"/*.figures
-dump=$out/dump.SQL
-for _ in $(seq "$repeats"); do
-  run_measured floor unzip -p "$book" "$sheet_part" "$strings_part"
-  run_measured dump "$convert" --quiet --names -o "$dump" "$book"
+rm -f "$out"/*.runs
+for _ in $(seq "$runs"); do
+  measure floor unzip -p "$book" xl/worksheets/sheet1.xml xl/sharedStrings.xml
+  measure dump "$convert" --quiet --names -o "$dump" "$book"
 done
 rows=$(grep -o 'insert into ' "$dump" | wc -l)
 
 server=no
 if [ -n "${TABROVIA_TEST_MYSQL_HOST:-}" ]; then
   server=yes
+  # Both read the password from the environment, never from the command line.
   export MYSQL_PWD=$TABROVIA_TEST_MYSQL_PASSWORD TABROVIA_PASSWORD=$TABROVIA_TEST_MYSQL_PASSWORD
   client=(mariadb --no-defaults --host="$TABROVIA_TEST_MYSQL_HOST"
           --port="$TABROVIA_TEST_MYSQL_PORT" --user="$TABROVIA_TEST_MYSQL_USER")
-  # The client reads the script as the converter wrote it, byte-order mark aside.
-  tail -c +4 "$dump" > "$out/client.SQL"
-  for i in $(seq "$server_repeats"); do
+  for i in $(seq "$server_runs"); do
     db=cli_bench_$$_$i
     "${client[@]}" -e "CREATE DATABASE $db"
-    run_measured transfer "$convert" --quiet --names --table new_table \
-      --host "$TABROVIA_TEST_MYSQL_HOST" --port "$TABROVIA_TEST_MYSQL_PORT" \
-      --user "$TABROVIA_TEST_MYSQL_USER" --database "$db" "$book"
+    measure client "${client[@]}" "$db" -e "source $dump"
     "${client[@]}" -e "DROP DATABASE $db; CREATE DATABASE $db"
-    run_measured client "${client[@]}" "$db" < "$out/client.SQL"
+    measure transfer "$convert" --quiet --names --host "$TABROVIA_TEST_MYSQL_HOST" \
+      --port "$TABROVIA_TEST_MYSQL_PORT" --user "$TABROVIA_TEST_MYSQL_USER" --database "$db" "$book"
+    sent=$("${client[@]}" -N -e "SELECT COUNT(*) FROM $db.new_table")
     "${client[@]}" -e "DROP DATABASE $db"
+    [ "$sent" = "$rows" ] || { echo "cli.bench: the transfer sent $sent rows of $rows" >&2; exit 1; }
   done
 fi
 
-row() {  # row LABEL NAME BASELINE-LABEL
-  local s kib
-  s=$(median 1 "$out/$1.figures")
-  kib=$(median 2 "$out/$1.figures")
-  local base ratio="1.00"
-  if [ -n "$3" ]; then
-    base=$(median 1 "$out/$3.figures")
-    ratio=$(awk -v a="$s" -v b="$base" 'BEGIN { printf "%.2f", a / b }')
-  fi
-  printf '| %s | %s | %sx | %s | %s |\n' "$2" "$s" "$ratio" \
-    "$(awk -v r="$rows" -v s="$s" 'BEGIN { printf "%.0f", r / s }')" \
-    "$(awk -v k="$kib" 'BEGIN { printf "%.1f", k / 1024 }')"
+line() {  # line LABEL DESCRIPTION [BASELINE-LABEL]; the floor converts no rows
+  awk -v what="$2" -v wall="$(median 1 "$1")" -v cpu="$(median 2 "$1")" -v kib="$(median 3 "$1")" \
+      -v base_wall="${3:+$(median 1 "${3:-}")}" -v base_cpu="${3:+$(median 2 "${3:-}")}" \
+      -v rows="$rows" -v floor="$([ "$1" = floor ] && echo 1)" 'BEGIN {
+    wall_ratio = base_wall == "" ? "" : sprintf("%.2fx", wall / base_wall)
+    cpu_ratio = base_cpu == "" ? "" : sprintf("%.2fx", cpu / base_cpu)
+    rate = floor ? "" : sprintf("%.0f", rows / wall)
+    printf "| %s | %.2f | %.2f | %s | %s | %s | %.1f |\n", what, wall, cpu, wall_ratio, cpu_ratio,
+      rate, kib / 1024
+  }'
 }
 
-echo "## tabrovia-convert"
+echo "## tabrovia-convert: dump file and transfer"
 echo
-echo "Workbook: $(basename "$book") ($(du -k "$book" | cut -f1) KiB), $rows rows with data of 10 cells." \
-     "Medians of $repeats runs (server: $server_repeats)."
+echo "The 200,000 x 10 workbook of the readers' benchmark ($(du -m "$book" | cut -f1) MB," \
+     "$rows rows with data under a row of column names). Medians of $runs runs (server:" \
+     "$server_runs). Ratios are to the line above; *CPU* is user + system time of the timed" \
+     "process (for the client and the transfer, not the server's), steadier than the wall clock" \
+     "when the machine is shared. Peak memory is the timed process's" \
+     "maximum resident set."
 echo
-echo "| run | seconds | ratio | rows/s | peak MiB |"
-echo "|---|---|---|---|---|"
-row floor "unzip -p of the sheet part and shared strings (inflate floor)" ""
-row dump "tabrovia-convert -o (dump file)" floor
+echo "| run | wall (s) | CPU (s) | wall ratio | CPU ratio | rows/s | peak memory (MB) |"
+echo "|---|---:|---:|---:|---:|---:|---:|"
+line floor "unzip -p of the sheet part and the shared strings (inflate floor)"
+line dump "tabrovia-convert -o (the dump file)" floor
 if [ "$server" = yes ]; then
-  row client "mariadb client running the dump into an empty database" ""
-  row transfer "tabrovia-convert --host (transfer)" client
+  line client "mariadb client running that dump into an empty database"
+  line transfer "tabrovia-convert --host (the transfer)" client
 else
   echo
-  echo "Server runs skipped: no private server (run through \`make bench\`)."
+  echo "Server runs left out: no private server (they run under \`make bench\`)."
 fi
