@@ -28,7 +28,6 @@ int main(int argc, char* argv[]) {
 
     const bool show_progress = !options.quiet && ::isatty(STDERR_FILENO) == 1;
     terminal_window_values window(show_progress ? stderr : nullptr);
-    window.workbook_path = options.workbook;
     int status = 1;
     try {
         status = convert(options, window);
