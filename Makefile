@@ -2,7 +2,7 @@
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?=
 
-.PHONY: all deps build build-asan test run bench fuzz clean
+.PHONY: all deps build build-asan test run screenshots bench fuzz clean
 
 all: build
 
@@ -23,6 +23,11 @@ test: build build-asan
 
 run: build
 	./build/src/wizard/tabrovia
+
+# PNGs of every step page, the Edit Field dialog and a notice, on Qt's offscreen platform.
+screenshots: build
+	cmake --build build --target tabrovia-screenshots -j $(JOBS)
+	QT_QPA_PLATFORM=offscreen ./build/tests/wizard/tabrovia-screenshots build/screenshots
 
 clean:
 	rm -rf build build-asan build-bench build-fuzz
