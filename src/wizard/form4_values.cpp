@@ -7,7 +7,6 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QProgressBar>
-#include <QSignalBlocker>
 #include <QTableWidget>
 
 #include "main_window.h"
@@ -38,7 +37,6 @@ const sheet_list& TForm4::chosen_sheets() {
 }
 
 void TForm4::show_sheet_list() {
-    const QSignalBlocker quiet(ui.sheets);
     ui.sheets->clear();
     for (const std::string& name : sheet_rows_.names)
         ui.sheets->addItem(QString::fromStdString(name));
