@@ -2,7 +2,7 @@
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?=
 
-.PHONY: all deps build build-asan test run sample bench fuzz clean
+.PHONY: all deps build build-asan test run sample screenshots bench fuzz clean
 
 all: build
 
@@ -32,6 +32,11 @@ sample: deps
 	./build/src/cli/sample/tabrovia-sample-workbook build/sample/orders.xlsx
 	./build/src/cli/tabrovia-convert --names --table orders -o build/sample/orders.SQL build/sample/orders.xlsx
 	@echo "The script went to $(CURDIR)/build/sample/orders.SQL"
+
+# PNGs of every step page, the Edit Field dialog and a notice, on Qt's offscreen platform.
+screenshots: build
+	cmake --build build --target tabrovia-screenshots -j $(JOBS)
+	QT_QPA_PLATFORM=offscreen ./build/tests/wizard/tabrovia-screenshots build/screenshots
 
 clean:
 	rm -rf build build-asan build-bench build-fuzz
