@@ -4,19 +4,19 @@
 
 namespace tabrovia::xls {
 
-void xls_sheet_cells::add_number(std::uint32_t row, std::uint16_t col, cell_kind kind, double value) {
+void sheet_cells::add_number(std::uint32_t row, std::uint16_t col, cell_kind kind, double value) {
     stored_cell cell{row, col, kind, 0, {}};
     cell.number = value;
     add(cell);
 }
 
-void xls_sheet_cells::add_error(std::uint32_t row, std::uint16_t col, std::uint8_t code) {
+void sheet_cells::add_error(std::uint32_t row, std::uint16_t col, std::uint8_t code) {
     stored_cell cell{row, col, cell_kind::error, code, {}};
     cell.number = 0;
     add(cell);
 }
 
-void xls_sheet_cells::add_shared_text(std::uint32_t row, std::uint16_t col, std::uint32_t index) {
+void sheet_cells::add_shared_text(std::uint32_t row, std::uint16_t col, std::uint32_t index) {
     // A text of zero length is no value: the cell is empty.
     if ((*shared_strings_)[index].empty()) return;
     stored_cell cell{row, col, cell_kind::text, 0, {}};
@@ -24,14 +24,14 @@ void xls_sheet_cells::add_shared_text(std::uint32_t row, std::uint16_t col, std:
     add(cell);
 }
 
-void xls_sheet_cells::add_own_text(std::uint32_t row, std::uint16_t col) {
+void sheet_cells::add_own_text(std::uint32_t row, std::uint16_t col) {
     if (own_texts_.building_size() == 0) return;  // a text of zero length leaves the cell empty
     stored_cell cell{row, col, cell_kind::text, 1, {}};
     cell.text = own_texts_.finish();
     add(cell);
 }
 
-void xls_sheet_cells::finish() {
+void sheet_cells::finish() {
     auto before = [](const stored_cell& a, const stored_cell& b) {
         return a.row != b.row ? a.row < b.row : a.col < b.col;
     };
@@ -66,7 +66,7 @@ void xls_sheet_cells::finish() {
     cursor_ = 0;
 }
 
-cell_value xls_sheet_cells::at(std::uint32_t row, std::uint32_t col) {
+cell_value sheet_cells::at(std::uint32_t row, std::uint32_t col) {
     const std::size_t count = rows_.size() - 1;  // without the sentinel
     // Is entry i the first row entry at or after `row`?
     auto stops_at = [&](std::size_t i) {

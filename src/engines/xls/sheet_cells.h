@@ -14,9 +14,9 @@
 
 namespace tabrovia::xls {
 
-class xls_sheet_cells {
+class sheet_cells {
 public:
-    xls_sheet_cells(const string_pool& shared_strings, date_system dates)
+    sheet_cells(const string_pool& shared_strings, date_system dates)
         : shared_strings_(&shared_strings), dates_(dates) {}
 
     // Adding cells, in any order; a cell added twice keeps its last value. Rows and columns

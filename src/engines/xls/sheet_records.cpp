@@ -24,7 +24,7 @@ constexpr std::uint16_t column_count = 256;
 
 class sheet_reader {
 public:
-    sheet_reader(workbook_globals& globals, xls_sheet_cells& cells)
+    sheet_reader(workbook_globals& globals, sheet_cells& cells)
         : globals_(globals), cells_(cells) {}
 
     void cell_record(const biff_record& record) {
@@ -139,14 +139,14 @@ private:
     }
 
     workbook_globals& globals_;
-    xls_sheet_cells& cells_;
+    sheet_cells& cells_;
     awaited_string string_for_;
 };
 
 }  // namespace
 
 void read_sheet_cells(std::span<const std::uint8_t> stream, std::size_t offset,
-                      workbook_globals& globals, xls_sheet_cells& cells) {
+                      workbook_globals& globals, sheet_cells& cells) {
     biff_record_reader reader(stream, offset);
     biff_record record;
     if (!reader.next(record) || record.type != biff::bof)

@@ -15,7 +15,7 @@ namespace tabrovia::xls {
 // FORMULA (its cached result, a text one from the STRING record after it); BLANK and MULBLANK
 // only format a cell and leave it empty. DIMENSIONS is not trusted. Throws biff_error.
 void read_sheet_cells(std::span<const std::uint8_t> stream, std::size_t offset,
-                      workbook_globals& globals, xls_sheet_cells& cells);
+                      workbook_globals& globals, sheet_cells& cells);
 
 // The number an RK value stands for ([MS-XLS] 2.5.217): a 30-bit integer or the high 30 bits
 // of a double, divided by 100 when its low bit says so.

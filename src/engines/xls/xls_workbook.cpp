@@ -57,7 +57,7 @@ public:
     used_range used() override { return active_sheet().used(); }
 
     cell_value cell(int row, int col) override {
-        xls_sheet_cells& sheet = active_sheet();
+        sheet_cells& sheet = active_sheet();
         if (row < 1 || col < 1 || row > used_.rows || col > used_.cols) return {};
         return sheet.at(static_cast<std::uint32_t>(used_.first_row - 2 + row),
                         static_cast<std::uint32_t>(used_.first_col - 2 + col));
@@ -66,7 +66,7 @@ public:
     const std::string& path() const override { return path_; }
 
 private:
-    xls_sheet_cells& active_sheet() {
+    sheet_cells& active_sheet() {
         if (!sheet_) throw std::logic_error("\"" + path_ + "\": no worksheet is active");
         return *sheet_;
     }
@@ -74,7 +74,7 @@ private:
     std::string path_;
     std::vector<std::uint8_t> stream_;
     workbook_globals globals_;
-    std::optional<xls_sheet_cells> sheet_;
+    std::optional<sheet_cells> sheet_;
     int active_ = -1;
     used_range used_;
 };
