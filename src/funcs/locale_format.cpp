@@ -21,8 +21,8 @@ bool is_c_locale(std::string_view name) {
 
 // Rewrites a glibc date or time pattern into the few directives the cell texts write: the
 // composite ones are spelled out, the E and O modifiers dropped, and every year form becomes
-// %Y, since a two-digit year loses the century.
-std::string plain_pattern(std::string_view pattern, std::string_view ampm_pattern) {
+// %Y, since a two-digit year loses the century. A cell's time has no zone: %Z is dropped.
+std::string spelled_out(std::string_view pattern, std::string_view ampm_pattern) {
     std::string out;
     for (std::size_t i = 0; i < pattern.size(); ++i) {
         if (pattern[i] != '%' || i + 1 == pattern.size()) {
@@ -30,10 +30,10 @@ std::string plain_pattern(std::string_view pattern, std::string_view ampm_patter
             continue;
         }
         ++i;
-        std::string flag;
+        bool unpadded = false;
         if (pattern[i] == '-' || pattern[i] == '_' || pattern[i] == '0' || pattern[i] == '^' ||
             pattern[i] == '#') {
-            if (pattern[i] == '-') flag = "-";
+            unpadded = pattern[i] == '-';
             if (++i == pattern.size()) break;
         }
         if ((pattern[i] == 'E' || pattern[i] == 'O') && i + 1 < pattern.size()) ++i;
@@ -44,15 +44,25 @@ std::string plain_pattern(std::string_view pattern, std::string_view ampm_patter
         case 'T': out += "%H:%M:%S"; break;
         case 'R': out += "%H:%M"; break;
         case 'r':
-            out += plain_pattern(ampm_pattern.empty() ? "%I:%M:%S %p" : ampm_pattern, {});
+            out += spelled_out(ampm_pattern.empty() ? "%I:%M:%S %p" : ampm_pattern, {});
             break;
+        case 'Z': case 'z': break;
+        case 'h': out += "%b"; break;
         default:
             out += '%';
-            out += flag;
+            if (unpadded) out += '-';
             out += pattern[i];
         }
     }
     return out;
+}
+
+// The spelled-out pattern without the blanks that a dropped %Z leaves at either end.
+std::string plain_pattern(std::string_view pattern, std::string_view ampm_pattern) {
+    const std::string out = spelled_out(pattern, ampm_pattern);
+    const std::size_t first = out.find_first_not_of(' ');
+    if (first == std::string::npos) return {};
+    return out.substr(first, out.find_last_not_of(' ') - first + 1);
 }
 
 std::string environment(const char* name) {
@@ -67,16 +77,21 @@ locale_format locale_format::from_name(const std::string& name) {
     if (is_c_locale(name)) return format;
     const locale_handle loc(newlocale(LC_NUMERIC_MASK | LC_TIME_MASK, name.c_str(), nullptr));
     if (!loc) return format;  // not installed: the C forms
+    auto info = [&](nl_item item) { return std::string_view(nl_langinfo_l(item, loc.get())); };
 
-    const std::string_view radix = nl_langinfo_l(RADIXCHAR, loc.get());
-    if (!radix.empty()) format.decimal_separator = radix;
-    const std::string_view ampm = nl_langinfo_l(T_FMT_AMPM, loc.get());
-    const std::string_view date = nl_langinfo_l(D_FMT, loc.get());
-    const std::string_view time = nl_langinfo_l(T_FMT, loc.get());
-    if (!date.empty()) format.date_pattern = plain_pattern(date, ampm);
-    if (!time.empty()) format.time_pattern = plain_pattern(time, ampm);
-    format.am = nl_langinfo_l(AM_STR, loc.get());
-    format.pm = nl_langinfo_l(PM_STR, loc.get());
+    if (!info(RADIXCHAR).empty()) format.decimal_separator = info(RADIXCHAR);
+    if (!info(D_FMT).empty()) format.date_pattern = plain_pattern(info(D_FMT), info(T_FMT_AMPM));
+    if (!info(T_FMT).empty()) format.time_pattern = plain_pattern(info(T_FMT), info(T_FMT_AMPM));
+    format.am = info(AM_STR);
+    format.pm = info(PM_STR);
+    for (int m = 0; m < 12; ++m) {
+        format.abbreviated_months[static_cast<std::size_t>(m)] = info(ABMON_1 + m);
+        format.months[static_cast<std::size_t>(m)] = info(MON_1 + m);
+    }
+    for (int d = 0; d < 7; ++d) {
+        format.abbreviated_days[static_cast<std::size_t>(d)] = info(ABDAY_1 + d);
+        format.days[static_cast<std::size_t>(d)] = info(DAY_1 + d);
+    }
     return format;
 }
 
