@@ -1,5 +1,6 @@
 #include "locale_format.h"
 
+#include <iconv.h>
 #include <langinfo.h>
 #include <locale.h>
 
@@ -65,6 +66,38 @@ std::string plain_pattern(std::string_view pattern, std::string_view ampm_patter
     return out.substr(first, out.find_last_not_of(' ') - first + 1);
 }
 
+// The locale's texts in UTF-8, whatever its own character set (a "de_DE" locale writes
+// "März" in ISO-8859-1): the script and the server take UTF-8 only.
+class utf8_converter {
+public:
+    explicit utf8_converter(const char* codeset)
+        : cd_(std::string_view(codeset) == "UTF-8" ? invalid() : iconv_open("UTF-8", codeset)) {}
+    ~utf8_converter() {
+        if (cd_ != invalid()) iconv_close(cd_);
+    }
+    utf8_converter(const utf8_converter&) = delete;
+    utf8_converter& operator=(const utf8_converter&) = delete;
+
+    // `text` converted, or `fallback` when it cannot be.
+    std::string operator()(std::string_view text, const std::string& fallback) const {
+        if (cd_ == invalid()) return std::string(text);
+        std::string out(text.size() * 4, '\0');
+        char* in = const_cast<char*>(text.data());
+        std::size_t in_left = text.size();
+        char* put = out.data();
+        std::size_t out_left = out.size();
+        iconv(cd_, nullptr, nullptr, nullptr, nullptr);
+        if (iconv(cd_, &in, &in_left, &put, &out_left) == static_cast<std::size_t>(-1))
+            return fallback;
+        out.resize(out.size() - out_left);
+        return out;
+    }
+
+private:
+    static iconv_t invalid() { return reinterpret_cast<iconv_t>(-1); }
+    iconv_t cd_;
+};
+
 std::string environment(const char* name) {
     const char* value = std::getenv(name);
     return value ? value : "";
@@ -75,22 +108,28 @@ std::string environment(const char* name) {
 locale_format locale_format::from_name(const std::string& name) {
     locale_format format;
     if (is_c_locale(name)) return format;
-    const locale_handle loc(newlocale(LC_NUMERIC_MASK | LC_TIME_MASK, name.c_str(), nullptr));
+    // LC_CTYPE too: it says the character set that the names are written in.
+    const locale_handle loc(
+        newlocale(LC_CTYPE_MASK | LC_NUMERIC_MASK | LC_TIME_MASK, name.c_str(), nullptr));
     if (!loc) return format;  // not installed: the C forms
+    const utf8_converter utf8(nl_langinfo_l(CODESET, loc.get()));
     auto info = [&](nl_item item) { return std::string_view(nl_langinfo_l(item, loc.get())); };
+    auto set = [&](std::string& field, nl_item item) { field = utf8(info(item), field); };
 
-    if (!info(RADIXCHAR).empty()) format.decimal_separator = info(RADIXCHAR);
+    if (!info(RADIXCHAR).empty()) set(format.decimal_separator, RADIXCHAR);
     if (!info(D_FMT).empty()) format.date_pattern = plain_pattern(info(D_FMT), info(T_FMT_AMPM));
     if (!info(T_FMT).empty()) format.time_pattern = plain_pattern(info(T_FMT), info(T_FMT_AMPM));
-    format.am = info(AM_STR);
-    format.pm = info(PM_STR);
+    format.date_pattern = utf8(format.date_pattern, locale_format{}.date_pattern);
+    format.time_pattern = utf8(format.time_pattern, locale_format{}.time_pattern);
+    set(format.am, AM_STR);
+    set(format.pm, PM_STR);
     for (int m = 0; m < 12; ++m) {
-        format.abbreviated_months[static_cast<std::size_t>(m)] = info(ABMON_1 + m);
-        format.months[static_cast<std::size_t>(m)] = info(MON_1 + m);
+        set(format.abbreviated_months[static_cast<std::size_t>(m)], ABMON_1 + m);
+        set(format.months[static_cast<std::size_t>(m)], MON_1 + m);
     }
     for (int d = 0; d < 7; ++d) {
-        format.abbreviated_days[static_cast<std::size_t>(d)] = info(ABDAY_1 + d);
-        format.days[static_cast<std::size_t>(d)] = info(DAY_1 + d);
+        set(format.abbreviated_days[static_cast<std::size_t>(d)], ABDAY_1 + d);
+        set(format.days[static_cast<std::size_t>(d)], DAY_1 + d);
     }
     return format;
 }

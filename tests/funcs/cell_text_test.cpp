@@ -161,14 +161,17 @@ TEST(LocaleFormat, CLocalesAndUnknownOnesGiveIsoForms) {
 
 // The system's locale data, compiled into a private folder. Indian English dates carry a
 // two-digit year ("%d/%m/%y"), which must come out with four, and its times a zone name
-// ("%I:%M:%S %p %Z"), which a cell's time does not have; French numbers take a comma.
+// ("%I:%M:%S %p %Z"), which a cell's time does not have; French numbers take a comma; a
+// Latin-1 locale's month names reach the texts in UTF-8.
 TEST(LocaleFormat, SystemLocaleDataWithFourDigitYears) {
     const std::filesystem::path dir =
         std::filesystem::temp_directory_path() / ("tabrovia_locales_" + std::to_string(getpid()));
     std::filesystem::create_directories(dir);
     const std::string compile = "localedef -i en_IN -f UTF-8 " + (dir / "en_IN.UTF-8").string() +
                                 " >/dev/null 2>&1 && localedef -i fr_FR -f UTF-8 " +
-                                (dir / "fr_FR.UTF-8").string() + " >/dev/null 2>&1";
+                                (dir / "fr_FR.UTF-8").string() +
+                                " >/dev/null 2>&1 && localedef -i de_DE -f ISO-8859-1 " +
+                                (dir / "de_DE.ISO-8859-1").string() + " >/dev/null 2>&1";
     if (std::system(compile.c_str()) != 0) {
         std::filesystem::remove_all(dir);
         GTEST_SKIP() << "localedef or its sources missing";
@@ -179,6 +182,7 @@ TEST(LocaleFormat, SystemLocaleDataWithFourDigitYears) {
 #endif
     const locale_format in = locale_format::from_name("en_IN.UTF-8");
     const locale_format fr = locale_format::from_name("fr_FR.UTF-8");
+    locale_format de = locale_format::from_name("de_DE.ISO-8859-1");
 #if defined(__SANITIZE_ADDRESS__)
     __lsan_enable();
 #endif
@@ -191,6 +195,9 @@ TEST(LocaleFormat, SystemLocaleDataWithFourDigitYears) {
     EXPECT_EQ(text_of(when, fr), "15/12/2026 14:03:09");
     EXPECT_EQ(text_of(number(2.5), fr), "2,5");
     EXPECT_EQ(text_of(currency(-1234.5), fr), "-1234,5");
+    EXPECT_EQ(de.decimal_separator, ",");
+    de.date_pattern = "%d. %B %Y";
+    EXPECT_EQ(text_of(date({2026, 3, 1, 0, 0, 0}), de), "01. M\xC3\xA4rz 2026");
 }
 
 }  // namespace
