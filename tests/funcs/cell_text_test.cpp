@@ -1,16 +1,9 @@
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <filesystem>
 #include <limits>
 #include <string>
 
-#include <unistd.h>
-
-#if defined(__SANITIZE_ADDRESS__)
-#include <sanitizer/lsan_interface.h>
-#endif
-
+#include "compiled_locales.h"
 #include "engines/date_serial.h"
 #include "funcs/cell_text.h"
 
@@ -164,30 +157,14 @@ TEST(LocaleFormat, CLocalesAndUnknownOnesGiveIsoForms) {
 // ("%I:%M:%S %p %Z"), which a cell's time does not have; French numbers take a comma; a
 // Latin-1 locale's month names reach the texts in UTF-8.
 TEST(LocaleFormat, SystemLocaleDataWithFourDigitYears) {
-    const std::filesystem::path dir =
-        std::filesystem::temp_directory_path() / ("tabrovia_locales_" + std::to_string(getpid()));
-    std::filesystem::create_directories(dir);
-    const std::string compile = "localedef -i en_IN -f UTF-8 " + (dir / "en_IN.UTF-8").string() +
-                                " >/dev/null 2>&1 && localedef -i fr_FR -f UTF-8 " +
-                                (dir / "fr_FR.UTF-8").string() +
-                                " >/dev/null 2>&1 && localedef -i de_DE -f ISO-8859-1 " +
-                                (dir / "de_DE.ISO-8859-1").string() + " >/dev/null 2>&1";
-    if (std::system(compile.c_str()) != 0) {
-        std::filesystem::remove_all(dir);
-        GTEST_SKIP() << "localedef or its sources missing";
+    locale_format in, fr, de;
+    {
+        const compiled_locales locales({"en_IN.UTF-8", "fr_FR.UTF-8", "de_DE.ISO-8859-1"});
+        if (!locales.ready()) GTEST_SKIP() << "localedef or its sources missing";
+        in = locale_format::from_name("en_IN.UTF-8");
+        fr = locale_format::from_name("fr_FR.UTF-8");
+        de = locale_format::from_name("de_DE.ISO-8859-1");
     }
-    setenv("LOCPATH", dir.c_str(), 1);
-#if defined(__SANITIZE_ADDRESS__)
-    __lsan_disable();  // glibc's newlocale never frees the list it makes of LOCPATH
-#endif
-    const locale_format in = locale_format::from_name("en_IN.UTF-8");
-    const locale_format fr = locale_format::from_name("fr_FR.UTF-8");
-    locale_format de = locale_format::from_name("de_DE.ISO-8859-1");
-#if defined(__SANITIZE_ADDRESS__)
-    __lsan_enable();
-#endif
-    unsetenv("LOCPATH");
-    std::filesystem::remove_all(dir);
 
     const cell_value when = date({2026, 12, 15, 14, 3, 9});
     EXPECT_EQ(text_of(when, in), "15/12/2026 02:03:09 PM");
