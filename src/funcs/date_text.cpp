@@ -1,7 +1,5 @@
 #include "date_text.h"
 
-#include <cmath>
-
 #include "../engines/date_serial.h"
 #include "number_text.h"
 
