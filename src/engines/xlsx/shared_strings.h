@@ -19,6 +19,9 @@ public:
 
     std::size_t size() const { return ends_.size(); }
 
+    // The characters of every item, one after the other.
+    std::string_view chars() const { return chars_; }
+
     // Item `index`, which the caller has checked against size().
     std::string_view operator[](std::size_t index) const {
         const std::size_t begin = index == 0 ? 0 : ends_[index - 1];
