@@ -355,7 +355,12 @@ INSTANTIATE_TEST_SUITE_P(
         bad_package{"bad_iso_date", one_sheet("<row><c t=\"d\"><v>yesterday</v></c></row>"),
                     "no ISO 8601 date"},
         bad_package{"unknown_cell_type", one_sheet("<row><c t=\"q\"><v>1</v></c></row>"),
-                    "cell type \"q\" is unknown"}),
+                    "cell type \"q\" is unknown"},
+        // The reader's buffers must not grow with whatever a crafted part holds.
+        bad_package{"text_past_a_cells_capacity",
+                    one_sheet("<row><c t=\"inlineStr\"><is><t>" + std::string(1 << 20, 'a') +
+                              "a</t></is></c></row>"),
+                    "32,767 characters"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(xlsx_reader, refuses_a_zip_archive_cut_short) {

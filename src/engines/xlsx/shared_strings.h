@@ -30,7 +30,7 @@ public:
 
 private:
     std::string chars_;
-    std::vector<std::size_t> ends_;
+    std::vector<std::uint32_t> ends_;  // the part's cap keeps the characters below 4 GiB
 };
 
 }  // namespace tabrovia

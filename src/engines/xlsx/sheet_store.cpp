@@ -3,13 +3,17 @@
 #include <algorithm>
 #include <limits>
 
+#include "part_limits.h"
+
 namespace tabrovia {
 
 namespace {
 
 // The kept cells may take this much besides the rest of the reader: well inside 64 bytes a
-// used cell, with room for a small sheet's long texts.
-std::size_t budget(std::size_t used_cells) { return (std::size_t{16} << 20) + 40 * used_cells; }
+// used cell, with room for a small sheet's long texts, and never more than a fixed cap.
+std::size_t budget(std::size_t used_cells) {
+    return std::min((std::size_t{16} << 20) + 40 * used_cells, part_limits::cell_store);
+}
 
 }  // namespace
 
