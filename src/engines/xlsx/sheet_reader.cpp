@@ -1,7 +1,5 @@
 #include "sheet_reader.h"
 
-#include <algorithm>
-
 #include "part_limits.h"
 
 namespace tabrovia {
