@@ -2,7 +2,7 @@
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?=
 
-.PHONY: all deps build build-asan test run bench fuzz clean
+.PHONY: all deps build build-asan test run sample screenshots bench fuzz clean
 
 all: build
 
@@ -24,6 +24,20 @@ test: build build-asan
 run: build
 	./build/src/wizard/tabrovia
 
+# A small sample workbook, made by the build, converted by tabrovia-convert.
+sample: deps
+	cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo $(CMAKE_FLAGS)
+	cmake --build build -j $(JOBS) --target tabrovia-convert tabrovia-sample-workbook
+	mkdir -p build/sample
+	./build/src/cli/sample/tabrovia-sample-workbook build/sample/orders.xlsx
+	./build/src/cli/tabrovia-convert --names --table orders -o build/sample/orders.SQL build/sample/orders.xlsx
+	@echo "The script went to $(CURDIR)/build/sample/orders.SQL"
+
+# PNGs of every step page, the Edit Field dialog and a notice, on Qt's offscreen platform.
+screenshots: build
+	cmake --build build --target tabrovia-screenshots -j $(JOBS)
+	QT_QPA_PLATFORM=offscreen ./build/tests/wizard/tabrovia-screenshots build/screenshots
+
 clean:
 	rm -rf build build-asan build-bench build-fuzz
 
@@ -35,8 +49,9 @@ fuzz: deps
 	cmake --build build-fuzz -j $(JOBS)
 	bash scripts/run-fuzzers.sh $(FUZZ_SECONDS)
 
-# Benchmarks in a release build; figures go to bench/RESULTS.md.
+# Benchmarks in a release build, under their own private MariaDB server; figures go to
+# bench/RESULTS.md.
 bench: deps
 	cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=Release -DTABROVIA_BENCH=ON -DTABROVIA_GUI=OFF $(CMAKE_FLAGS)
 	cmake --build build-bench -j $(JOBS)
-	bash bench/run.sh
+	bash scripts/test-server.sh run build-bench/mariadb -- bash bench/run.sh

@@ -1,11 +1,102 @@
 #include "xls_workbook.h"
 
+#include <optional>
 #include <stdexcept>
+#include <vector>
+
+#include "biff_records.h"
+#include "ole2_container.h"
+#include "sheet_cells.h"
+#include "sheet_records.h"
+#include "workbook_globals.h"
 
 namespace tabrovia {
+namespace {
 
-std::unique_ptr<workbook> open_xls_workbook(const std::string& path) {
-    throw std::runtime_error("\"" + path + "\": .xls workbooks cannot be read yet");
+// The record layer and sheet decoding live in their own namespace, apart from the .xlsx reader's
+// types of the same names.
+using namespace xls;
+
+// The whole workbook stream stays in memory; the active sheet's cells are decoded from it on
+// activation into a compact table that the reads then walk.
+class xls_workbook final : public workbook {
+public:
+    xls_workbook(std::string path, std::vector<std::uint8_t> stream)
+        : path_(std::move(path)), stream_(std::move(stream)) {
+        try {
+            globals_ = read_workbook_globals(stream_);
+        } catch (const biff_error& e) {
+            throw std::runtime_error("\"" + path_ + "\": " + e.what());
+        }
+    }
+
+    const std::vector<std::string>& worksheet_names() const override {
+        return globals_.worksheet_names;
+    }
+
+    void activate(int index) override {
+        if (index < 0 || static_cast<std::size_t>(index) >= globals_.worksheet_names.size()) {
+            throw std::out_of_range("\"" + path_ + "\" has no worksheet " +
+                                    std::to_string(index + 1));
+        }
+        if (index == active_) return;
+        active_ = -1;
+        sheet_.emplace(globals_.shared_strings, globals_.dates);
+        const auto at = static_cast<std::size_t>(index);
+        try {
+            read_sheet_cells(stream_, globals_.worksheet_offsets[at], globals_, *sheet_);
+        } catch (const biff_error& e) {
+            sheet_.reset();
+            throw std::runtime_error("\"" + path_ + "\", sheet \"" +
+                                     globals_.worksheet_names[at] + "\": " + e.what());
+        }
+        active_ = index;
+        used_ = sheet_->used();
+    }
+
+    used_range used() override { return active_sheet().used(); }
+
+    cell_value cell(int row, int col) override {
+        sheet_cells& sheet = active_sheet();
+        if (row < 1 || col < 1 || row > used_.rows || col > used_.cols) return {};
+        return sheet.at(static_cast<std::uint32_t>(used_.first_row - 2 + row),
+                        static_cast<std::uint32_t>(used_.first_col - 2 + col));
+    }
+
+    const std::string& path() const override { return path_; }
+
+private:
+    sheet_cells& active_sheet() {
+        if (!sheet_) throw std::logic_error("\"" + path_ + "\": no worksheet is active");
+        return *sheet_;
+    }
+
+    std::string path_;
+    std::vector<std::uint8_t> stream_;
+    workbook_globals globals_;
+    std::optional<sheet_cells> sheet_;
+    int active_ = -1;
+    used_range used_;
+};
+
+template <typename Source>
+std::unique_ptr<workbook> open(const Source& source, const std::string& name) {
+    std::vector<std::uint8_t> stream;
+    try {
+        stream = read_workbook_stream(source);
+    } catch (const biff_error& e) {
+        throw std::runtime_error("\"" + name + "\": " + e.what());
+    }
+    return std::make_unique<xls_workbook>(name, std::move(stream));
+}
+
+}  // namespace
+
+std::unique_ptr<workbook> open_xls_workbook(const std::string& path) { return open(path, path); }
+
+std::unique_ptr<workbook> open_xls_workbook(std::span<const std::uint8_t> file,
+                                            const std::string& name) {
+    return open(file, name);
 }
 
 }  // namespace tabrovia

@@ -1,0 +1,21 @@
+#pragma once
+// The OLE2 compound file around an .xls workbook, read through libgsf: its workbook stream,
+// read whole into memory.
+
+#include <cstdint>
+#include <span>
+#include <string>
+#include <vector>
+
+namespace tabrovia::xls {
+
+// The stream "Workbook" (BIFF8), else "Book" (BIFF5/7), of the compound file at `path`.
+// Throws biff_error when the file is not a readable compound file, holds no workbook stream,
+// or is an encrypted workbook (the EncryptionInfo and EncryptedPackage streams of a
+// password-protected .xlsx); the message does not name the file.
+std::vector<std::uint8_t> read_workbook_stream(const std::string& path);
+
+// The same for a compound file held in memory.
+std::vector<std::uint8_t> read_workbook_stream(std::span<const std::uint8_t> file);
+
+}  // namespace tabrovia::xls

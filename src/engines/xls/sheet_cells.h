@@ -1,0 +1,68 @@
+#pragma once
+// The cells of one worksheet, decoded once and kept compact: 16 bytes a used cell, sorted by
+// row then column, with an index of the rows that hold any. Texts are numbers into the
+// shared-string table or into the sheet's own texts. Reading the rows in ascending order moves
+// a cursor along the row index, so a row without cells costs nothing and no search grows with
+// the sheet; a cell is then found among at most 256 of its row.
+
+#include <cstdint>
+#include <vector>
+
+#include "../cell_value.h"
+#include "../workbook.h"
+#include "string_pool.h"
+
+namespace tabrovia::xls {
+
+class sheet_cells {
+public:
+    sheet_cells(const string_pool& shared_strings, date_system dates)
+        : shared_strings_(&shared_strings), dates_(dates) {}
+
+    // Adding cells, in any order; a cell added twice keeps its last value. Rows and columns
+    // count from 0.
+    void add_number(std::uint32_t row, std::uint16_t col, cell_kind kind, double value);
+    void add_error(std::uint32_t row, std::uint16_t col, std::uint8_t code);
+    void add_shared_text(std::uint32_t row, std::uint16_t col, std::uint32_t index);
+    // The text appended to own_texts().building() since the last add, as the cell's value.
+    void add_own_text(std::uint32_t row, std::uint16_t col);
+    string_pool& own_texts() { return own_texts_; }
+
+    // Sorts the cells and indexes the rows; call once, after the last add.
+    void finish();
+
+    // The bounding box of the used cells (A1 for a sheet without any), 1-based.
+    used_range used() const { return used_; }
+
+    // The value of the cell at a 0-based sheet row and column.
+    cell_value at(std::uint32_t row, std::uint32_t col);
+
+private:
+    struct stored_cell {
+        std::uint32_t row;
+        std::uint16_t col;
+        cell_kind kind;
+        std::uint8_t aux;  // text: 1 for the sheet's own texts; error: its code
+        union {
+            double number;
+            std::uint32_t text;
+        };
+    };
+    struct row_start {
+        std::uint32_t row;
+        std::uint32_t first_cell;
+    };
+    static_assert(sizeof(stored_cell) == 16);
+
+    void add(const stored_cell& cell) { cells_.push_back(cell); }
+
+    const string_pool* shared_strings_;
+    date_system dates_;
+    string_pool own_texts_;
+    std::vector<stored_cell> cells_;
+    std::vector<row_start> rows_;  // one entry per row that holds cells, and an end sentinel
+    std::size_t cursor_ = 0;       // the row entry that the last read found or stopped before
+    used_range used_;
+};
+
+}  // namespace tabrovia::xls

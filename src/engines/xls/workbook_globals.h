@@ -1,0 +1,35 @@
+#pragma once
+// The workbook globals substream of an .xls workbook ([MS-XLS] 2.1.7.20.1): the BIFF version,
+// the date system, the code page, the worksheets, the shared strings and which cell formats
+// show numbers as dates or currency amounts.
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "../cell_value.h"
+#include "codepage_decoder.h"
+#include "string_pool.h"
+
+namespace tabrovia::xls {
+
+struct workbook_globals {
+    bool biff8 = true;  // else BIFF5/7 (Excel 5.0/95), whose texts are in the code page
+    date_system dates = date_system::d1900;
+    std::unique_ptr<codepage_decoder> codepage;  // BIFF5/7 only
+    // Worksheets in workbook order, hidden ones included; chart, macro and dialog sheets left
+    // out. Each one's offset is that of its BOF record in the stream.
+    std::vector<std::string> worksheet_names;
+    std::vector<std::size_t> worksheet_offsets;
+    string_pool shared_strings;  // BIFF8 only
+    std::vector<cell_kind> xf_kinds;  // by XF index: number, currency or date
+};
+
+// Reads the globals of a workbook stream. Throws biff_error for a malformed stream, a
+// password-protected workbook, an unknown code page or a sheet offset outside the stream.
+workbook_globals read_workbook_globals(std::span<const std::uint8_t> stream);
+
+}  // namespace tabrovia::xls

@@ -1,0 +1,77 @@
+#pragma once
+// The controls of the main window, each named as its object name, which is how the step
+// controller, the tests and the screenshots address them.
+
+class QComboBox;
+class QFrame;
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QProgressBar;
+class QPushButton;
+class QCheckBox;
+class QRadioButton;
+class QTableWidget;
+
+namespace tabrovia {
+
+struct form4_controls {
+    // On the window.
+    QFrame* pnl1 = nullptr;
+    QLabel* imgback = nullptr;
+    QFrame* wiz1 = nullptr;
+    QFrame* wiz2 = nullptr;
+    QFrame* wiz4 = nullptr;
+    QFrame* wiz5 = nullptr;
+    QFrame* wiz6 = nullptr;
+    QPushButton* btnback = nullptr;
+    QPushButton* btnnext = nullptr;
+    QPushButton* btnclose = nullptr;
+    QLabel* lstep = nullptr;
+
+    // Step 1: workbook, sheet and output.
+    QLabel* filename = nullptr;
+    QPushButton* btn_brows = nullptr;
+    QLabel* Label1 = nullptr;
+    QListWidget* sheets = nullptr;
+    QLabel* lbl1 = nullptr;
+    QRadioButton* rb_file = nullptr;
+    QRadioButton* rb_server = nullptr;
+    QCheckBox* chk_names = nullptr;
+
+    // Step 2: table definition.
+    QLabel* lbl_tn = nullptr;
+    QLineEdit* sql_table_name = nullptr;
+    QTableWidget* grid = nullptr;
+    QPushButton* btn3 = nullptr;
+    QLabel* lbl6 = nullptr;
+    QLineEdit* edit_prefix = nullptr;
+    QLabel* lbl7 = nullptr;
+    QLabel* lbl2 = nullptr;
+
+    // Step 4: server.
+    QLabel* lbl3 = nullptr;
+    QLabel* lbl9 = nullptr;
+    QLineEdit* edt_mysql_server = nullptr;
+    QLabel* lbl10 = nullptr;
+    QLineEdit* edt_mysql_port = nullptr;
+    QLabel* lbl11 = nullptr;
+    QLineEdit* edt_mysql_username = nullptr;
+    QLabel* lbl12 = nullptr;
+    QLineEdit* edt_mysql_password = nullptr;
+    QPushButton* btn1 = nullptr;
+    QLabel* lbl13 = nullptr;
+    QComboBox* dblist = nullptr;
+    QListWidget* lst_tables = nullptr;
+
+    // Step 5: processing.
+    QLabel* img1 = nullptr;
+    QLabel* lbl5 = nullptr;
+    QProgressBar* gauge = nullptr;
+
+    // Step 6: completion.
+    QLabel* img3 = nullptr;
+    QLabel* lbl4 = nullptr;
+};
+
+}  // namespace tabrovia

@@ -1,0 +1,105 @@
+// The main window's event handlers: the three buttons along the bottom, Choose Excel File,
+// Connect, Edit Selected and the changes of the connection settings.
+
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableWidget>
+#include <stdexcept>
+
+#include "edit_grid/edit_grid.h"
+#include "funcs/whole_number.h"
+#include "main_window.h"
+#include "user_dialogs.h"
+
+namespace tabrovia {
+namespace {
+
+// The port box must hold a whole number; the message names the text the way the user typed it.
+int port_number(const QString& text) {
+    const std::optional<std::int32_t> port = read_whole_number(text.toStdString());
+    if (!port)
+        throw std::runtime_error("''" + text.toStdString() + "'' is not a valid integer value");
+    return *port;
+}
+
+}  // namespace
+
+void TForm4::btnnextClick() { nextstep(); }
+
+void TForm4::btnbackClick() { prevstep(); }
+
+void TForm4::btncloseClick() { request_termination(); }
+
+void TForm4::request_termination() {
+    if (exporting_) {
+        termination_requested_ = true;
+        return;
+    }
+    QCoreApplication::exit(0);
+}
+
+void TForm4::btn_browsClick() {
+    const QString chosen = dialogs_.open_file(this, QStringLiteral("MS Excel Files (*.xls *.xlsx)"));
+    if (chosen.isEmpty())
+        return;
+    // Next stays disabled when the workbook can't be listed, so step 1 can't be left with a
+    // sheet list that doesn't belong to the chosen file.
+    ui.btnnext->setEnabled(false);
+    ui.filename->setText(chosen);
+    try {
+        funs.loadsheets(filename(), sheet_rows_);
+    } catch (...) {
+        show_sheet_list();
+        throw;
+    }
+    show_sheet_list();
+    ui.btnnext->setEnabled(true);
+}
+
+// Connect reports every failure of its own in a notice, with the message as it comes; the
+// connection keeps whatever settings were applied before the failure.
+void TForm4::btn1Click() {
+    try {
+        con1_.set_server(ui.edt_mysql_server->text().toStdString());
+        con1_.set_username(ui.edt_mysql_username->text().toStdString());
+        con1_.set_password(ui.edt_mysql_password->text().toStdString());
+        con1_.set_port(port_number(ui.edt_mysql_port->text()));
+        con1_.open();
+        const std::vector<std::string> databases = con1_.get_database_names();
+        ui.dblist->clear();
+        for (const std::string& name : databases)
+            ui.dblist->addItem(QString::fromStdString(name));
+        ui.dblist->setCurrentIndex(-1);
+    } catch (const std::exception& error) {
+        dialogs_.notice(this, QString::fromStdString(error.what()));
+        return;
+    }
+    dialogs_.notice(this, QStringLiteral("Connected Successfully ... Choose a Database from the list below!"));
+}
+
+void TForm4::btn3Click() {
+    const QList<QTableWidgetSelectionRange> ranges = ui.grid->selectedRanges();
+    if (editgrid_ == nullptr || ranges.isEmpty())
+        return;
+    try {
+        editgrid_->open_row(field_rows_, ranges.first().topRow() + 1);
+    } catch (...) {
+        show_field_rows();
+        throw;
+    }
+    show_field_rows();
+}
+
+// A changed setting makes the listed databases stale: they may belong to another server.
+void TForm4::edt_mysql_serverChange() { ui.dblist->clear(); }
+
+void TForm4::edt_mysql_portChange() { ui.dblist->clear(); }
+
+void TForm4::edt_mysql_usernameChange() { ui.dblist->clear(); }
+
+void TForm4::edt_mysql_passwordChange() { ui.dblist->clear(); }
+
+}  // namespace tabrovia

@@ -1,0 +1,238 @@
+#include "form4_layout.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFrame>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPixmap>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTableWidget>
+
+#include "tahoma_font.h"
+
+namespace tabrovia {
+namespace {
+
+// Creates a control named `name` on `parent` at the given place and size.
+template <typename W>
+W* place(QWidget* parent, const char* name, int left, int top, int width, int height) {
+    auto* w = new W(parent);
+    w->setObjectName(QString::fromLatin1(name));
+    w->setGeometry(left, top, width, height);
+    return w;
+}
+
+QLabel* label(QWidget* parent, const char* name, int left, int top, int width, int height,
+              const QString& caption) {
+    auto* l = place<QLabel>(parent, name, left, top, width, height);
+    l->setText(caption);
+    return l;
+}
+
+template <typename B>
+B* button(QWidget* parent, const char* name, int left, int top, int width, int height,
+          const QString& caption) {
+    auto* b = place<B>(parent, name, left, top, width, height);
+    b->setText(caption);
+    return b;
+}
+
+QLabel* picture(QWidget* parent, const char* name, int left, int top, int width, int height,
+                const QString& resource) {
+    auto* l = place<QLabel>(parent, name, left, top, width, height);
+    l->setPixmap(QPixmap(resource));
+    l->setScaledContents(true);
+    return l;
+}
+
+// A step page: a raised panel without caption, all five stacked on the same place.
+QFrame* step_page(QWidget* window, const char* name) {
+    auto* page = place<QFrame>(window, name, 222, 13, 487, 353);
+    page->setFrameStyle(QFrame::Panel | QFrame::Raised);
+    page->setLineWidth(1);
+    page->hide();
+    return page;
+}
+
+void build_wiz1(form4_controls& ui) {
+    QWidget* p = ui.wiz1;
+    ui.filename = label(p, "filename", 18, 45, 439, 19, QStringLiteral("File Name ..."));
+    ui.filename->setFont(tahoma(14, false, true));
+    ui.filename->setAutoFillBackground(true);
+    QPalette white = ui.filename->palette();
+    white.setColor(QPalette::Window, Qt::white);
+    ui.filename->setPalette(white);
+
+    ui.btn_brows = button<QPushButton>(p, "btn_brows", 312, 63, 145, 26,
+                                       QStringLiteral("Choose Excel File"));
+    ui.btn_brows->setFont(tahoma(12, true));
+    ui.Label1 = label(p, "Label1", 24, 103, 184, 14, QStringLiteral("Choose a Sheet to Convert it:"));
+    ui.Label1->setFont(tahoma(12, true));
+
+    ui.sheets = place<QListWidget>(p, "sheets", 25, 122, 432, 90);
+    ui.sheets->setSelectionMode(QAbstractItemView::SingleSelection);
+    ui.sheets->setUniformItemSizes(true);
+    QPalette menu = ui.sheets->palette();
+    menu.setColor(QPalette::Base, menu.color(QPalette::Button));
+    ui.sheets->setPalette(menu);
+
+    ui.lbl1 = label(p, "lbl1", 25, 226, 244, 14, QStringLiteral("How whoud you like to get the result ?"));
+    ui.lbl1->setFont(tahoma(12, true));
+    ui.rb_file = button<QRadioButton>(p, "rb_file", 37, 252, 297, 17,
+                                      QStringLiteral("Save the result to .SQL Dump file"));
+    ui.rb_file->setFont(tahoma(12));
+    ui.rb_file->setChecked(true);
+    ui.rb_server = button<QRadioButton>(p, "rb_server", 37, 275, 297, 17,
+                                        QStringLiteral("Tansfer the result to MySQL server"));
+    ui.rb_server->setFont(tahoma(12));
+    ui.chk_names = button<QCheckBox>(p, "chk_names", 25, 308, 430, 17,
+                                     QStringLiteral("Use the first row of the excel file as column names"));
+    ui.chk_names->setFont(tahoma(12, true));
+}
+
+void build_wiz2(form4_controls& ui) {
+    QWidget* p = ui.wiz2;
+    ui.lbl_tn = label(p, "lbl_tn", 25, 21, 86, 13, QStringLiteral("Mysql Table Name"));
+    ui.sql_table_name = place<QLineEdit>(p, "sql_table_name", 120, 18, 121, 21);
+    ui.sql_table_name->setText(QStringLiteral("New_table"));
+
+    ui.grid = place<QTableWidget>(p, "grid", 25, 46, 435, 182);
+    ui.grid->setColumnCount(3);
+    ui.grid->setRowCount(2);  // two empty field rows under the header until step 2 fills it
+    ui.grid->verticalHeader()->hide();
+    ui.grid->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    ui.grid->verticalHeader()->setDefaultSectionSize(20);
+    ui.grid->horizontalHeader()->setFixedHeight(20);
+    ui.grid->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
+    ui.grid->horizontalHeader()->setSectionsClickable(false);  // the header row is never selected
+    ui.grid->horizontalHeader()->setHighlightSections(false);
+    ui.grid->horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    ui.grid->horizontalHeader()->setStyleSheet(QStringLiteral(
+        "QHeaderView::section { padding-left: 4px; border: none;"
+        " border-right: 1px solid #a0a0a0; border-bottom: 1px solid #a0a0a0;"
+        " background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 #ffffff, stop:1 #d4d4d4); }"));
+    ui.grid->setShowGrid(true);
+    ui.grid->setSelectionBehavior(QAbstractItemView::SelectRows);
+    ui.grid->setSelectionMode(QAbstractItemView::SingleSelection);
+    ui.grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    ui.grid->setWordWrap(false);
+    for (int c = 0; c < 3; ++c)
+        ui.grid->setColumnWidth(c, 100);
+
+    ui.btn3 = button<QPushButton>(p, "btn3", 25, 228, 99, 25, QStringLiteral("Edit Selected"));
+    ui.lbl6 = label(p, "lbl6", 25, 271, 101, 13, QStringLiteral("Column Names Prefix"));
+    ui.edit_prefix = place<QLineEdit>(p, "edit_prefix", 131, 268, 58, 21);
+    ui.lbl7 = label(p, "lbl7", 195, 271, 187, 13, QStringLiteral("Note: Leave it empty if it is not needed"));
+    ui.lbl2 = label(p, "lbl2", 25, 302, 440, 33,
+                    QStringLiteral("Note: if you want to use the first row of the excel file as column "
+                                   "names, go back and check this option"));
+    ui.lbl2->setWordWrap(true);
+    ui.lbl2->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+}
+
+void build_wiz4(form4_controls& ui) {
+    QWidget* p = ui.wiz4;
+    ui.lbl3 = label(p, "lbl3", 25, 30, 388, 28,
+                    QStringLiteral("Input your MySQL server Info and then press the button \"connect\" to\n"
+                                   "get database list to choose of them."));
+    ui.lbl3->setFont(tahoma(12));
+    ui.lbl3->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    ui.lbl9 = label(p, "lbl9", 46, 87, 95, 13, QStringLiteral("Server IP (Domain):"));
+    ui.edt_mysql_server = place<QLineEdit>(p, "edt_mysql_server", 147, 84, 148, 21);
+    ui.edt_mysql_server->setText(QStringLiteral("localhost"));
+    ui.lbl10 = label(p, "lbl10", 311, 87, 24, 13, QStringLiteral("Port:"));
+    ui.edt_mysql_port = place<QLineEdit>(p, "edt_mysql_port", 346, 84, 49, 21);
+    ui.edt_mysql_port->setText(QStringLiteral("3306"));
+    ui.lbl11 = label(p, "lbl11", 46, 130, 52, 13, QStringLiteral("Username:"));
+    ui.edt_mysql_username = place<QLineEdit>(p, "edt_mysql_username", 108, 127, 121, 21);
+    ui.edt_mysql_username->setText(QStringLiteral("root"));
+    ui.lbl12 = label(p, "lbl12", 46, 174, 50, 13, QStringLiteral("Password:"));
+    ui.edt_mysql_password = place<QLineEdit>(p, "edt_mysql_password", 108, 171, 121, 21);
+    ui.edt_mysql_password->setEchoMode(QLineEdit::Password);
+    // Every typed character shows as "*", whatever the style's own mask character is.
+    ui.edt_mysql_password->setStyleSheet(QStringLiteral("QLineEdit { lineedit-password-character: 42; }"));
+    ui.btn1 = button<QPushButton>(p, "btn1", 108, 206, 121, 25, QStringLiteral("Connect  >>"));
+    ui.lbl13 = label(p, "lbl13", 46, 252, 50, 13, QStringLiteral("Database:"));
+    ui.dblist = place<QComboBox>(p, "dblist", 108, 249, 138, 21);
+    ui.dblist->setEditable(false);
+    ui.lst_tables = place<QListWidget>(p, "lst_tables", 288, 129, 153, 136);
+    ui.lst_tables->setUniformItemSizes(true);
+    ui.lst_tables->hide();
+}
+
+void build_wiz5(form4_controls& ui) {
+    QWidget* p = ui.wiz5;
+    ui.img1 = picture(p, "img1", 17, 60, 32, 32, QStringLiteral(":/pictures/working.png"));
+    ui.lbl5 = label(p, "lbl5", 60, 64, 265, 34,
+                    QStringLiteral("Processing Data...\nPlease wait until the comversion completed!"));
+    ui.lbl5->setFont(tahoma(14));
+    ui.lbl5->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    ui.gauge = place<QProgressBar>(p, "gauge", 25, 145, 432, 36);
+    ui.gauge->setOrientation(Qt::Horizontal);
+    ui.gauge->setRange(0, 100);
+    ui.gauge->setValue(0);
+    ui.gauge->setTextVisible(true);
+    ui.gauge->setFormat(QStringLiteral("%p%"));
+    ui.gauge->setAlignment(Qt::AlignCenter);
+    QPalette blue = ui.gauge->palette();
+    blue.setColor(QPalette::Highlight, QColor(0x1f, 0x5f, 0xd0));
+    ui.gauge->setPalette(blue);
+}
+
+void build_wiz6(form4_controls& ui) {
+    QWidget* p = ui.wiz6;
+    ui.img3 = picture(p, "img3", 55, 67, 72, 72, QStringLiteral(":/pictures/completed.png"));
+    ui.lbl4 = label(p, "lbl4", 141, 96, 266, 21, QStringLiteral("The Conversion Process Completed!"));
+    ui.lbl4->setFont(tahoma(17));
+}
+
+// Keyboard order: the pages in the order wiz4, wiz1, wiz2, wiz5, wiz6 with each page's own
+// order inside, then the buttons along the bottom.
+void set_tab_order(const form4_controls& ui) {
+    QWidget* chain[] = {
+        ui.edt_mysql_server, ui.edt_mysql_port, ui.edt_mysql_username, ui.lst_tables,
+        ui.edt_mysql_password, ui.btn1, ui.dblist,
+        ui.btn_brows, ui.sheets, ui.rb_file, ui.rb_server, ui.chk_names,
+        ui.sql_table_name, ui.grid, ui.btn3, ui.edit_prefix,
+        ui.btnback, ui.btnnext, ui.btnclose,
+    };
+    for (std::size_t i = 1; i < std::size(chain); ++i)
+        QWidget::setTabOrder(chain[i - 1], chain[i]);
+}
+
+}  // namespace
+
+void build_form4_controls(QWidget& window, form4_controls& ui) {
+    ui.pnl1 = place<QFrame>(&window, "pnl1", 10, 14, 206, 351);
+    ui.pnl1->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    ui.pnl1->setAutoFillBackground(true);
+    ui.imgback = picture(ui.pnl1, "imgback", 4, 4, 197, 343, QStringLiteral(":/pictures/side.jpg"));
+
+    ui.wiz1 = step_page(&window, "wiz1");
+    ui.wiz2 = step_page(&window, "wiz2");
+    ui.wiz4 = step_page(&window, "wiz4");
+    ui.wiz5 = step_page(&window, "wiz5");
+    ui.wiz6 = step_page(&window, "wiz6");
+    ui.wiz1->show();
+    build_wiz1(ui);
+    build_wiz2(ui);
+    build_wiz4(ui);
+    build_wiz5(ui);
+    build_wiz6(ui);
+
+    ui.btnback = button<QPushButton>(&window, "btnback", 266, 372, 145, 29, QStringLiteral("<<  Back"));
+    ui.btnback->setEnabled(false);
+    ui.btnnext = button<QPushButton>(&window, "btnnext", 417, 372, 145, 29, QStringLiteral("Next Step >>"));
+    ui.btnclose = button<QPushButton>(&window, "btnclose", 568, 372, 145, 29, QStringLiteral("Close"));
+    ui.lstep = label(&window, "lstep", 3, 395, 6, 13, QStringLiteral("1"));
+    ui.lstep->hide();
+
+    set_tab_order(ui);
+}
+
+}  // namespace tabrovia

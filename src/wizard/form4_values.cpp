@@ -1,0 +1,66 @@
+// The main window values that the conversion functions read and drive, and the controls that
+// show the window's sheet list and field rows.
+
+#include <QCheckBox>
+#include <QCoreApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QProgressBar>
+#include <QTableWidget>
+
+#include "main_window.h"
+#include "user_dialogs.h"
+
+namespace tabrovia {
+
+std::string TForm4::filename() const { return ui.filename->text().toStdString(); }
+
+bool TForm4::chk_names() const { return ui.chk_names->isChecked(); }
+
+std::string TForm4::sql_table_name() const { return ui.sql_table_name->text().toStdString(); }
+
+std::string TForm4::edit_prefix() const { return ui.edit_prefix->text().toStdString(); }
+
+void TForm4::set_gauge_range(int minimum, int maximum) { ui.gauge->setRange(minimum, maximum); }
+
+void TForm4::set_gauge_position(int position) { ui.gauge->setValue(position); }
+
+void TForm4::process_pending_messages() { QCoreApplication::processEvents(); }
+
+void TForm4::notice(const std::string& text) { dialogs_.notice(this, QString::fromStdString(text)); }
+
+const sheet_list& TForm4::chosen_sheets() {
+    const QList<QListWidgetItem*> chosen = ui.sheets->selectedItems();
+    sheet_rows_.selected = chosen.isEmpty() ? -1 : ui.sheets->row(chosen.first());
+    return sheet_rows_;
+}
+
+void TForm4::show_sheet_list() {
+    ui.sheets->clear();
+    for (const std::string& name : sheet_rows_.names)
+        ui.sheets->addItem(QString::fromStdString(name));
+    if (sheet_rows_.selected >= 0 && sheet_rows_.selected < ui.sheets->count())
+        ui.sheets->setCurrentRow(sheet_rows_.selected);
+}
+
+void TForm4::show_field_rows() {
+    const int count = static_cast<int>(field_rows_.rows.size());
+    ui.grid->setRowCount(count);
+    for (int r = 0; r < count; ++r) {
+        const field_row& row = field_rows_.rows[static_cast<std::size_t>(r)];
+        const std::string* texts[] = {&row.name, &row.type, &row.length};
+        for (int c = 0; c < 3; ++c) {
+            const QString text = QString::fromStdString(*texts[c]);
+            if (QTableWidgetItem* item = ui.grid->item(r, c))
+                item->setText(text);
+            else
+                ui.grid->setItem(r, c, new QTableWidgetItem(text));
+        }
+    }
+    // Like the string grid it stands for, the grid always has a selected field row.
+    if (count > 0 && (ui.grid->currentRow() < 0 || ui.grid->currentRow() >= count))
+        ui.grid->selectRow(0);
+}
+
+}  // namespace tabrovia

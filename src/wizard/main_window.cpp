@@ -1,0 +1,80 @@
+#include "main_window.h"
+
+#include <QCloseEvent>
+#include <QGuiApplication>
+#include <QIcon>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScreen>
+#include <QTableWidget>
+
+#include "form4_layout.h"
+#include "tahoma_font.h"
+
+namespace tabrovia {
+
+TForm4::TForm4(user_dialogs& dialogs)
+    : QWidget(nullptr,
+              Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                  Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint),
+      dialogs_(dialogs),
+      field_rows_{{field_row{}, field_row{}}},
+      funs(*this) {
+    setObjectName(QStringLiteral("Form4"));
+    setWindowTitle(QStringLiteral("Tabrovia"));
+    QIcon icon(QStringLiteral(":/pictures/icon.png"));
+    icon.addFile(QStringLiteral(":/pictures/icon32.png"));
+    setWindowIcon(icon);
+    setFont(tahoma(11));
+    setFixedSize(721, 412);
+    build_form4_controls(*this, ui);
+    bind_events();
+    FormCreate();
+    centre_on_screen();
+}
+
+TForm4::~TForm4() = default;
+
+void TForm4::FormCreate() {
+    ui.grid->setHorizontalHeaderLabels(
+        {QStringLiteral("Field Name"), QStringLiteral("Field Type"), QStringLiteral("Length")});
+    ui.grid->setColumnWidth(0, 230);
+    ui.grid->setColumnWidth(1, 110);
+    ui.grid->setColumnWidth(2, 70);
+    show_field_rows();
+}
+
+void TForm4::bind_events() {
+    connect(ui.btnnext, &QPushButton::clicked, this, &TForm4::btnnextClick);
+    connect(ui.btnback, &QPushButton::clicked, this, &TForm4::btnbackClick);
+    connect(ui.btnclose, &QPushButton::clicked, this, &TForm4::btncloseClick);
+    connect(ui.btn_brows, &QPushButton::clicked, this, &TForm4::btn_browsClick);
+    connect(ui.btn1, &QPushButton::clicked, this, &TForm4::btn1Click);
+    connect(ui.btn3, &QPushButton::clicked, this, &TForm4::btn3Click);
+    connect(ui.edt_mysql_server, &QLineEdit::textChanged, this, &TForm4::edt_mysql_serverChange);
+    connect(ui.edt_mysql_port, &QLineEdit::textChanged, this, &TForm4::edt_mysql_portChange);
+    connect(ui.edt_mysql_username, &QLineEdit::textChanged, this, &TForm4::edt_mysql_usernameChange);
+    connect(ui.edt_mysql_password, &QLineEdit::textChanged, this, &TForm4::edt_mysql_passwordChange);
+}
+
+// Window managers differ in where they put a new window, so the window places itself.
+void TForm4::centre_on_screen() {
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    if (screen == nullptr)
+        return;
+    QRect frame = frameGeometry();
+    frame.moveCenter(screen->availableGeometry().center());
+    move(frame.topLeft());
+}
+
+// Closing the window during an export only asks to end; the export runs to its end first.
+void TForm4::closeEvent(QCloseEvent* event) {
+    if (exporting_) {
+        termination_requested_ = true;
+        event->ignore();
+        return;
+    }
+    event->accept();
+}
+
+}  // namespace tabrovia

@@ -1,0 +1,101 @@
+#pragma once
+// The main window `Form4`: the picture, the five stacked step pages, the three buttons along
+// the bottom, and the state the step controller works on. The conversion functions read the
+// window's values through main_window_values.
+
+#include <QWidget>
+#include <string>
+
+#include "engines/mysql/mysql_connection.h"
+#include "form4_controls.h"
+#include "funcs/field_grid.h"
+#include "funcs/main_window_values.h"
+#include "funcs/myfuns.h"
+
+namespace tabrovia {
+
+class Teditgrid;
+class user_dialogs;
+
+class TForm4 : public QWidget, public main_window_values {
+    Q_OBJECT
+
+public:
+    explicit TForm4(user_dialogs& dialogs);
+    ~TForm4() override;
+
+    // The Edit Field dialog, created after the window; "Edit Selected" opens it.
+    void set_editgrid(Teditgrid& editgrid) { editgrid_ = &editgrid; }
+
+    form4_controls ui;
+
+    // The step machine (step_controller.cpp).
+    void gotostep(int index);
+    void nextstep();
+    void prevstep();
+    void reset();
+
+    // Main window values (form4_values.cpp).
+    std::string filename() const override;
+    bool chk_names() const override;
+    std::string sql_table_name() const override;
+    std::string edit_prefix() const override;
+    const FieldGrid& grid() const override { return field_rows_; }
+    mysql_connection& con1() override { return con1_; }
+    void set_gauge_range(int minimum, int maximum) override;
+    void set_gauge_position(int position) override;
+    void process_pending_messages() override;
+    void notice(const std::string& text) override;
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void FormCreate();
+    void bind_events();
+    void centre_on_screen();
+
+    // Event handlers (form4_handlers.cpp).
+    void btnnextClick();
+    void btnbackClick();
+    void btncloseClick();
+    void btn_browsClick();
+    void btn1Click();
+    void btn3Click();
+    void edt_mysql_serverChange();
+    void edt_mysql_portChange();
+    void edt_mysql_usernameChange();
+    void edt_mysql_passwordChange();
+
+    // Step entries (step_controller.cpp).
+    void enter_step1();
+    void enter_step2();
+    void enter_step3();
+    void enter_step4();
+    void enter_step5();
+    void enter_step6();
+    bool table_exists_on_server(const std::string& table);
+    void run_export();
+
+    // Show the window's own copies of the sheet list and the field rows in their controls
+    // (form4_values.cpp); the conversion functions fill the copies.
+    void show_sheet_list();
+    void show_field_rows();
+    // The sheet list with the position selected in `sheets` now.
+    const sheet_list& chosen_sheets();
+
+    // Ends the program now, or once a running export has finished and step 6 shows.
+    void request_termination();
+
+    user_dialogs& dialogs_;
+    Teditgrid* editgrid_ = nullptr;
+    FieldGrid field_rows_;
+    sheet_list sheet_rows_;
+    mysql_connection con1_;
+    std::string dfile;
+    myfuns funs;
+    bool exporting_ = false;
+    bool termination_requested_ = false;
+};
+
+}  // namespace tabrovia

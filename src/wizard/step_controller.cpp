@@ -1,0 +1,195 @@
+// The step machine: which page shows, which buttons work, and what each step entry checks and
+// calls. The current step is the caption of the hidden label `lstep`; Next and Back decide by
+// that caption alone.
+
+#include <QComboBox>
+#include <QFileInfo>
+#include <QFrame>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRadioButton>
+
+#include "dump_path.h"
+#include "main_window.h"
+#include "user_dialogs.h"
+
+namespace tabrovia {
+
+void TForm4::reset() {
+    for (QFrame* page : {ui.wiz1, ui.wiz2, ui.wiz4, ui.wiz5, ui.wiz6})
+        page->hide();
+}
+
+void TForm4::gotostep(int index) {
+    switch (index) {
+        case 1: enter_step1(); break;
+        case 2: enter_step2(); break;
+        case 3: enter_step3(); break;
+        case 4: enter_step4(); break;
+        case 5: enter_step5(); break;
+        case 6: enter_step6(); break;
+        default: break;
+    }
+}
+
+void TForm4::nextstep() {
+    const QString step = ui.lstep->text();
+    if (step == QLatin1String("1"))
+        gotostep(2);
+    else if (step == QLatin1String("2"))
+        gotostep(ui.rb_file->isChecked() ? 3 : 4);
+    else if (step == QLatin1String("4"))
+        gotostep(5);
+}
+
+void TForm4::prevstep() {
+    const QString step = ui.lstep->text();
+    if (step == QLatin1String("2"))
+        gotostep(1);
+    else if (step == QLatin1String("4"))
+        gotostep(2);
+    else if (step == QLatin1String("6"))
+        gotostep(1);
+}
+
+// A new run: everything the user entered stays as it was, but the database list has to be
+// fetched again and the gauge starts empty.
+void TForm4::enter_step1() {
+    reset();
+    ui.dblist->clear();
+    ui.wiz1->show();
+    ui.btnback->setEnabled(false);
+    ui.btnnext->setEnabled(true);
+    ui.lstep->setText(QStringLiteral("1"));
+    ui.gauge->setValue(0);
+}
+
+void TForm4::enter_step2() {
+    if (ui.filename->text() == QLatin1String("File Name ...")) {
+        dialogs_.notice(this, QStringLiteral("Please choose an excel file!"));
+        return;
+    }
+    bool loaded = false;
+    try {
+        loaded = funs.load_grid(field_rows_, filename(), chk_names(), chosen_sheets());
+    } catch (...) {
+        // A failure after the sheet was opened leaves the rows partly rebuilt; show them so.
+        show_field_rows();
+        throw;
+    }
+    if (!loaded)
+        return;  // the user has been told; the page, the step and the buttons stay
+    show_field_rows();
+    reset();
+    ui.wiz2->show();
+    ui.btnback->setEnabled(true);
+    ui.lstep->setText(QStringLiteral("2"));
+}
+
+// Step 3 has no page: the save dialog opens over step 2, and `lstep` keeps reading "2".
+void TForm4::enter_step3() {
+    const std::string table = sql_table_name();
+    if (table.empty()) {
+        dialogs_.notice(this, QStringLiteral("Please input the Mysql Table Name"));
+        ui.sql_table_name->setFocus();
+        return;
+    }
+    if (!myfuns::valid_start(table)) {
+        dialogs_.notice(this, QStringLiteral("Please input a valid Mysql Table Name"));
+        ui.sql_table_name->setFocus();
+        return;
+    }
+    const QString chosen = dialogs_.save_file(this, QStringLiteral("SQL files (*.SQL)"), QString());
+    if (chosen.isEmpty())
+        return;
+    const QString path = QString::fromStdString(dump_path(chosen.toStdString()));
+    if (QFileInfo::exists(path) &&
+        !dialogs_.confirm(this, QStringLiteral("The file aleady exists, overwrite it?")))
+        return;
+    dfile = path.toStdString();
+    gotostep(5);
+}
+
+// The table name is not checked on the server path; it only passes through the filter at
+// step 5.
+void TForm4::enter_step4() {
+    reset();
+    ui.wiz4->show();
+    ui.lstep->setText(QStringLiteral("4"));
+}
+
+void TForm4::enter_step5() {
+    ui.sql_table_name->setText(QString::fromStdString(myfuns::spchar_filter(sql_table_name())));
+    if (ui.rb_server->isChecked()) {
+        const std::string database = ui.dblist->currentText().toStdString();
+        if (database.empty()) {
+            dialogs_.notice(this, QStringLiteral("Please Press the button \"Connect\", and choose one "
+                                                 "Database from the list "));
+            return;
+        }
+        const std::string table = sql_table_name();
+        con1_.set_database(database);
+        if (table_exists_on_server(table)) {
+            dialogs_.notice(this, QStringLiteral("The table \"") + QString::fromStdString(table) +
+                                      QStringLiteral("\" is already exists in the selected database, "
+                                                     "Please choose another table name! "));
+            gotostep(2);
+            if (ui.wiz2->isVisibleTo(this))
+                ui.sql_table_name->setFocus();
+            return;
+        }
+    }
+    reset();
+    ui.btnnext->setEnabled(false);
+    ui.btnback->setEnabled(false);
+    ui.wiz5->show();
+    ui.lstep->setText(QStringLiteral("5"));
+    run_export();
+}
+
+// Lists the chosen database's tables (and views) into `lst_tables` and looks for the name,
+// exactly: a name that differs only in letter case is a different table here.
+bool TForm4::table_exists_on_server(const std::string& table) {
+    const std::vector<std::string> tables = con1_.get_table_names();
+    ui.lst_tables->clear();
+    for (const std::string& name : tables)
+        ui.lst_tables->addItem(QString::fromStdString(name));
+    for (const std::string& name : tables)
+        if (name == table)
+            return true;
+    return false;
+}
+
+// The export lets pending events through after every row; a request to end the program that
+// arrives meanwhile waits until the export is over (and, when it succeeded, step 6 shows).
+void TForm4::run_export() {
+    exporting_ = true;
+    try {
+        if (ui.rb_file->isChecked())
+            funs.dump_file(dfile, chosen_sheets());
+        else
+            funs.start_transfer(chosen_sheets());
+    } catch (...) {
+        exporting_ = false;
+        if (termination_requested_)
+            request_termination();
+        throw;
+    }
+    exporting_ = false;
+    gotostep(6);
+    if (termination_requested_)
+        request_termination();
+}
+
+void TForm4::enter_step6() {
+    reset();
+    ui.btnnext->setEnabled(false);
+    ui.btnback->setEnabled(true);
+    ui.wiz6->show();
+    ui.lstep->setText(QStringLiteral("6"));
+}
+
+}  // namespace tabrovia

@@ -1,0 +1,146 @@
+// Writes a PNG of every step page, the Edit Field dialog and a notice into the folder given as
+// the only argument, by driving the real window on Qt's offscreen platform (`make screenshots`).
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMessageBox>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <cstdio>
+
+#include "edit_grid/edit_grid.h"
+#include "test_workbook.h"
+#include "wizard/main_window.h"
+#include "wizard/qt_dialogs.h"
+#include "wizard/tabrovia_application.h"
+#include "wizard/tahoma_font.h"
+
+namespace tabrovia {
+
+// Answers the file dialogs with fixed paths and photographs the first notice it is given.
+class photographing_dialogs : public user_dialogs {
+public:
+    QString folder;
+    QString workbook;
+    QString dump;
+
+    void notice(QWidget* parent, const QString& text) override {
+        if (notice_taken_)
+            return;
+        QMessageBox box(QMessageBox::NoIcon, QString::fromLatin1(application_title), text,
+                        QMessageBox::Ok, parent);
+        box.show();
+        QTest::qWait(50);
+        box.grab().save(folder + QStringLiteral("/notice.png"));
+        notice_taken_ = true;
+    }
+    bool confirm(QWidget*, const QString&) override { return true; }
+    void error_box(QWidget*, const QString& text) override {
+        std::fprintf(stderr, "error: %s\n", text.toLocal8Bit().constData());
+    }
+    QString open_file(QWidget*, const QString&) override { return workbook; }
+    QString save_file(QWidget*, const QString&, const QString&) override { return dump; }
+
+private:
+    bool notice_taken_ = false;
+};
+
+namespace {
+
+void click(const TForm4& form, const char* name) {
+    QTest::mouseClick(form.findChild<QAbstractButton*>(QString::fromLatin1(name)), Qt::LeftButton);
+}
+
+void save(QWidget& widget, const QString& file) {
+    QTest::qWait(20);
+    widget.grab().save(file);
+}
+
+std::vector<std::vector<test_cell>> order_rows() {
+    std::vector<std::vector<test_cell>> rows{
+        {std::string("Order ID"), std::string("Customer"), std::string("Order Date"), std::string("Amount")}};
+    for (int i = 1; i <= 400; ++i)
+        rows.push_back({double(1000 + i), std::string("Customer ") + std::to_string(i % 37),
+                        std::string("2024-03-") + std::to_string(1 + i % 28), 12.5 * i});
+    return rows;
+}
+
+}  // namespace
+
+int take_screenshots(photographing_dialogs& dialogs, const QString& folder) {
+    QTemporaryDir work;
+    dialogs.folder = folder;
+    dialogs.workbook = work.filePath(QStringLiteral("Sales 2024.xlsx"));
+    dialogs.dump = work.filePath(QStringLiteral("orders"));
+    write_workbook(dialogs.workbook.toStdString(),
+                   {{"Summary", {{std::string("Total")}}}, {"Orders", order_rows()}, {"Returns", {}}});
+
+    TForm4 form(dialogs);
+    Teditgrid editgrid(dialogs, &form);
+    form.set_editgrid(editgrid);
+    form.show();
+
+    click(form, "btnnext");  // no workbook yet: the notice
+    click(form, "btn_brows");
+    form.findChild<QListWidget*>(QStringLiteral("sheets"))->setCurrentRow(1);
+    click(form, "chk_names");
+    save(form, folder + QStringLiteral("/step1.png"));
+
+    click(form, "btnnext");
+    form.findChild<QLineEdit*>(QStringLiteral("sql_table_name"))->setText(QStringLiteral("orders"));
+    save(form, folder + QStringLiteral("/step2.png"));
+
+    QTimer::singleShot(0, [&editgrid, &folder] {
+        save(editgrid, folder + QStringLiteral("/edit_field.png"));
+        editgrid.reject();
+    });
+    click(form, "btn3");
+
+    click(form, "btnback");
+    click(form, "rb_server");
+    click(form, "btnnext");
+    click(form, "btnnext");
+    form.findChild<QLineEdit*>(QStringLiteral("edt_mysql_password"))->setText(QStringLiteral("secret"));
+    auto* databases = form.findChild<QComboBox*>(QStringLiteral("dblist"));
+    databases->addItems({QStringLiteral("shop"), QStringLiteral("test")});
+    databases->setCurrentIndex(0);
+    save(form, folder + QStringLiteral("/step4.png"));
+
+    click(form, "btnback");
+    click(form, "btnback");
+    click(form, "rb_file");
+    click(form, "btnnext");
+    // The export lets events through after each row: photograph the gauge half-way.
+    int rows_seen = 0;
+    QTimer during_export;
+    QObject::connect(&during_export, &QTimer::timeout, [&] {
+        if (++rows_seen == 200)
+            save(form, folder + QStringLiteral("/step5.png"));
+    });
+    during_export.start(0);
+    click(form, "btnnext");
+    during_export.stop();
+    save(form, folder + QStringLiteral("/step6.png"));
+    return rows_seen >= 200 ? 0 : 1;
+}
+
+}  // namespace tabrovia
+
+int main(int argc, char** argv) {
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: %s OUTPUT_FOLDER\n", argv[0]);
+        return 2;
+    }
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    tabrovia::photographing_dialogs dialogs;
+    tabrovia::tabrovia_application app(argc, argv, dialogs);
+    tabrovia::load_tahoma_faces();
+    const QString folder = QDir(QString::fromLocal8Bit(argv[1])).absolutePath();
+    QDir().mkpath(folder);
+    return tabrovia::take_screenshots(dialogs, folder);
+}

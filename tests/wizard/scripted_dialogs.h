@@ -1,0 +1,65 @@
+#pragma once
+// Answers the wizard's dialogs from a script and records what it was told. A dialog that the
+// script did not expect fails the test and answers as if cancelled.
+
+#include <gtest/gtest.h>
+
+#include <QString>
+#include <deque>
+#include <vector>
+
+#include "wizard/user_dialogs.h"
+
+namespace tabrovia {
+
+class scripted_dialogs : public user_dialogs {
+public:
+    std::vector<QString> notices;
+    std::vector<QString> confirmations;
+    std::vector<QString> errors;
+    std::deque<QString> open_answers;
+    std::deque<QString> save_answers;
+    std::deque<bool> confirm_answers;
+    QString open_filter;
+    QString save_filter;
+
+    void clear() { *this = scripted_dialogs(); }
+
+    void notice(QWidget*, const QString& text) override { notices.push_back(text); }
+
+    bool confirm(QWidget*, const QString& text) override {
+        confirmations.push_back(text);
+        if (confirm_answers.empty()) {
+            ADD_FAILURE() << "unexpected confirmation: " << text.toStdString();
+            return false;
+        }
+        const bool answer = confirm_answers.front();
+        confirm_answers.pop_front();
+        return answer;
+    }
+
+    void error_box(QWidget*, const QString& text) override { errors.push_back(text); }
+
+    QString open_file(QWidget*, const QString& filter) override {
+        open_filter = filter;
+        return next_answer(open_answers, "open");
+    }
+
+    QString save_file(QWidget*, const QString& filter, const QString&) override {
+        save_filter = filter;
+        return next_answer(save_answers, "save");
+    }
+
+private:
+    static QString next_answer(std::deque<QString>& answers, const char* dialog) {
+        if (answers.empty()) {
+            ADD_FAILURE() << "unexpected " << dialog << " dialog";
+            return QString();
+        }
+        QString answer = answers.front();
+        answers.pop_front();
+        return answer;
+    }
+};
+
+}  // namespace tabrovia

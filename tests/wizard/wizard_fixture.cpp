@@ -1,0 +1,81 @@
+#include "wizard_fixture.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QTableWidget>
+#include <QTest>
+
+#include "wizard/tabrovia_application.h"
+#include "wizard/tahoma_font.h"
+
+namespace tabrovia {
+
+scripted_dialogs& application_dialogs() {
+    static scripted_dialogs dialogs;
+    static int argc = 1;
+    static char name[] = "tabrovia-tests";
+    static char* argv[] = {name, nullptr};
+    static const bool offscreen = qputenv("QT_QPA_PLATFORM", "offscreen");
+    static tabrovia_application app(argc, argv, dialogs);
+    static const bool fonts = (load_tahoma_faces(), true);
+    (void)offscreen;
+    (void)fonts;
+    return dialogs;
+}
+
+void wizard_test::SetUp() {
+    ASSERT_TRUE(folder.isValid());
+    dialogs.clear();
+    form = std::make_unique<TForm4>(dialogs);
+    editgrid = std::make_unique<Teditgrid>(dialogs, form.get());
+    form->set_editgrid(*editgrid);
+    form->show();
+}
+
+void wizard_test::click(const char* button) const {
+    QTest::mouseClick(control<QAbstractButton>(button), Qt::LeftButton);
+}
+
+QString wizard_test::step() const { return control<QLabel>("lstep")->text(); }
+
+QString wizard_test::shown_page() const {
+    QString shown;
+    for (const char* page : {"wiz1", "wiz2", "wiz4", "wiz5", "wiz6"}) {
+        if (!control<QWidget>(page)->isVisible())
+            continue;
+        if (!shown.isEmpty())
+            return QString();
+        shown = QString::fromLatin1(page);
+    }
+    return shown;
+}
+
+std::vector<std::string> wizard_test::grid_rows() const {
+    const auto* grid = control<QTableWidget>("grid");
+    std::vector<std::string> rows;
+    for (int r = 0; r < grid->rowCount(); ++r) {
+        QStringList cells;
+        for (int c = 0; c < 3; ++c)
+            cells << (grid->item(r, c) ? grid->item(r, c)->text() : QString());
+        rows.push_back(cells.join(QLatin1Char(' ')).toStdString());
+    }
+    return rows;
+}
+
+void wizard_test::type_into(const char* edit_box, const QString& text) const {
+    auto* box = control<QLineEdit>(edit_box);
+    box->selectAll();
+    QTest::keyClick(box, Qt::Key_Delete);
+    QTest::keyClicks(box, text);
+}
+
+void wizard_test::choose_workbook(const QString& workbook, int sheet) {
+    dialogs.open_answers.push_back(workbook);
+    click("btn_brows");
+    auto* sheets = control<QListWidget>("sheets");
+    if (sheet != sheets->currentRow())
+        sheets->setCurrentRow(sheet);
+}
+
+}  // namespace tabrovia

@@ -1,0 +1,172 @@
+// Runs of the wizard to a MySQL server: Connect, the database and table checks, the transfer.
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QTest>
+
+#include "test_server.h"
+#include "test_workbook.h"
+#include "wizard_fixture.h"
+
+namespace tabrovia {
+namespace {
+
+const QString press_connect =
+    QStringLiteral("Please Press the button \"Connect\", and choose one Database from the list ");
+const QString connected =
+    QStringLiteral("Connected Successfully ... Choose a Database from the list below!");
+
+class wizard_server : public wizard_test {
+protected:
+    void SetUp() override {
+        wizard_test::SetUp();
+        workbook = path("people.xlsx");
+        write_workbook(workbook.toStdString(),
+                       {{"People",
+                         {{std::string("Name"), std::string("Age")},
+                          {std::string("Ann"), 31.0},
+                          {std::string("Bo \"B\" O'Neil"), 7.0}}}});
+    }
+
+    // Step 1 with the first row as names and the server output, then Next to step 4.
+    void to_step4() {
+        choose_workbook(workbook);
+        click("chk_names");
+        click("rb_server");
+        click("btnnext");
+        click("btnnext");
+        ASSERT_EQ(step(), QStringLiteral("4"));
+    }
+
+    void enter_server(const test_server& server, const std::string& password) {
+        type_into("edt_mysql_server", QString::fromStdString(server.host));
+        type_into("edt_mysql_port", QString::number(server.port));
+        type_into("edt_mysql_username", QString::fromStdString(server.user));
+        type_into("edt_mysql_password", QString::fromStdString(password));
+    }
+
+    void choose_database(const std::string& name) {
+        auto* list = control<QComboBox>("dblist");
+        const int index = list->findText(QString::fromStdString(name));
+        ASSERT_GE(index, 0) << name;
+        list->setCurrentIndex(index);
+    }
+
+    QString workbook;
+};
+
+TEST_F(wizard_server, connect_reports_a_port_that_is_no_whole_number) {
+    to_step4();
+    for (const char* port : {"abc", "3306 ", ""}) {
+        dialogs.notices.clear();
+        type_into("edt_mysql_port", QString::fromLatin1(port));
+        click("btn1");
+        EXPECT_EQ(dialogs.notices,
+                  std::vector<QString>{QStringLiteral("''%1'' is not a valid integer value").arg(QLatin1String(port))});
+        EXPECT_EQ(control<QComboBox>("dblist")->count(), 0);
+        EXPECT_EQ(step(), QStringLiteral("4"));
+    }
+}
+
+// The server path does not check the table name at step 2; it only filters it at step 5,
+// which without a chosen database stops at its notice.
+TEST_F(wizard_server, next_on_step_four_needs_a_chosen_database) {
+    choose_workbook(workbook);
+    click("rb_server");
+    click("btnnext");
+    type_into("sql_table_name", QStringLiteral(" 9 Lives!"));
+    click("btnnext");
+    EXPECT_TRUE(dialogs.notices.empty());
+    EXPECT_EQ(step(), QStringLiteral("4"));
+    click("btnnext");
+    EXPECT_EQ(dialogs.notices, std::vector<QString>{press_connect});
+    EXPECT_EQ(step(), QStringLiteral("4"));
+    EXPECT_EQ(control<QLineEdit>("sql_table_name")->text(), QStringLiteral("9_lives"));
+}
+
+class wizard_on_server : public wizard_server {
+protected:
+    void SetUp() override {
+        wizard_server::SetUp();
+        server = test_server::from_environment();
+        if (!server)
+            GTEST_SKIP() << "no private test server (TABROVIA_TEST_MYSQL_* unset; make test sets them)";
+        database = std::make_unique<scratch_database>(*server);
+    }
+
+    void connect_and_choose() {
+        enter_server(*server, server->password);
+        click("btn1");
+        ASSERT_EQ(dialogs.notices, std::vector<QString>{connected});
+        dialogs.notices.clear();
+        choose_database(database->name());
+    }
+
+    std::optional<test_server> server;
+    std::unique_ptr<scratch_database> database;
+};
+
+TEST_F(wizard_on_server, runs_from_step_one_to_six_into_a_table) {
+    to_step4();
+    type_into("sql_table_name", QStringLiteral("People"));
+    connect_and_choose();
+    click("btnnext");
+    EXPECT_TRUE(dialogs.errors.empty()) << dialogs.errors.front().toStdString();
+    EXPECT_EQ(step(), QStringLiteral("6"));
+    EXPECT_EQ(database->query("SELECT name, age FROM people"),
+              (std::vector<std::vector<std::string>>{{"Ann", "31"}, {"Bo \"B\" O'Neil", "7"}}));
+
+    // A new run needs Connect again: step 1 empties the database list.
+    click("btnback");
+    EXPECT_EQ(control<QComboBox>("dblist")->count(), 0);
+}
+
+TEST_F(wizard_on_server, an_existing_table_sends_the_wizard_back_to_step_two) {
+    database->execute("CREATE TABLE people (id INT)");
+    database->execute("CREATE TABLE Staff (id INT)");
+    to_step4();
+    type_into("sql_table_name", QStringLiteral("people"));
+    connect_and_choose();
+    click("btnnext");
+    EXPECT_EQ(dialogs.notices,
+              std::vector<QString>{QStringLiteral("The table \"people\" is already exists in the selected "
+                                                  "database, Please choose another table name! ")});
+    EXPECT_EQ(step(), QStringLiteral("2"));
+    EXPECT_EQ(shown_page(), QStringLiteral("wiz2"));
+    EXPECT_EQ(grid_rows().size(), 2u);
+
+    // A name that differs only in letter case is another table.
+    dialogs.notices.clear();
+    type_into("sql_table_name", QStringLiteral("staff"));
+    click("btnnext");
+    choose_database(database->name());  // step 4's list still holds the databases
+    click("btnnext");
+    EXPECT_TRUE(dialogs.notices.empty());
+    EXPECT_EQ(step(), QStringLiteral("6"));
+    EXPECT_EQ(database->query("SELECT COUNT(*) FROM staff"), (std::vector<std::vector<std::string>>{{"2"}}));
+}
+
+TEST_F(wizard_on_server, a_refused_login_is_told_and_nothing_is_listed) {
+    to_step4();
+    enter_server(*server, server->password + "-wrong");
+    click("btn1");
+    ASSERT_EQ(dialogs.notices.size(), 1u);
+    EXPECT_NE(dialogs.notices[0], connected);
+    EXPECT_FALSE(dialogs.notices[0].isEmpty());
+    EXPECT_EQ(control<QComboBox>("dblist")->count(), 0);
+    EXPECT_TRUE(dialogs.errors.empty());
+}
+
+TEST_F(wizard_on_server, a_changed_setting_empties_the_database_list) {
+    to_step4();
+    connect_and_choose();
+    QTest::keyClick(control<QLineEdit>("edt_mysql_password"), Qt::Key_X);
+    EXPECT_EQ(control<QComboBox>("dblist")->count(), 0);
+    click("btnnext");
+    EXPECT_EQ(dialogs.notices, std::vector<QString>{press_connect});
+    EXPECT_EQ(step(), QStringLiteral("4"));
+}
+
+}  // namespace
+}  // namespace tabrovia
