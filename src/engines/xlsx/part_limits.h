@@ -8,7 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 
-namespace tabrovia::part_limits {
+namespace tabrovia::xlsx::part_limits {
 
 inline constexpr std::uint64_t metadata = std::uint64_t{64} << 20;      // rels, workbook, styles
 inline constexpr std::uint64_t shared_strings = std::uint64_t{512} << 20;
@@ -21,4 +21,4 @@ inline constexpr std::size_t row_texts = std::size_t{256} << 20;
 // The cells kept from a sheet's first pass; a larger sheet is streamed again instead.
 inline constexpr std::size_t cell_store = std::size_t{512} << 20;
 
-}  // namespace tabrovia::part_limits
+}  // namespace tabrovia::xlsx::part_limits

@@ -4,7 +4,7 @@
 #include "string_item.h"
 #include "xml_stream.h"
 
-namespace tabrovia {
+namespace tabrovia::xlsx {
 
 namespace {
 
@@ -48,4 +48,4 @@ shared_strings::shared_strings(const zip_archive& archive, const std::string& pa
     ends_.shrink_to_fit();
 }
 
-}  // namespace tabrovia
+}  // namespace tabrovia::xlsx

@@ -9,7 +9,7 @@
 
 #include "zip_archive.h"
 
-namespace tabrovia {
+namespace tabrovia::xlsx {
 
 class shared_strings {
 public:
@@ -33,4 +33,4 @@ private:
     std::vector<std::uint32_t> ends_;  // the part's cap keeps the characters below 4 GiB
 };
 
-}  // namespace tabrovia
+}  // namespace tabrovia::xlsx

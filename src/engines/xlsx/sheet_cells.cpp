@@ -8,7 +8,7 @@
 #include "cell_reference.h"
 #include "part_limits.h"
 
-namespace tabrovia {
+namespace tabrovia::xlsx {
 
 namespace {
 
@@ -217,4 +217,4 @@ cell_value sheet_cells::decode(std::size_t& row_text_begin) {
     }
 }
 
-}  // namespace tabrovia
+}  // namespace tabrovia::xlsx

@@ -2,7 +2,7 @@
 
 #include "part_limits.h"
 
-namespace tabrovia {
+namespace tabrovia::xlsx {
 
 sheet_reader::sheet_reader(const zip_archive& archive, std::string part,
                            const shared_strings& strings, const cell_styles& styles,
@@ -101,4 +101,4 @@ bool sheet_reader::row_has_values(int row) {
     return seek(used_.first_row + row - 1) && row_values_ > 0;
 }
 
-}  // namespace tabrovia
+}  // namespace tabrovia::xlsx

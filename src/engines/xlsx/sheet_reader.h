@@ -18,7 +18,7 @@
 #include "xml_stream.h"
 #include "zip_archive.h"
 
-namespace tabrovia {
+namespace tabrovia::xlsx {
 
 class sheet_reader final : private cell_sink {
 public:
@@ -67,4 +67,4 @@ private:
     int row_values_ = 0;
 };
 
-}  // namespace tabrovia
+}  // namespace tabrovia::xlsx

@@ -5,7 +5,7 @@
 
 #include "part_limits.h"
 
-namespace tabrovia {
+namespace tabrovia::xlsx {
 
 namespace {
 
@@ -91,4 +91,4 @@ cell_value sheet_store::value_of(const stored_cell& c) const {
     return v;
 }
 
-}  // namespace tabrovia
+}  // namespace tabrovia::xlsx

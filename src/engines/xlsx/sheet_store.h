@@ -13,7 +13,7 @@
 #include "../cell_value.h"
 #include "sheet_cells.h"
 
-namespace tabrovia {
+namespace tabrovia::xlsx {
 
 class sheet_store final : public cell_sink {
 public:
@@ -93,4 +93,4 @@ bool sheet_store::replay(int row, Put&& put) {
     return true;
 }
 
-}  // namespace tabrovia
+}  // namespace tabrovia::xlsx

@@ -10,7 +10,7 @@
 #include "part_limits.h"
 #include "text_escapes.h"
 
-namespace tabrovia {
+namespace tabrovia::xlsx {
 
 class string_item {
 public:
@@ -46,4 +46,4 @@ private:
     int phonetic_depth_ = 0;
 };
 
-}  // namespace tabrovia
+}  // namespace tabrovia::xlsx
