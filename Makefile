@@ -35,8 +35,9 @@ fuzz: deps
 	cmake --build build-fuzz -j $(JOBS)
 	bash scripts/run-fuzzers.sh $(FUZZ_SECONDS)
 
-# Benchmarks in a release build; figures go to bench/RESULTS.md.
+# Benchmarks in a release build, under their own private MariaDB server; figures go to
+# bench/RESULTS.md.
 bench: deps
 	cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=Release -DTABROVIA_BENCH=ON -DTABROVIA_GUI=OFF $(CMAKE_FLAGS)
 	cmake --build build-bench -j $(JOBS)
-	bash bench/run.sh
+	bash scripts/test-server.sh run build-bench/mariadb -- bash bench/run.sh

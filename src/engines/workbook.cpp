@@ -11,6 +11,13 @@
 
 namespace tabrovia {
 
+bool workbook::row_has_values(int row) {
+    const int cols = used().cols;
+    for (int col = 1; col <= cols; ++col)
+        if (cell(row, col).kind != cell_kind::empty) return true;
+    return false;
+}
+
 std::unique_ptr<workbook> open_workbook(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     if (!in)

@@ -40,6 +40,11 @@ public:
     // other order is allowed and correct, but may cost a re-read of the sheet.
     virtual cell_value cell(int row, int col) = 0;
 
+    // Whether row `row` (counted as in cell()) holds any value. A reader that knows which
+    // rows are empty answers without looking at their cells, so a sheet whose used range is
+    // mostly empty rows is exported without reading each of their cells.
+    virtual bool row_has_values(int row);
+
     // The path the workbook was opened from, for error messages.
     virtual const std::string& path() const = 0;
 };

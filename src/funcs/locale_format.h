@@ -7,11 +7,16 @@ namespace tabrovia {
 
 struct locale_format {
     std::string decimal_separator = ".";
-    std::string date_pattern = "%Y-%m-%d";  // strftime pattern; the year always has four digits
+    // strftime-like patterns using only %Y %m %d %e %H %I %k %l %M %S %p %P %% (a '-' after
+    // the '%' drops the padding); the year always has four digits.
+    std::string date_pattern = "%Y-%m-%d";
     std::string time_pattern = "%H:%M:%S";  // with seconds
+    std::string am = "AM";                  // what %p writes before and after noon
+    std::string pm = "PM";
 
-    // Built from a POSIX locale name such as "de_DE.UTF-8"; "C" and "POSIX" give the fields'
-    // defaults above.
+    // Built from a POSIX locale name such as "de_DE.UTF-8" with the system's locale data;
+    // "C", "POSIX", their variants ("C.UTF-8") and locales that are not installed give the
+    // fields' defaults above.
     static locale_format from_name(const std::string& name);
 
     // The process's locale: LC_ALL, else LC_NUMERIC / LC_TIME, else LANG. Built once.

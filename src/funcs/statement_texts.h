@@ -14,7 +14,8 @@ std::string create_table_text(const std::string& table, const std::string& prefi
                               const FieldGrid& grid);
 
 // An INSERT text is built as: begin_insert, then append_insert_value for each column in order,
-// then end_insert.
+// then end_insert. begin_insert starts `out` afresh, keeping its capacity for the next row.
+// Table names stand in backquotes in both statements.
 void begin_insert(std::string& out, const std::string& table);
 void append_insert_value(std::string& out, std::string_view cell_text, bool first);
 void end_insert(std::string& out);

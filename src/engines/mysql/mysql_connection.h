@@ -1,6 +1,16 @@
 #pragma once
 // The connection to a MySQL or MariaDB server through which Connect lists the databases, the
 // export checks the table names and the transfer executes its statements.
+//
+// It always speaks TCP to the server and port given (also for "localhost"), with the character
+// set utf8mb4, a connect timeout of 15 seconds, and a session whose sql_mode never holds
+// NO_BACKSLASH_ESCAPES (the statement texts escape with backslashes). Every failure throws
+// std::runtime_error with the server's or the client library's message.
+//
+// The password is never part of a message. It is kept only until a connection has used it:
+// open() wipes it once connected. A connection that is closed afterwards (a setting changed)
+// opens again only after set_password(); set_password() on an open connection whose password
+// was wiped closes it, since the new value can no longer be compared with the old one.
 
 #include <memory>
 #include <string>

@@ -1,11 +1,67 @@
 #include "xlsx_workbook.h"
 
+#include <optional>
 #include <stdexcept>
+
+#include "cell_styles.h"
+#include "shared_strings.h"
+#include "sheet_reader.h"
+#include "workbook_part.h"
+#include "zip_archive.h"
 
 namespace tabrovia {
 
+namespace {
+
+class xlsx_workbook final : public workbook {
+public:
+    explicit xlsx_workbook(const std::string& path)
+        : archive_(path), parts_(read_workbook_parts(archive_)) {}
+
+    const std::vector<std::string>& worksheet_names() const override { return parts_.sheet_names; }
+
+    void activate(int index) override {
+        if (index < 0 || static_cast<std::size_t>(index) >= parts_.sheet_parts.size())
+            throw std::runtime_error("\"" + archive_.path() + "\" has no worksheet " +
+                                     std::to_string(index + 1));
+        sheet_.reset();
+        // Listing the sheets needs neither table; they are read once, when a sheet is first
+        // activated.
+        if (!tables_loaded_) {
+            strings_ = shared_strings(archive_, parts_.shared_strings);
+            styles_ = cell_styles(archive_, parts_.styles);
+            tables_loaded_ = true;
+        }
+        sheet_.emplace(archive_, parts_.sheet_parts[static_cast<std::size_t>(index)], strings_,
+                       styles_, parts_.dates);
+    }
+
+    used_range used() override { return active().used(); }
+
+    cell_value cell(int row, int col) override { return active().cell(row, col); }
+
+    bool row_has_values(int row) override { return active().row_has_values(row); }
+
+    const std::string& path() const override { return archive_.path(); }
+
+private:
+    sheet_reader& active() {
+        if (!sheet_) throw std::logic_error("no worksheet of \"" + archive_.path() + "\" is active");
+        return *sheet_;
+    }
+
+    zip_archive archive_;
+    workbook_parts parts_;
+    bool tables_loaded_ = false;
+    shared_strings strings_;
+    cell_styles styles_;
+    std::optional<sheet_reader> sheet_;
+};
+
+}  // namespace
+
 std::unique_ptr<workbook> open_xlsx_workbook(const std::string& path) {
-    throw std::runtime_error("\"" + path + "\": .xlsx workbooks cannot be read yet");
+    return std::make_unique<xlsx_workbook>(path);
 }
 
 }  // namespace tabrovia

@@ -1,0 +1,36 @@
+#include "cell_reference.h"
+
+#include <algorithm>
+
+namespace tabrovia {
+
+cell_position parse_cell_reference(std::string_view ref) {
+    std::size_t i = 0;
+    int col = 0;
+    for (; i < ref.size() && i < 4; ++i) {
+        const char c = ref[i];
+        if (c >= 'A' && c <= 'Z') col = col * 26 + (c - 'A' + 1);
+        else if (c >= 'a' && c <= 'z') col = col * 26 + (c - 'a' + 1);
+        else break;
+    }
+    int row = 0;
+    const std::size_t digits = i;
+    for (; i < ref.size() && i - digits < 8; ++i) {
+        const char c = ref[i];
+        if (c < '0' || c > '9') break;
+        row = row * 10 + (c - '0');
+    }
+    if (i != ref.size() || digits == 0 || i == digits || col > max_sheet_columns || row < 1 ||
+        row > max_sheet_rows)
+        return {};
+    return {row, col};
+}
+
+std::string cell_reference_text(int row, int col) {
+    std::string letters;
+    for (; col > 0; col = (col - 1) / 26) letters.push_back(static_cast<char>('A' + (col - 1) % 26));
+    std::reverse(letters.begin(), letters.end());
+    return letters + std::to_string(row);
+}
+
+}  // namespace tabrovia

@@ -1,0 +1,33 @@
+#pragma once
+// The shared-string table of a workbook, held in one character buffer: cells of type "s"
+// refer to its items by index.
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "zip_archive.h"
+
+namespace tabrovia {
+
+class shared_strings {
+public:
+    shared_strings() = default;
+    // Reads the table from `part`; an empty part name gives an empty table.
+    shared_strings(const zip_archive& archive, const std::string& part);
+
+    std::size_t size() const { return ends_.size(); }
+
+    // Item `index`, which the caller has checked against size().
+    std::string_view operator[](std::size_t index) const {
+        const std::size_t begin = index == 0 ? 0 : ends_[index - 1];
+        return std::string_view(chars_).substr(begin, ends_[index] - begin);
+    }
+
+private:
+    std::string chars_;
+    std::vector<std::size_t> ends_;
+};
+
+}  // namespace tabrovia

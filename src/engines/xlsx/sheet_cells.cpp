@@ -1,0 +1,212 @@
+#include "sheet_cells.h"
+
+#include <charconv>
+#include <cmath>
+#include <stdexcept>
+
+#include "../date_serial.h"
+#include "cell_reference.h"
+
+namespace tabrovia {
+
+namespace {
+
+std::string_view trimmed(std::string_view s) {
+    const auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; };
+    while (!s.empty() && blank(s.front())) s.remove_prefix(1);
+    while (!s.empty() && blank(s.back())) s.remove_suffix(1);
+    return s;
+}
+
+// The error values a cell of type "e" may hold, with their BIFF codes ([MS-XLS] 2.5.97.2).
+int error_code(std::string_view text) {
+    static constexpr struct {
+        std::string_view text;
+        int code;
+    } codes[] = {{"#NULL!", 0x00}, {"#DIV/0!", 0x07}, {"#VALUE!", 0x0F}, {"#REF!", 0x17},
+                 {"#NAME?", 0x1D}, {"#NUM!", 0x24},   {"#N/A", 0x2A},    {"#GETTING_DATA", 0x2B}};
+    for (const auto& c : codes)
+        if (c.text == text) return c.code;
+    return -1;
+}
+
+}  // namespace
+
+void sheet_cells::fail(const std::string& what) const {
+    throw std::runtime_error("cell " + cell_reference_text(row_, col_) + " " + what);
+}
+
+void sheet_cells::start(std::string_view name, const char** attributes) {
+    if (inline_depth_ > 0) {
+        ++inline_depth_;
+        inline_.start(name);
+    } else if (in_cell_) {
+        if (name == "v") {
+            in_value_ = true;
+            has_value_ = true;
+        } else if (name == "is") {
+            inline_depth_ = 1;
+            has_inline_ = true;
+            inline_.clear();
+        }
+    } else if (in_row_) {
+        if (name == "c") start_cell(attributes);
+    } else if (in_sheet_data_) {
+        if (name == "row") start_row(attributes);
+    } else if (name == "sheetData") {
+        in_sheet_data_ = true;
+    }
+}
+
+void sheet_cells::end(std::string_view name) {
+    if (inline_depth_ > 0) {
+        if (--inline_depth_ > 0) inline_.end(name);
+    } else if (in_value_) {
+        in_value_ = false;
+    } else if (in_cell_) {
+        if (name != "c") return;  // <f> and extension elements of the cell
+        in_cell_ = false;
+        std::size_t row_text_begin = std::string::npos;
+        const cell_value value = decode(row_text_begin);
+        sink_.cell(col_, value, row_text_begin);
+    } else if (in_row_) {
+        if (name != "row") return;
+        if (row_pending_) begin_row(row_ + 1);
+        in_row_ = false;
+        sink_.row_ended(row_);
+    } else if (in_sheet_data_ && name == "sheetData") {
+        in_sheet_data_ = false;
+    }
+}
+
+void sheet_cells::text(std::string_view data) {
+    if (in_value_) value_.append(data);
+    else if (inline_depth_ > 0) inline_.text(data);
+}
+
+void sheet_cells::start_row(const char** attributes) {
+    in_row_ = true;
+    col_ = 0;
+    const char* r = xml_attribute(attributes, "r");
+    if (!r) {
+        // Without its own number a row takes that of its first cell reference, else the
+        // place after the previous row.
+        row_pending_ = true;
+        return;
+    }
+    const std::string_view text(r);
+    int row = 0;
+    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), row);
+    if (ec != std::errc() || end != text.data() + text.size() || row < 1 || row > max_sheet_rows)
+        throw std::runtime_error("row number \"" + std::string(text) +
+                                 "\" is not a row of a worksheet (1 to 1048576)");
+    begin_row(row);
+}
+
+void sheet_cells::begin_row(int row) {
+    row_pending_ = false;
+    // Reading a sheet row by row relies on this order, which the format prescribes.
+    if (row <= row_)
+        throw std::runtime_error("row " + std::to_string(row) + " comes after row " +
+                                 std::to_string(row_) + " (rows out of order)");
+    if (row > max_sheet_rows)
+        throw std::runtime_error("rows run past row 1048576, the last of a worksheet");
+    row_ = row;
+    texts_.clear();
+    sink_.row_started(row_);
+}
+
+void sheet_cells::start_cell(const char** attributes) {
+    in_cell_ = true;
+    has_value_ = false;
+    has_inline_ = false;
+    value_.clear();
+    type_ = value_type::number;
+    style_ = 0;
+    int col = col_ + 1;
+    int ref_row = 0;
+    for (const char** a = attributes; *a; a += 2) {
+        const std::string_view name(a[0]);
+        const std::string_view value(a[1]);
+        if (name == "r") {
+            const cell_position at = parse_cell_reference(value);
+            if (at.col == 0)
+                throw std::runtime_error("cell reference \"" + std::string(value) +
+                                         "\" is not a cell of a worksheet (A1 to XFD1048576)");
+            col = at.col;
+            ref_row = at.row;
+        } else if (name == "s") {
+            std::from_chars(value.data(), value.data() + value.size(), style_);
+        } else if (name == "t") {
+            if (value == "n") type_ = value_type::number;
+            else if (value == "s") type_ = value_type::shared;
+            else if (value == "str") type_ = value_type::formula_text;
+            else if (value == "inlineStr") type_ = value_type::inline_text;
+            else if (value == "b") type_ = value_type::boolean;
+            else if (value == "e") type_ = value_type::error;
+            else if (value == "d") type_ = value_type::iso_date;
+            else
+                throw std::runtime_error("cell type \"" + std::string(value) + "\" is unknown");
+        }
+    }
+    if (row_pending_) begin_row(ref_row != 0 ? ref_row : row_ + 1);
+    if (col > max_sheet_columns)
+        throw std::runtime_error("cells of row " + std::to_string(row_) +
+                                 " run past column XFD, the last of a worksheet");
+    col_ = col;
+}
+
+cell_value sheet_cells::decode(std::size_t& row_text_begin) {
+    // An inline string is text whatever the type says; some writers mark it "str".
+    if (has_inline_ || type_ == value_type::inline_text || type_ == value_type::formula_text) {
+        row_text_begin = texts_.size();
+        if (has_inline_) inline_.append_to(texts_);
+        else append_unescaped(texts_, value_);
+        return cell_value::make_text(std::string_view(texts_).substr(row_text_begin));
+    }
+    if (!has_value_) return {};  // a formula without a cached value, or formatting only
+    const std::string_view v = trimmed(value_);
+    if (v.empty()) return {};
+    switch (type_) {
+    case value_type::shared: {
+        std::size_t index = 0;
+        const auto [end, ec] = std::from_chars(v.data(), v.data() + v.size(), index);
+        if (ec != std::errc() || end != v.data() + v.size())
+            fail("refers to shared string \"" + std::string(v) + "\", which is no index");
+        if (index >= strings_.size())
+            fail("refers to shared string " + std::to_string(index) + ", past the " +
+                 std::to_string(strings_.size()) + " of the table");
+        return cell_value::make_text(strings_[index]);
+    }
+    case value_type::boolean:
+        if (v == "1" || v == "true") return cell_value::make_number(cell_kind::boolean, 1);
+        if (v == "0" || v == "false") return cell_value::make_number(cell_kind::boolean, 0);
+        fail("holds \"" + std::string(v) + "\", which is no boolean");
+    case value_type::error: {
+        const int code = error_code(v);
+        if (code < 0) fail("holds \"" + std::string(v) + "\", which is no error value");
+        cell_value e;
+        e.kind = cell_kind::error;
+        e.error_code = static_cast<std::uint8_t>(code);
+        return e;
+    }
+    case value_type::iso_date: {
+        const auto serial = serial_from_iso8601(v, dates_);
+        if (!serial) fail("holds \"" + std::string(v) + "\", which is no ISO 8601 date");
+        cell_value d = cell_value::make_number(cell_kind::date, *serial);
+        d.dates = dates_;
+        return d;
+    }
+    default: {
+        double number = 0;
+        const auto [end, ec] = std::from_chars(v.data(), v.data() + v.size(), number);
+        if (ec != std::errc() || end != v.data() + v.size() || !std::isfinite(number))
+            fail("holds \"" + std::string(v) + "\", which is no number");
+        cell_value n = cell_value::make_number(styles_.number_kind(style_), number);
+        n.dates = dates_;
+        return n;
+    }
+    }
+}
+
+}  // namespace tabrovia

@@ -1,0 +1,123 @@
+#include "sheet_reader.h"
+
+#include <algorithm>
+
+#include "part_limits.h"
+
+namespace tabrovia {
+
+namespace {
+
+// The bounding box of the cells that hold a value, found in one pass.
+class bounds_pass : public cell_sink {
+public:
+    int first_row = 0, last_row = 0, first_col = 0, last_col = 0;
+
+    void row_started(int row) override { row_ = row; }
+    void cell(int col, const cell_value& value, std::size_t) override {
+        if (value.kind == cell_kind::empty) return;
+        if (first_row == 0) {
+            first_row = row_;
+            first_col = last_col = col;
+        }
+        last_row = row_;
+        first_col = std::min(first_col, col);
+        last_col = std::max(last_col, col);
+    }
+    void row_ended(int) override {}
+
+private:
+    int row_ = 0;
+};
+
+}  // namespace
+
+sheet_reader::sheet_reader(const zip_archive& archive, std::string part,
+                           const shared_strings& strings, const cell_styles& styles,
+                           date_system dates)
+    : archive_(archive), part_(std::move(part)), strings_(strings), styles_(styles),
+      dates_(dates) {
+    bounds_pass pass;
+    sheet_cells decoder(strings_, styles_, dates_, pass);
+    xml_stream(archive_, part_, part_limits::sheet, decoder).run_to_end();
+    if (pass.first_row != 0) {
+        used_.first_row = pass.first_row;
+        used_.first_col = pass.first_col;
+        used_.rows = pass.last_row - pass.first_row + 1;
+        used_.cols = pass.last_col - pass.first_col + 1;
+    }
+    slots_.resize(static_cast<std::size_t>(used_.cols));
+    touched_.reserve(slots_.size());
+}
+
+void sheet_reader::clear_row() {
+    for (const int i : touched_) slots_[static_cast<std::size_t>(i)] = slot{};
+    touched_.clear();
+    row_values_ = 0;
+}
+
+void sheet_reader::row_started(int) { clear_row(); }
+
+void sheet_reader::cell(int col, const cell_value& value, std::size_t row_text_begin) {
+    if (value.kind == cell_kind::empty) return;
+    const int i = col - used_.first_col;
+    if (i < 0 || i >= used_.cols) return;
+    auto& s = slots_[static_cast<std::size_t>(i)];
+    if (s.value.kind == cell_kind::empty) {
+        touched_.push_back(i);
+        ++row_values_;
+    }
+    s.value = value;
+    s.row_text_begin = row_text_begin;
+}
+
+void sheet_reader::row_ended(int row) {
+    previous_row_ = held_row_;
+    held_row_ = row;
+    if (row >= target_row_) stream_->suspend();
+}
+
+void sheet_reader::restart() {
+    stream_.reset();
+    cells_ = std::make_unique<sheet_cells>(strings_, styles_, dates_, static_cast<cell_sink&>(*this));
+    stream_ = std::make_unique<xml_stream>(archive_, part_, part_limits::sheet, *cells_);
+    held_row_ = previous_row_ = 0;
+    ended_ = false;
+    clear_row();
+}
+
+bool sheet_reader::seek(int sheet_row) {
+    if (stream_ && sheet_row == held_row_) return true;
+    if (!stream_ || sheet_row <= previous_row_) restart();
+    if (sheet_row < held_row_ || ended_) return false;  // no row element for it: empty
+    target_row_ = sheet_row;
+    try {
+        while (held_row_ < sheet_row)
+            if (!stream_->run()) {
+                ended_ = true;
+                break;
+            }
+    } catch (...) {
+        // The buffers hold part of a row now; the next read starts over.
+        stream_.reset();
+        throw;
+    }
+    return held_row_ == sheet_row;
+}
+
+cell_value sheet_reader::cell(int row, int col) {
+    if (row < 1 || col < 1 || row > used_.rows || col > used_.cols) return {};
+    if (!seek(used_.first_row + row - 1)) return {};
+    const auto& s = slots_[static_cast<std::size_t>(col - 1)];
+    cell_value value = s.value;
+    if (s.row_text_begin != std::string::npos)
+        value.text = cells_->row_texts().substr(s.row_text_begin, value.text.size());
+    return value;
+}
+
+bool sheet_reader::row_has_values(int row) {
+    if (row < 1 || row > used_.rows) return false;
+    return seek(used_.first_row + row - 1) && row_values_ > 0;
+}
+
+}  // namespace tabrovia

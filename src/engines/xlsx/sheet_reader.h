@@ -1,0 +1,67 @@
+#pragma once
+// One worksheet of an .xlsx workbook. Opening it streams the part once to find the used range;
+// cell reads then stream it again from the top, holding one row at a time in buffers reused
+// from row to row, so reading the rows in ascending order costs one more pass however often
+// each row's cells are read. Reading an earlier row starts the stream over.
+
+#include <cstddef>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "../workbook.h"
+#include "cell_styles.h"
+#include "shared_strings.h"
+#include "sheet_cells.h"
+#include "xml_stream.h"
+#include "zip_archive.h"
+
+namespace tabrovia {
+
+class sheet_reader final : private cell_sink {
+public:
+    sheet_reader(const zip_archive& archive, std::string part, const shared_strings& strings,
+                 const cell_styles& styles, date_system dates);
+
+    const used_range& used() const { return used_; }
+
+    // The cell at (row, col) counted from the used range's top-left cell; empty outside it.
+    // A text value stays valid until another row is read.
+    cell_value cell(int row, int col);
+
+    // Whether row `row` (counted as in cell()) holds any value.
+    bool row_has_values(int row);
+
+private:
+    struct slot {
+        cell_value value;
+        std::size_t row_text_begin = std::string::npos;
+    };
+
+    void row_started(int row) override;
+    void cell(int col, const cell_value& value, std::size_t row_text_begin) override;
+    void row_ended(int row) override;
+
+    bool seek(int sheet_row);
+    void restart();
+    void clear_row();
+
+    const zip_archive& archive_;
+    std::string part_;
+    const shared_strings& strings_;
+    const cell_styles& styles_;
+    date_system dates_;
+    used_range used_;
+
+    std::unique_ptr<sheet_cells> cells_;
+    std::unique_ptr<xml_stream> stream_;
+    int held_row_ = 0;      // the sheet row the buffers hold (0: none yet)
+    int previous_row_ = 0;  // the row element before it: rows between the two hold nothing
+    int target_row_ = 0;    // the row the stream runs to
+    bool ended_ = false;
+    std::vector<slot> slots_;  // one per used-range column
+    std::vector<int> touched_;
+    int row_values_ = 0;
+};
+
+}  // namespace tabrovia

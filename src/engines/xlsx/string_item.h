@@ -1,0 +1,44 @@
+#pragma once
+// The text of one string item: a shared string (<si>) or an inline string (<is>). Plain text
+// is one <t>; rich text is runs <r><t>..</t></r> joined in order; phonetic runs (<rPh>) are
+// reading aids, not part of the text, and are left out.
+
+#include <string>
+#include <string_view>
+
+#include "text_escapes.h"
+
+namespace tabrovia {
+
+class string_item {
+public:
+    // Starts a new item; the buffers keep their capacity.
+    void clear() {
+        raw_.clear();
+        in_text_ = false;
+        phonetic_depth_ = 0;
+    }
+
+    // The events between the item's start and end tags.
+    void start(std::string_view name) {
+        if (name == "rPh") ++phonetic_depth_;
+        else if (name == "t" && phonetic_depth_ == 0) in_text_ = true;
+    }
+    void end(std::string_view name) {
+        if (name == "rPh") --phonetic_depth_;
+        else if (name == "t") in_text_ = false;
+    }
+    void text(std::string_view data) {
+        if (in_text_) raw_.append(data);
+    }
+
+    // Appends the item's text, escapes decoded, to `out`.
+    void append_to(std::string& out) const { append_unescaped(out, raw_); }
+
+private:
+    std::string raw_;
+    bool in_text_ = false;
+    int phonetic_depth_ = 0;
+};
+
+}  // namespace tabrovia

@@ -1,0 +1,72 @@
+#pragma once
+// Streaming XML parsing of one zip entry: expat is fed chunk by chunk straight from the
+// inflater, so a part is never held in memory whole. Element names reach the handler without
+// their namespace prefix: the transitional and the strict OOXML vocabularies share local names,
+// and handlers tell same-named elements of extensions apart by where they stand.
+
+#include <cstdint>
+#include <exception>
+#include <string_view>
+
+#include "zip_archive.h"
+
+struct XML_ParserStruct;
+
+namespace tabrovia {
+
+class xml_handler {
+public:
+    // `attributes` alternates names and values and ends with a null pointer, as expat gives it.
+    virtual void start(std::string_view name, const char** attributes) = 0;
+    virtual void end(std::string_view name) = 0;
+    virtual void text(std::string_view) {}
+
+protected:
+    ~xml_handler() = default;
+};
+
+// The value of attribute `name` (compared whole, prefix included), or null.
+const char* xml_attribute(const char** attributes, std::string_view name);
+
+// The value of the first attribute whose local name is `local` (any or no prefix), or null.
+const char* xml_attribute_local(const char** attributes, std::string_view local);
+
+class xml_stream {
+public:
+    xml_stream(const zip_archive& archive, std::string_view part, std::uint64_t max_size,
+               xml_handler& handler);
+    ~xml_stream();
+    xml_stream(const xml_stream&) = delete;
+    xml_stream& operator=(const xml_stream&) = delete;
+
+    // Parses until the handler calls suspend() (true) or the part ends (false). Throws on
+    // malformed XML and passes on what the handler threw, naming the file and the part.
+    bool run();
+
+    // Called from a handler callback: stop after the current event; run() resumes there.
+    void suspend();
+
+    // Parses the whole part.
+    void run_to_end() {
+        while (run()) {
+        }
+    }
+
+private:
+    static void on_start(void* self, const char* name, const char** attributes);
+    static void on_end(void* self, const char* name);
+    static void on_text(void* self, const char* data, int length);
+    static void on_doctype(void* self, const char*, const char*, const char*, int);
+    void fail(std::exception_ptr error);
+    [[noreturn]] void throw_error();
+    bool finish(int status);
+
+    zip_archive::entry entry_;
+    xml_handler& handler_;
+    XML_ParserStruct* parser_ = nullptr;
+    std::exception_ptr error_;
+    bool suspended_ = false;
+    bool final_fed_ = false;
+};
+
+}  // namespace tabrovia

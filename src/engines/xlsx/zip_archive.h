@@ -1,0 +1,59 @@
+#pragma once
+// The zip container of an Office Open XML workbook: opens the archive and streams one entry
+// at a time, bounding how far an entry may inflate so that a crafted archive cannot run away.
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+struct zip;
+struct zip_file;
+
+namespace tabrovia {
+
+class zip_archive {
+public:
+    explicit zip_archive(const std::string& path);
+    ~zip_archive();
+    zip_archive(const zip_archive&) = delete;
+    zip_archive& operator=(const zip_archive&) = delete;
+
+    // Whether the archive holds an entry of that name (matched without regard to case, as
+    // part names of a package are).
+    bool contains(std::string_view name) const;
+
+    const std::string& path() const { return path_; }
+
+    class entry;
+
+private:
+    std::string path_;
+    zip* archive_ = nullptr;
+};
+
+// One entry being inflated, read front to back in chunks.
+class zip_archive::entry {
+public:
+    // Opens entry `name`; throws when it is missing, encrypted or claims more than `max_size`
+    // inflated bytes.
+    entry(const zip_archive& archive, std::string_view name, std::uint64_t max_size);
+    ~entry();
+    entry(const entry&) = delete;
+    entry& operator=(const entry&) = delete;
+
+    // Reads up to `size` inflated bytes into `buffer`; 0 at the end of the entry.
+    std::size_t read(char* buffer, std::size_t size);
+
+    const std::string& name() const { return name_; }
+    const std::string& archive_path() const { return archive_.path(); }
+
+private:
+    const zip_archive& archive_;
+    std::string name_;
+    zip_file* file_ = nullptr;
+    std::uint64_t declared_ = 0;
+    std::uint64_t inflated_ = 0;
+};
+
+}  // namespace tabrovia

@@ -1,0 +1,30 @@
+#include "cell_text.h"
+
+#include "date_text.h"
+#include "number_text.h"
+
+namespace tabrovia {
+
+conversion_error::conversion_error()
+    : std::runtime_error("Could not convert variant of type (Error) into type (OleStr)") {}
+
+void append_cell_text(std::string& out, const cell_value& v, const locale_format& loc) {
+    switch (v.kind) {
+    case cell_kind::empty: return;
+    case cell_kind::text: out += v.text; return;
+    case cell_kind::number: append_general_number(out, v.number, loc.decimal_separator); return;
+    case cell_kind::currency: append_currency(out, v.number, loc.decimal_separator); return;
+    case cell_kind::date: append_date_text(out, v.number, v.dates, loc); return;
+    // The English words in every locale, as the system's own boolean conversion writes them.
+    case cell_kind::boolean: out += v.number != 0 ? "True" : "False"; return;
+    case cell_kind::error: throw conversion_error();
+    }
+}
+
+std::string cell_text(const cell_value& v) {
+    std::string out;
+    append_cell_text(out, v, locale_format::user_default());
+    return out;
+}
+
+}  // namespace tabrovia

@@ -1,0 +1,84 @@
+#include "date_text.h"
+
+#include <cmath>
+
+#include "../engines/date_serial.h"
+#include "number_text.h"
+
+namespace tabrovia {
+namespace {
+
+// The serials an OLE date can hold: 0100-01-01 up to the end of 9999-12-31. A number beyond
+// them has no date form and is written as the plain number instead of an invented date.
+constexpr double first_ole_serial = -657434.0;
+constexpr double end_ole_serial = 2958466.0;
+
+void append_number(std::string& out, int value, int width, char pad) {
+    char digits[12];
+    int count = 0;
+    do {
+        digits[count++] = static_cast<char>('0' + value % 10);
+        value /= 10;
+    } while (value > 0);
+    for (int i = count; i < width; ++i) out += pad;
+    while (count > 0) out += digits[--count];
+}
+
+void append_pattern(std::string& out, std::string_view pattern, const civil_time& t,
+                    const locale_format& loc) {
+    for (std::size_t i = 0; i < pattern.size(); ++i) {
+        if (pattern[i] != '%' || i + 1 == pattern.size()) {
+            out += pattern[i];
+            continue;
+        }
+        bool unpadded = pattern[++i] == '-';
+        if (unpadded && ++i == pattern.size()) break;
+        const int width = unpadded ? 0 : 2;
+        const int hour12 = t.hour % 12 == 0 ? 12 : t.hour % 12;
+        switch (pattern[i]) {
+        case 'Y': append_number(out, t.year, 4, '0'); break;
+        case 'm': append_number(out, t.month, width, '0'); break;
+        case 'd': append_number(out, t.day, width, '0'); break;
+        case 'e': append_number(out, t.day, width, ' '); break;
+        case 'H': append_number(out, t.hour, width, '0'); break;
+        case 'k': append_number(out, t.hour, width, ' '); break;
+        case 'I': append_number(out, hour12, width, '0'); break;
+        case 'l': append_number(out, hour12, width, ' '); break;
+        case 'M': append_number(out, t.minute, width, '0'); break;
+        case 'S': append_number(out, t.second, width, '0'); break;
+        case 'p': out += t.hour < 12 ? loc.am : loc.pm; break;
+        case 'P':
+            for (const char c : t.hour < 12 ? loc.am : loc.pm)
+                out += c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+            break;
+        case 'n': out += '\n'; break;
+        case 't': out += '\t'; break;
+        case '%': out += '%'; break;
+        default:  // a directive of no use to a date: kept as written
+            out += '%';
+            if (unpadded) out += '-';
+            out += pattern[i];
+        }
+    }
+}
+
+}  // namespace
+
+void append_date_text(std::string& out, double serial, date_system system,
+                      const locale_format& loc) {
+    const double ole = serial_1900(serial, system);
+    if (!(ole >= first_ole_serial && ole < end_ole_serial)) {
+        append_general_number(out, serial, loc.decimal_separator);
+        return;
+    }
+    const civil_time t = civil_from_serial(ole);
+    const bool day_zero = t.year == 1899 && t.month == 12 && t.day == 30;
+    const bool midnight = t.hour == 0 && t.minute == 0 && t.second == 0;
+    if (!day_zero) append_pattern(out, loc.date_pattern, t, loc);
+    if (day_zero || !midnight) {
+        if (!day_zero) out += ' ';
+        append_pattern(out, loc.time_pattern, t, loc);
+    }
+}
+
+}  // namespace tabrovia

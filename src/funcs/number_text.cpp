@@ -1,0 +1,101 @@
+#include "number_text.h"
+
+#include <charconv>
+#include <cmath>
+
+namespace tabrovia {
+namespace {
+
+// What a non-finite value reads as; a workbook stores none, a damaged one might.
+bool append_non_finite(std::string& out, double value) {
+    if (std::isnan(value))
+        out += "NAN";
+    else if (std::isinf(value))
+        out += value < 0 ? "-INF" : "INF";
+    else
+        return false;
+    return true;
+}
+
+}  // namespace
+
+void append_general_number(std::string& out, double value, std::string_view decimal_separator) {
+    if (append_non_finite(out, value)) return;
+    if (value == 0) {  // -0 too
+        out += '0';
+        return;
+    }
+    // to_chars is correctly rounded and ignores the C locale, unlike printf:
+    // "[-]d.dddddddddddddde[+-]xx", the 15 significant digits first.
+    char buffer[32];
+    const auto result =
+        std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::scientific, 14);
+    std::string_view text(buffer, static_cast<std::size_t>(result.ptr - buffer));
+    if (text.front() == '-') {
+        out += '-';
+        text.remove_prefix(1);
+    }
+    const std::size_t e_pos = text.find('e');
+    int exponent = 0;
+    std::from_chars(text.data() + e_pos + (text[e_pos + 1] == '+' ? 2 : 1),
+                    text.data() + text.size(), exponent);
+
+    char digits[15];
+    int count = 0;
+    for (std::size_t i = 0; i < e_pos; ++i)
+        if (text[i] != '.') digits[count++] = text[i];
+    while (count > 1 && digits[count - 1] == '0') --count;
+
+    if (exponent >= -4 && exponent <= 14) {
+        if (exponent < 0) {
+            out += '0';
+            out += decimal_separator;
+            out.append(static_cast<std::size_t>(-exponent - 1), '0');
+            out.append(digits, static_cast<std::size_t>(count));
+            return;
+        }
+        const int whole = exponent + 1;
+        out.append(digits, static_cast<std::size_t>(std::min(count, whole)));
+        if (count <= whole) {
+            out.append(static_cast<std::size_t>(whole - count), '0');
+            return;
+        }
+        out += decimal_separator;
+        out.append(digits + whole, static_cast<std::size_t>(count - whole));
+        return;
+    }
+    out += digits[0];
+    if (count > 1) {
+        out += decimal_separator;
+        out.append(digits + 1, static_cast<std::size_t>(count - 1));
+    }
+    out += 'E';
+    if (exponent < 0) out += '-';
+    char exponent_digits[8];
+    const auto written =
+        std::to_chars(exponent_digits, exponent_digits + sizeof exponent_digits, std::abs(exponent));
+    out.append(exponent_digits, written.ptr);
+}
+
+void append_currency(std::string& out, double value, std::string_view decimal_separator) {
+    if (append_non_finite(out, value)) return;
+    // Plain notation of any double: up to 309 whole digits, the sign, the point and four
+    // decimals. Rounding the decimal expansion itself avoids the error of scaling by 10^4.
+    char buffer[320];
+    const auto result =
+        std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, 4);
+    std::string_view text(buffer, static_cast<std::size_t>(result.ptr - buffer));
+    const std::size_t point = text.find('.');
+    std::string_view whole = text.substr(0, point);
+    std::string_view fraction = text.substr(point + 1);
+    while (!fraction.empty() && fraction.back() == '0') fraction.remove_suffix(1);
+    // An amount that rounds to zero has no sign: -0.00001 is "0".
+    if (fraction.empty() && whole == "-0") whole = "0";
+    out += whole;
+    if (!fraction.empty()) {
+        out += decimal_separator;
+        out += fraction;
+    }
+}
+
+}  // namespace tabrovia

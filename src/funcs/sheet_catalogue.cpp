@@ -1,0 +1,79 @@
+// The worksheet names of a workbook, and the field rows proposed for one of its worksheets.
+
+#include <exception>
+#include <memory>
+#include <stdexcept>
+#include <string>
+
+#include "../engines/workbook.h"
+#include "cell_text.h"
+#include "myfuns.h"
+
+namespace tabrovia {
+
+void myfuns::loadsheets(const std::string& filename, sheet_list& sheets) {
+    // A workbook that cannot be opened passes on and leaves the list as it was.
+    const std::unique_ptr<workbook> book = open_workbook(filename);
+    sheets.names = book->worksheet_names();
+    // A workbook without worksheets leaves nothing to select.
+    sheets.selected = sheets.names.empty() ? -1 : 0;
+}
+
+namespace {
+
+// The workbook with the selected worksheet active.
+std::unique_ptr<workbook> open_selected_sheet(const std::string& filename,
+                                              const sheet_list& sheets) {
+    std::unique_ptr<workbook> book = open_workbook(filename);
+    const int count = static_cast<int>(book->worksheet_names().size());
+    if (sheets.selected < 0)
+        throw std::runtime_error("No worksheet of \"" + filename + "\" is selected");
+    if (sheets.selected >= count)
+        throw std::runtime_error("\"" + filename + "\" has no worksheet number " +
+                                 std::to_string(sheets.selected + 1));
+    book->activate(sheets.selected);
+    return book;
+}
+
+}  // namespace
+
+bool myfuns::load_grid(FieldGrid& grid, const std::string& filename, bool row_names,
+                       const sheet_list& sheets) {
+    std::unique_ptr<workbook> book;
+    try {
+        book = open_selected_sheet(filename, sheets);
+    } catch (const std::exception& e) {
+        window_.notice(e.what());
+        window_.notice("Could not open this File!");
+        return false;
+    }
+
+    // Columns and the header row count from the used range's first cell, so a sheet whose
+    // data begins at C3 offers all of its columns and takes its names from row 3.
+    const used_range range = book->used();
+    const int columns = range.cols;
+    grid.rows.resize(static_cast<std::size_t>(columns));
+    for (field_row& row : grid.rows) row.name.clear();
+
+    std::string header;
+    for (int c = 1; c <= columns; ++c) {
+        header.clear();
+        if (row_names) {
+            try {
+                append_cell_text(header, book->cell(1, c), locale_format::user_default());
+            } catch (conversion_error& e) {
+                e.sheet = book->worksheet_names()[static_cast<std::size_t>(sheets.selected)];
+                e.row = range.first_row;
+                e.col = range.first_col + c - 1;
+                throw;
+            }
+        }
+        field_row& row = grid.rows[static_cast<std::size_t>(c - 1)];
+        row.name = get_col_name(valid_start(header) ? header : "column", grid);
+        row.type = "VARCHAR";
+        row.length = "255";
+    }
+    return true;
+}
+
+}  // namespace tabrovia

@@ -1,0 +1,112 @@
+#include "statement_texts.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+
+#include "myfuns.h"
+
+namespace tabrovia {
+namespace {
+
+// A backquoted MySQL identifier holds a backquote as two; names that passed spchar_filter
+// hold none, but a name from elsewhere must not end the quoting early.
+void append_quoted_name(std::string& out, std::string_view name) {
+    out += '`';
+    for (const char c : name) {
+        if (c == '`') out += '`';
+        out += c;
+    }
+    out += '`';
+}
+
+// Whether any of the eight bytes at `p` is a backslash, a single quote or a NUL. A word x
+// holds a zero byte exactly when (x - 0x0101..) & ~x & 0x8080.. is not zero; xor with a
+// repeated byte turns that byte into zero.
+bool holds_special_byte(const char* p) {
+    constexpr std::uint64_t ones = 0x0101010101010101u;
+    constexpr std::uint64_t highs = 0x8080808080808080u;
+    std::uint64_t x;
+    std::memcpy(&x, p, sizeof x);
+    auto has_zero = [](std::uint64_t v) { return ((v - ones) & ~v & highs) != 0; };
+    return has_zero(x) || has_zero(x ^ (ones * '\\')) || has_zero(x ^ (ones * '\''));
+}
+
+bool takes_length(const std::string& type) {
+    return type == "VARCHAR" || type == "CHAR" || type == "INT";
+}
+
+}  // namespace
+
+std::string create_table_text(const std::string& table, const std::string& prefix,
+                              const FieldGrid& grid) {
+    // Tested on the raw text: a prefix of blanks is not empty and filters to nothing.
+    const std::string filtered_prefix = prefix.empty() ? "" : myfuns::spchar_filter(prefix);
+
+    std::string out = " CREATE TABLE ";
+    append_quoted_name(out, table);
+    out += " (  ";
+    bool first = true;
+    for (const field_row& row : grid.rows) {
+        if (!first) out += " , ";
+        first = false;
+        out += ' ';
+        append_quoted_name(out, myfuns::valid_start(row.name) ? filtered_prefix + row.name
+                                                              : row.name);
+        out += "  ";
+        out += row.type;
+        // "INT()" is refused by the server: without a Length the type stands alone.
+        if (takes_length(row.type) && !row.length.empty()) {
+            out += '(';
+            out += row.length;
+            out += ") ";
+        } else {
+            out += ' ';
+        }
+    }
+    // utf8mb4: the three-byte utf8 refuses or mangles characters outside the BMP (emoji).
+    out += " ) ENGINE=MyISAM DEFAULT CHARSET=utf8mb4;";
+    return out;
+}
+
+void begin_insert(std::string& out, const std::string& table) {
+    // Backquoted like the CREATE TABLE, so a table named after a keyword takes its rows.
+    out.assign("insert into ");
+    append_quoted_name(out, table);
+    out += " values(";
+}
+
+void append_insert_value(std::string& out, std::string_view cell_text, bool first) {
+    if (!first) out += ',';
+    out += '\'';
+    append_escaped(out, cell_text);
+    out += '\'';
+}
+
+void end_insert(std::string& out) { out += " );"; }
+
+void append_escaped(std::string& out, std::string_view s) {
+    // Runs without a special character are copied whole; most cells hold none, so the scan
+    // skips eight bytes at a time while none of them is a backslash, a quote or a NUL.
+    const char* const data = s.data();
+    const std::size_t size = s.size();
+    std::size_t run = 0;
+    std::size_t i = 0;
+    for (;;) {
+        while (i + 8 <= size && !holds_special_byte(data + i)) i += 8;
+        const std::size_t chunk_end = std::min(i + 8, size);
+        for (; i < chunk_end; ++i) {
+            const char c = data[i];
+            if (c != '\\' && c != '\'' && c != '\0') continue;
+            out.append(data + run, i - run);
+            out += '\\';
+            // A raw NUL makes the script unreadable to the mysql client; \0 is its escape.
+            out += c == '\0' ? '0' : c;
+            run = i + 1;
+        }
+        if (i >= size) break;
+    }
+    out.append(data + run, size - run);
+}
+
+}  // namespace tabrovia

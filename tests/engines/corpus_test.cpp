@@ -1,0 +1,175 @@
+// Every workbook of the shared corpus, read through open_workbook and compared, cell by cell,
+// with what independent readers saw in it (NAME.expected.json beside it).
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include "engines/workbook.h"
+
+namespace tabrovia {
+namespace {
+
+namespace fs = std::filesystem;
+using json = nlohmann::json;
+
+const fs::path corpus_dir{TABROVIA_CORPUS_DIR};
+
+// Cells where we judge our reading right and the expected file wrong.
+struct known_difference {
+    const char* file;
+    const char* sheet;
+    int row, col;
+    const char* why;
+};
+const std::vector<known_difference> known_differences = {};
+
+bool is_known_difference(const std::string& file, const std::string& sheet, int row, int col) {
+    return std::any_of(known_differences.begin(), known_differences.end(),
+                       [&](const known_difference& d) {
+                           return file == d.file && sheet == d.sheet && row == d.row &&
+                                  col == d.col;
+                       });
+}
+
+std::vector<std::string> expected_files() {
+    std::vector<std::string> files;
+    if (fs::is_directory(corpus_dir))
+        for (const auto& entry : fs::directory_iterator(corpus_dir)) {
+            const std::string name = entry.path().filename().string();
+            if (name.ends_with(".expected.json")) files.push_back(name);
+        }
+    std::sort(files.begin(), files.end());
+    if (files.empty()) files.push_back("");  // one test that says why it skips
+    return files;
+}
+
+std::uint8_t error_code(const std::string& text) {
+    static const std::map<std::string, std::uint8_t> codes = {
+        {"#NULL!", 0x00}, {"#DIV/0!", 0x07}, {"#VALUE!", 0x0F}, {"#REF!", 0x17},
+        {"#NAME?", 0x1D}, {"#NUM!", 0x24},   {"#N/A", 0x2A},    {"#GETTING_DATA", 0x2B}};
+    const auto it = codes.find(text);
+    return it == codes.end() ? 0xFF : it->second;
+}
+
+// Empty when the value matches the expected [row, col, kind, value] (or no value at all).
+std::string mismatch(const cell_value& v, const json* expected, bool date1904) {
+    const auto kind_name = [](cell_kind k) {
+        static const char* names[] = {"empty", "text", "number", "currency",
+                                      "date",  "boolean", "error"};
+        return std::string(names[static_cast<int>(k)]);
+    };
+    const auto got = [&] {
+        std::string s = kind_name(v.kind) + " ";
+        if (v.kind == cell_kind::text) return s + '"' + std::string(v.text) + '"';
+        if (v.kind == cell_kind::error) return s + std::to_string(v.error_code);
+        return s + std::to_string(v.number);
+    };
+    if (!expected) return v.kind == cell_kind::empty ? "" : "expected empty, got " + got();
+    const std::string kind = (*expected)[2];
+    const json& value = (*expected)[3];
+    bool ok = false;
+    if (kind == "text")
+        ok = v.kind == cell_kind::text && v.text == value.get<std::string>();
+    else if (kind == "number")
+        ok = (v.kind == cell_kind::number || v.kind == cell_kind::currency) &&
+             testing::internal::Double(v.number).AlmostEquals(
+                 testing::internal::Double(value.get<double>()));
+    else if (kind == "date")
+        ok = v.kind == cell_kind::date &&
+             testing::internal::Double(v.number).AlmostEquals(
+                 testing::internal::Double(value.get<double>())) &&
+             (v.dates == date_system::d1904) == date1904;
+    else if (kind == "bool")
+        ok = v.kind == cell_kind::boolean && v.number == (value.get<bool>() ? 1 : 0);
+    else if (kind == "error")
+        ok = v.kind == cell_kind::error && v.error_code == error_code(value.get<std::string>());
+    return ok ? "" : "expected " + kind + " " + value.dump() + ", got " + got();
+}
+
+// Opens the workbook and reads every cell of every worksheet.
+void read_everything(const fs::path& path) {
+    auto book = open_workbook(path.string());
+    for (std::size_t i = 0; i < book->worksheet_names().size(); ++i) {
+        book->activate(static_cast<int>(i));
+        const used_range u = book->used();
+        for (int r = 1; r <= u.rows; ++r)
+            for (int c = 1; c <= u.cols; ++c) book->cell(r, c);
+    }
+}
+
+class corpus : public testing::TestWithParam<std::string> {};
+
+TEST_P(corpus, reads_as_independent_readers_did) {
+    if (GetParam().empty()) GTEST_SKIP() << "no workbook corpus at " << corpus_dir;
+    std::ifstream in(corpus_dir / GetParam());
+    const json expected = json::parse(in);
+    const std::string file = expected["file"];
+    const fs::path path = corpus_dir / file;
+
+    if (expected["expect"] == "refuse") {
+        try {
+            read_everything(path);
+            FAIL() << file << " was read; it should be refused (" << expected["reason"] << ")";
+        } catch (const std::exception& e) {
+            const std::string message = e.what();
+            EXPECT_NE(message.find(file), std::string::npos)
+                << "the message should name the file: " << message;
+            if (expected["reason"] == "encrypted") {
+                EXPECT_NE(message.find("password-protected"), std::string::npos) << message;
+            }
+        }
+        return;
+    }
+
+    auto book = open_workbook(path.string());
+    ASSERT_EQ(book->worksheet_names(), expected["worksheets"].get<std::vector<std::string>>());
+    const bool date1904 = expected["date1904"];
+    for (std::size_t i = 0; i < expected["sheets"].size(); ++i) {
+        const json& sheet = expected["sheets"][i];
+        const std::string name = sheet["name"];
+        SCOPED_TRACE(file + ", sheet \"" + name + "\"");
+        book->activate(static_cast<int>(i));
+        const used_range u = book->used();
+        used_range want;  // a sheet without values reports A1
+        if (!sheet["used_range"].is_null()) {
+            const auto b = sheet["used_range"].get<std::vector<int>>();
+            want = {b[0], b[1], b[2] - b[0] + 1, b[3] - b[1] + 1};
+        }
+        ASSERT_EQ((std::vector{u.first_row, u.first_col, u.rows, u.cols}),
+                  (std::vector{want.first_row, want.first_col, want.rows, want.cols}));
+
+        std::map<std::pair<int, int>, const json*> cells;
+        for (const json& c : sheet["cells"]) cells[{c[0].get<int>(), c[1].get<int>()}] = &c;
+        int reported = 0;
+        for (int r = 1; r <= u.rows; ++r)
+            for (int c = 1; c <= u.cols; ++c) {
+                const int row = u.first_row + r - 1, col = u.first_col + c - 1;
+                const auto it = cells.find({row, col});
+                const std::string diff =
+                    mismatch(book->cell(r, c), it == cells.end() ? nullptr : it->second, date1904);
+                if (!diff.empty() && !is_known_difference(file, name, row, col) &&
+                    ++reported <= 10)
+                    ADD_FAILURE() << "row " << row << ", column " << col << ": " << diff;
+            }
+        EXPECT_EQ(reported, 0) << "cells that differ";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(workbooks, corpus, testing::ValuesIn(expected_files()),
+                         [](const testing::TestParamInfo<std::string>& info) {
+                             std::string name = info.param.empty() ? "absent" : info.param;
+                             name = name.substr(0, name.find(".expected.json"));
+                             for (char& ch : name)
+                                 if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
+                             return name;
+                         });
+
+}  // namespace
+}  // namespace tabrovia

@@ -1,0 +1,110 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+#include "funcs/sql_dump_file.h"
+#include "funcs/statement_texts.h"
+
+namespace tabrovia {
+namespace {
+
+namespace fs = std::filesystem;
+
+class SqlDumpFile : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir_ = fs::temp_directory_path() /
+               ("tabrovia_dump_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
+                ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::create_directories(dir_);
+    }
+    void TearDown() override { fs::remove_all(dir_); }
+
+    static std::string contents(const fs::path& p) {
+        std::ifstream in(p, std::ios::binary);
+        return {std::istreambuf_iterator<char>(in), {}};
+    }
+
+    fs::path dir_;
+};
+
+TEST_F(SqlDumpFile, WholeScriptByteForByte) {
+    const fs::path path = dir_ / "out.SQL";
+    std::ofstream(path) << std::string(5000, 'x');  // an older, longer file leaves no trace
+
+    FieldGrid grid;
+    grid.rows = {{"id", "INT", "11"}, {"name", "VARCHAR", "255"}};
+    sql_dump_file file(path.string());
+    file.append(create_table_text("orders", "", grid));
+    std::string insert;
+    begin_insert(insert, "orders");
+    append_insert_value(insert, "1", true);
+    append_insert_value(insert, "O'Brien \xE2\x82\xAC", false);
+    end_insert(insert);
+    file.append(insert);
+    // Each statement has reached the file when append returns.
+    EXPECT_EQ(fs::file_size(path), 3 + create_table_text("orders", "", grid).size() + insert.size());
+    begin_insert(insert, "orders");
+    append_insert_value(insert, "2", true);
+    append_insert_value(insert, "", false);
+    end_insert(insert);
+    file.append(insert);
+    file.close();
+
+    EXPECT_EQ(contents(path),
+              "\xEF\xBB\xBF"
+              " CREATE TABLE `orders` (   `id`  INT(11)  ,  `name`  VARCHAR(255)  ) "
+              "ENGINE=MyISAM DEFAULT CHARSET=utf8mb4;"
+              "insert into `orders` values('1','O\\'Brien \xE2\x82\xAC' );"
+              "insert into `orders` values('2','' );");
+}
+
+TEST_F(SqlDumpFile, NoRowsLeavesTheMarkAndTheTable) {
+    const fs::path path = dir_ / "empty.SQL";
+    {
+        sql_dump_file file(path.string());
+        EXPECT_EQ(contents(path), "\xEF\xBB\xBF");  // the mark is written at once
+        file.append(" CREATE TABLE `t` (  ) ENGINE=MyISAM DEFAULT CHARSET=utf8mb4;");
+    }  // released without close(): what was appended stays
+    EXPECT_EQ(contents(path),
+              "\xEF\xBB\xBF CREATE TABLE `t` (  ) ENGINE=MyISAM DEFAULT CHARSET=utf8mb4;");
+}
+
+TEST_F(SqlDumpFile, LongStatementsPassTheBufferWhole) {
+    const fs::path path = dir_ / "long.SQL";
+    const std::string statement(3000, 'v');
+    sql_dump_file file(path.string());
+    file.append(statement);
+    file.append(statement);
+    EXPECT_EQ(contents(path), "\xEF\xBB\xBF" + statement + statement);
+}
+
+TEST_F(SqlDumpFile, CreationFailureNamesTheFileAndTheReason) {
+    const fs::path path = dir_ / "missing" / "out.SQL";
+    try {
+        sql_dump_file file(path.string());
+        FAIL() << "created a file in a missing folder";
+    } catch (const std::runtime_error& e) {
+        EXPECT_EQ(std::string(e.what()),
+                  "Cannot create file \"" + path.string() + "\". No such file or directory");
+    }
+    EXPECT_FALSE(fs::exists(path));
+}
+
+TEST_F(SqlDumpFile, AFullDiskIsAnError) {
+    if (!fs::exists("/dev/full")) GTEST_SKIP() << "no /dev/full to stand for a full disk";
+    try {
+        sql_dump_file file("/dev/full");
+        file.append(std::string(100, 'x'));
+        FAIL() << "a write to a full disk passed";
+    } catch (const std::runtime_error& e) {
+        EXPECT_EQ(std::string(e.what()),
+                  "Cannot write to file \"/dev/full\". No space left on device");
+    }
+}
+
+}  // namespace
+}  // namespace tabrovia

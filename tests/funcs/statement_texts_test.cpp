@@ -1,0 +1,119 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "funcs/myfuns.h"
+#include "funcs/statement_texts.h"
+
+namespace tabrovia {
+namespace {
+
+std::string table_text(const std::string& table, const std::string& prefix,
+                       const std::vector<field_row>& rows) {
+    FieldGrid grid;
+    grid.rows = rows;
+    return create_table_text(table, prefix, grid);
+}
+
+TEST(GetTable, SpacingOfTheWholeStatement) {
+    EXPECT_EQ(table_text("orders", "", {{"id", "INT", "11"}, {"name", "VARCHAR", "255"}}),
+              " CREATE TABLE `orders` (   `id`  INT(11)  ,  `name`  VARCHAR(255)  ) "
+              "ENGINE=MyISAM DEFAULT CHARSET=utf8mb4;");
+    EXPECT_EQ(table_text("t", "", {{"a", "TEXT", ""}}),
+              " CREATE TABLE `t` (   `a`  TEXT  ) ENGINE=MyISAM DEFAULT CHARSET=utf8mb4;");
+}
+
+TEST(GetTable, LengthOnlyForVarcharCharAndInt) {
+    const struct {
+        field_row row;
+        const char* definition;
+    } cases[] = {
+        {{"a", "CHAR", "50"}, "`a`  CHAR(50) "},
+        {{"a", "TINYINT", "4"}, "`a`  TINYINT "},
+        {{"a", "DATE", ""}, "`a`  DATE "},
+        {{"a", "varchar", "20"}, "`a`  varchar "},  // the type test is case-sensitive
+        {{"a", "INT", ""}, "`a`  INT "},            // never "INT()", which the server refuses
+        {{"a", "VARCHAR", ""}, "`a`  VARCHAR "},
+    };
+    for (const auto& c : cases) {
+        const std::string text = table_text("t", "", {c.row});
+        EXPECT_EQ(text, std::string(" CREATE TABLE `t` (   ") + c.definition +
+                            " ) ENGINE=MyISAM DEFAULT CHARSET=utf8mb4;")
+            << c.row.type;
+    }
+}
+
+TEST(GetTable, PrefixOnlyBeforeNamesThatStartWithALetter) {
+    const std::vector<field_row> rows{
+        {"name", "TEXT", ""}, {"2012", "TEXT", ""}, {"_id", "TEXT", ""}};
+    EXPECT_EQ(table_text("t", "My Pre", rows),
+              " CREATE TABLE `t` (   `my_prename`  TEXT  ,  `2012`  TEXT  ,  `_id`  TEXT  ) "
+              "ENGINE=MyISAM DEFAULT CHARSET=utf8mb4;");
+    EXPECT_EQ(table_text("t", "   ", rows), table_text("t", "", rows));
+    EXPECT_EQ(table_text("t", "\xC3\xA4!", rows), table_text("t", "", rows));
+}
+
+TEST(GetTable, ABackquoteCannotEndAQuotedName) {
+    EXPECT_EQ(table_text("a`b", "", {{"c`d", "TEXT", ""}}),
+              " CREATE TABLE `a``b` (   `c``d`  TEXT  ) ENGINE=MyISAM DEFAULT CHARSET=utf8mb4;");
+}
+
+TEST(InsertText, EveryValueQuotedAndEscaped) {
+    std::string out = "left over from the previous row";
+    begin_insert(out, "orders");
+    const char* values[] = {"1", "", "x", "it's"};
+    bool first = true;
+    for (const char* v : values) {
+        append_insert_value(out, v, first);
+        first = false;
+    }
+    end_insert(out);
+    EXPECT_EQ(out, "insert into `orders` values('1','','x','it\\'s' );");
+
+    begin_insert(out, "order");
+    append_insert_value(out, "", true);
+    end_insert(out);
+    EXPECT_EQ(out, "insert into `order` values('' );");
+}
+
+TEST(MysqlEscap, BackslashesThenQuotesThenNul) {
+    const struct {
+        std::string in, out;
+    } cases[] = {
+        {"", ""},
+        {"plain \"text\"\r\n\t", "plain \"text\"\r\n\t"},
+        {"a'b", "a\\'b"},
+        {"\\", "\\\\"},
+        {"\\'", "\\\\\\'"},
+        {"''", "\\'\\'"},
+        {std::string("a\0b", 3), "a\\0b"},
+        {std::string("\0", 1), "\\0"},
+        {"\xC3\xA4'\xF0\x9F\x98\x80", "\xC3\xA4\\'\xF0\x9F\x98\x80"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(myfuns::mysql_escap(c.in), c.out) << c.in;
+}
+
+// The scan skips eight bytes at a time: a special byte at any place of a text of any length
+// is found, and the bytes around it are kept.
+TEST(MysqlEscap, FindsSpecialBytesAtEveryPlace) {
+    for (const char special : {'\\', '\'', '\0'}) {
+        for (std::size_t length = 1; length <= 25; ++length) {
+            for (std::size_t at = 0; at < length; ++at) {
+                std::string in(length, 'a');
+                for (std::size_t k = 0; k < length; ++k) in[k] = static_cast<char>('a' + k);
+                in[at] = special;
+                std::string expected = in.substr(0, at) + '\\' +
+                                       (special == '\0' ? '0' : special) + in.substr(at + 1);
+                ASSERT_EQ(myfuns::mysql_escap(in), expected) << int(special) << " " << at;
+            }
+        }
+    }
+    const std::string many(40, '\'');
+    std::string escaped;
+    for (int k = 0; k < 40; ++k) escaped += "\\'";
+    EXPECT_EQ(myfuns::mysql_escap(many), escaped);
+}
+
+}  // namespace
+}  // namespace tabrovia
