@@ -8,7 +8,7 @@
 #include "engines/xls/sheet_records.h"
 #include "xls_test_files.h"
 
-namespace tabrovia {
+namespace tabrovia::xls {
 namespace {
 
 using namespace xls_test;
@@ -134,4 +134,4 @@ TEST(xls_rk, the_four_forms) {
 }
 
 }  // namespace
-}  // namespace tabrovia
+}  // namespace tabrovia::xls

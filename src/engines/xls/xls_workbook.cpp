@@ -13,6 +13,8 @@
 namespace tabrovia {
 namespace {
 
+using namespace xls;
+
 // The whole workbook stream stays in memory; the active sheet's cells are decoded from it on
 // activation into a compact table that the reads then walk.
 class xls_workbook final : public workbook {

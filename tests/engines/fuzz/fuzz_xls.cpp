@@ -47,10 +47,10 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 }
 
 void read_bare_stream(std::span<const std::uint8_t> stream) {
-    tabrovia::workbook_globals globals = tabrovia::read_workbook_globals(stream);
+    tabrovia::xls::workbook_globals globals = tabrovia::xls::read_workbook_globals(stream);
     for (const std::size_t offset : globals.worksheet_offsets) {
-        tabrovia::sheet_cells cells(globals.shared_strings, globals.dates);
-        tabrovia::read_sheet_cells(stream, offset, globals, cells);
+        tabrovia::xls::sheet_cells cells(globals.shared_strings, globals.dates);
+        tabrovia::xls::read_sheet_cells(stream, offset, globals, cells);
         const tabrovia::used_range used = cells.used();
         for (int row = 0; row < used.rows && row < 64; ++row)
             for (int col = 0; col < used.cols; ++col)
