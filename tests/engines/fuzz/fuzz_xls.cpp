@@ -11,6 +11,7 @@
 #include "engines/xls/sheet_records.h"
 #include "engines/xls/workbook_globals.h"
 #include "engines/xls/xls_workbook.h"
+#include "../libgsf_leak_suppressions.h"
 
 namespace {
 
@@ -31,14 +32,6 @@ void read_cells(tabrovia::workbook& book) {
 }
 
 }  // namespace
-
-// libgsf loses the directory entries it drops from a damaged compound file (a few hundred bytes
-// an open); that is its fault, not the reader's. The stacks of those blocks end in glib, which
-// has no frame pointers, so glib is named too: this target allocates through glib only by
-// way of libgsf.
-extern "C" const char* __lsan_default_suppressions() {
-    return "leak:libgsf-1.so\nleak:libglib-2.0.so\n";
-}
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     // libgsf reports damaged compound files on the console too; the refusal says enough.
