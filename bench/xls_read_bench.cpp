@@ -1,10 +1,11 @@
 // The .xls reader against the .xlsx reader on the same cells.
 //   xls_read_bench to-xlsx IN.xls OUT.xlsx   writes IN's first sheet again with libxlsxwriter
 //   xls_read_bench time RUNS FILE...          opens each FILE, reads every cell of its first
-//                                             sheet, RUNS times in turn; prints per FILE its
-//                                             median milliseconds and the cells read
+//                                             sheet, RUNS times in turn; prints per FILE the
+//                                             median wall and CPU milliseconds and the cells
 #include <algorithm>
 #include <chrono>
+#include <ctime>
 #include <cstdio>
 #include <cstdlib>
 #include <stdexcept>
@@ -70,7 +71,7 @@ long read_all(const std::string& path, double& checksum) {
 }
 
 int time_files(int runs, const std::vector<std::string>& files) {
-    std::vector<std::vector<double>> ms(files.size());
+    std::vector<std::vector<double>> ms(files.size()), cpu_ms(files.size());
     std::vector<long> cells(files.size());
     std::vector<std::string> failed(files.size());
     double checksum = 0;
@@ -78,6 +79,7 @@ int time_files(int runs, const std::vector<std::string>& files) {
         for (std::size_t f = 0; f < files.size(); ++f) {
             if (!failed[f].empty()) continue;
             const auto start = std::chrono::steady_clock::now();
+            const std::clock_t cpu_start = std::clock();
             try {
                 cells[f] = read_all(files[f], checksum);
             } catch (const std::exception& e) {
@@ -86,6 +88,7 @@ int time_files(int runs, const std::vector<std::string>& files) {
             }
             const std::chrono::duration<double, std::milli> took = std::chrono::steady_clock::now() - start;
             ms[f].push_back(took.count());
+            cpu_ms[f].push_back(1000.0 * static_cast<double>(std::clock() - cpu_start) / CLOCKS_PER_SEC);
         }
     }
     for (std::size_t f = 0; f < files.size(); ++f) {
@@ -94,7 +97,9 @@ int time_files(int runs, const std::vector<std::string>& files) {
             continue;
         }
         std::sort(ms[f].begin(), ms[f].end());
-        std::printf("%s %.1f %ld\n", files[f].c_str(), ms[f][ms[f].size() / 2], cells[f]);
+        std::sort(cpu_ms[f].begin(), cpu_ms[f].end());
+        std::printf("%s %.1f %.1f %ld\n", files[f].c_str(), ms[f][ms[f].size() / 2],
+                    cpu_ms[f][cpu_ms[f].size() / 2], cells[f]);
     }
     std::fprintf(stderr, "checksum %.17g\n", checksum);
     return 0;
