@@ -109,4 +109,20 @@ inline bytes compound_file(const std::vector<std::pair<std::string, bytes>>& str
 
 inline bytes xls_file(const bytes& stream) { return compound_file({{"Workbook", stream}}); }
 
+// Makes the sector chain of directory entry 1 (the first stream written, kept in 512-byte
+// sectors when it holds 4096 bytes or more) loop back from its third sector to its first.
+// The file must have 512-byte sectors and one FAT sector, as small files written above do.
+inline void loop_first_stream(bytes& file) {
+    auto u32_at = [&](std::size_t at) {
+        return std::uint32_t{file[at]} | std::uint32_t{file[at + 1]} << 8 |
+               std::uint32_t{file[at + 2]} << 16 | std::uint32_t{file[at + 3]} << 24;
+    };
+    auto sector = [](std::uint32_t n) { return 512 + std::size_t{n} * 512; };
+    const std::uint32_t fat = u32_at(0x4C);
+    const std::uint32_t first = u32_at(sector(u32_at(0x30)) + 128 + 116);
+    const std::uint32_t third = u32_at(sector(fat) + 4 * u32_at(sector(fat) + 4 * first));
+    for (int k = 0; k < 4; ++k)
+        file[sector(fat) + 4 * third + k] = static_cast<std::uint8_t>(first >> (8 * k));
+}
+
 }  // namespace tabrovia::xls_test

@@ -202,6 +202,8 @@ TEST(xls_workbook, damaged_and_protected_files_are_refused_naming_the_file_and_t
     for (unsigned row = 0; row < 600; ++row)
         many_cells = cat({many_cells, record(0x0203, data().cell(row, 0).f64(row))});
     const bytes big = xls_file(workbook_stream({}, {{"Data", many_cells}}));
+    bytes looping = big;
+    loop_first_stream(looping);
     bytes not_ole(1024, 0);
     const unsigned char magic[] = {0xD0, 0xCF, 0x11, 0xE0, 0xA1, 0xB1, 0x1A, 0xE1};
     std::copy(std::begin(magic), std::end(magic), not_ole.begin());
@@ -231,6 +233,7 @@ TEST(xls_workbook, damaged_and_protected_files_are_refused_naming_the_file_and_t
         {"no BOF", xls_file(bytes(100, 0)), "does not begin with a BOF record"},
         {"not a compound file", not_ole, "not a readable compound file"},
         {"compound file cut short", bytes(big.begin(), big.begin() + big.size() / 2), "compound file"},
+        {"sector chain that loops", looping, "compound file is damaged"},
     };
     for (const bad_case& c : cases) {
         SCOPED_TRACE(c.what);
