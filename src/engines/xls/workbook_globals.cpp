@@ -135,9 +135,15 @@ workbook_globals read_workbook_globals(std::span<const std::uint8_t> stream) {
         globals.xf_kinds.push_back(
             number_format_kind(id, code == codes.end() ? std::string_view{} : code->second));
     }
+    // Each offset is looked at once: a damaged file may give thousands of sheets one offset,
+    // and scanning a long sheet again for each would take time that grows with their product.
+    std::map<std::size_t, bool> dialog_at;
     for (sheet_record& sheet : sheets) {
         std::string name = decoded(sheet.name, globals.codepage.get());
-        if (sheet.type != 0 || is_dialog_sheet(stream, sheet.offset, name)) continue;
+        if (sheet.type != 0) continue;
+        auto [known, added] = dialog_at.try_emplace(sheet.offset, false);
+        if (added) known->second = is_dialog_sheet(stream, sheet.offset, name);
+        if (known->second) continue;
         globals.worksheet_names.push_back(std::move(name));
         globals.worksheet_offsets.push_back(sheet.offset);
     }
