@@ -49,6 +49,7 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
     void FormCreate();
@@ -96,6 +97,7 @@ private:
     myfuns funs;
     bool exporting_ = false;
     bool termination_requested_ = false;
+    bool centred_ = false;
 };
 
 }  // namespace tabrovia

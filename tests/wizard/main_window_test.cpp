@@ -62,8 +62,9 @@ TEST_F(main_window, places_every_control) {
         {"lbl4", {141, 96, 266, 21}},
     };
     for (const auto& c : cases) {
-        if (const auto* widget = control<QWidget>(c.name))
+        if (const auto* widget = control<QWidget>(c.name)) {
             EXPECT_EQ(widget->geometry(), c.place) << c.name;
+        }
     }
 }
 
