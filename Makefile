@@ -2,7 +2,7 @@
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?=
 
-.PHONY: all deps build build-asan test run screenshots bench fuzz clean
+.PHONY: all deps build build-asan test run sample screenshots bench fuzz clean
 
 all: build
 
@@ -23,6 +23,15 @@ test: build build-asan
 
 run: build
 	./build/src/wizard/tabrovia
+
+# A small sample workbook, made by the build, converted by tabrovia-convert.
+sample: deps
+	cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo $(CMAKE_FLAGS)
+	cmake --build build -j $(JOBS) --target tabrovia-convert tabrovia-sample-workbook
+	mkdir -p build/sample
+	./build/src/cli/sample/tabrovia-sample-workbook build/sample/orders.xlsx
+	./build/src/cli/tabrovia-convert --names --table orders -o build/sample/orders.SQL build/sample/orders.xlsx
+	@echo "The script went to $(CURDIR)/build/sample/orders.SQL"
 
 # PNGs of every step page, the Edit Field dialog and a notice, on Qt's offscreen platform.
 screenshots: build

@@ -11,6 +11,7 @@
 namespace tabrovia {
 namespace {
 
+using namespace xls;
 using namespace xls_test;
 
 std::vector<std::string> strings_of(const bytes& stream) {

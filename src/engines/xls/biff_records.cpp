@@ -6,7 +6,7 @@
 
 #include "utf8_builder.h"
 
-namespace tabrovia {
+namespace tabrovia::xls {
 namespace {
 
 const char* record_name(std::uint16_t type) {
@@ -166,4 +166,4 @@ void record_cursor::append_chars(std::size_t count, bool utf16, std::string& out
     }
 }
 
-}  // namespace tabrovia
+}  // namespace tabrovia::xls

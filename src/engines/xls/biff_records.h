@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-namespace tabrovia {
+namespace tabrovia::xls {
 
 // A workbook stream that breaks the format. The message names the record and what is wrong;
 // the workbook puts the file's name in front.
@@ -116,4 +116,4 @@ private:
     std::size_t pos_ = 0;
 };
 
-}  // namespace tabrovia
+}  // namespace tabrovia::xls

@@ -4,7 +4,7 @@
 
 #include "biff_records.h"
 
-namespace tabrovia {
+namespace tabrovia::xls {
 
 const char* iconv_name_of_codepage(int codepage) {
     switch (codepage) {
@@ -85,4 +85,4 @@ void codepage_decoder::append(std::span<const std::uint8_t> bytes, std::string& 
     out.append(buffer, static_cast<std::size_t>(to - buffer));
 }
 
-}  // namespace tabrovia
+}  // namespace tabrovia::xls

@@ -8,7 +8,7 @@
 
 #include <iconv.h>
 
-namespace tabrovia {
+namespace tabrovia::xls {
 
 class codepage_decoder {
 public:
@@ -28,4 +28,4 @@ private:
 // The iconv name of a Windows or Macintosh code page number; nullptr when there is none.
 const char* iconv_name_of_codepage(int codepage);
 
-}  // namespace tabrovia
+}  // namespace tabrovia::xls

@@ -12,7 +12,7 @@
 
 #include "biff_records.h"
 
-namespace tabrovia {
+namespace tabrovia::xls {
 namespace {
 
 struct gobject_release {
@@ -90,4 +90,4 @@ std::vector<std::uint8_t> read_workbook_stream(std::span<const std::uint8_t> byt
     return read_stream(file.get(), static_cast<gsf_off_t>(bytes.size()));
 }
 
-}  // namespace tabrovia
+}  // namespace tabrovia::xls

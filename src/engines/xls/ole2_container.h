@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-namespace tabrovia {
+namespace tabrovia::xls {
 
 // The stream "Workbook" (BIFF8), else "Book" (BIFF5/7), of the compound file at `path`.
 // Throws biff_error when the file is not a readable compound file, holds no workbook stream,
@@ -18,4 +18,4 @@ std::vector<std::uint8_t> read_workbook_stream(const std::string& path);
 // The same for a compound file held in memory.
 std::vector<std::uint8_t> read_workbook_stream(std::span<const std::uint8_t> file);
 
-}  // namespace tabrovia
+}  // namespace tabrovia::xls

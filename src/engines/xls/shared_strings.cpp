@@ -1,6 +1,6 @@
 #include "shared_strings.h"
 
-namespace tabrovia {
+namespace tabrovia::xls {
 
 void read_shared_strings(const biff_record& sst, string_pool& pool) {
     record_cursor in(sst);
@@ -20,4 +20,4 @@ void read_shared_strings(const biff_record& sst, string_pool& pool) {
     }
 }
 
-}  // namespace tabrovia
+}  // namespace tabrovia::xls

@@ -4,7 +4,7 @@
 #include "biff_records.h"
 #include "string_pool.h"
 
-namespace tabrovia {
+namespace tabrovia::xls {
 
 // Decodes the strings of `sst` into `pool`, in order, as UTF-8. Rich-text runs and phonetic
 // blocks are skipped; a string may be split across CONTINUE records anywhere, also inside its
@@ -12,4 +12,4 @@ namespace tabrovia {
 // blocks. The header's string count is not trusted: the table holds the strings that are there.
 void read_shared_strings(const biff_record& sst, string_pool& pool);
 
-}  // namespace tabrovia
+}  // namespace tabrovia::xls

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-namespace tabrovia {
+namespace tabrovia::xls {
 
 void sheet_cells::add_number(std::uint32_t row, std::uint16_t col, cell_kind kind, double value) {
     stored_cell cell{row, col, kind, 0, {}};
@@ -108,4 +108,4 @@ cell_value sheet_cells::at(std::uint32_t row, std::uint32_t col) {
     }
 }
 
-}  // namespace tabrovia
+}  // namespace tabrovia::xls

@@ -12,7 +12,7 @@
 #include "../workbook.h"
 #include "string_pool.h"
 
-namespace tabrovia {
+namespace tabrovia::xls {
 
 class sheet_cells {
 public:
@@ -65,4 +65,4 @@ private:
     used_range used_;
 };
 
-}  // namespace tabrovia
+}  // namespace tabrovia::xls

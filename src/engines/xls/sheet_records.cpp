@@ -3,7 +3,7 @@
 #include <cstring>
 #include <string>
 
-namespace tabrovia {
+namespace tabrovia::xls {
 
 double rk_number(std::uint32_t rk) {
     double value;
@@ -171,4 +171,4 @@ void read_sheet_cells(std::span<const std::uint8_t> stream, std::size_t offset,
     cells.finish();
 }
 
-}  // namespace tabrovia
+}  // namespace tabrovia::xls

@@ -8,7 +8,7 @@
 #include "sheet_cells.h"
 #include "workbook_globals.h"
 
-namespace tabrovia {
+namespace tabrovia::xls {
 
 // Reads the cells of the worksheet whose BOF record lies at `offset` into `cells` (and then
 // finishes them). Values come from LABELSST, LABEL, RSTRING, NUMBER, RK, MULRK, BOOLERR and
@@ -21,4 +21,4 @@ void read_sheet_cells(std::span<const std::uint8_t> stream, std::size_t offset,
 // of a double, divided by 100 when its low bit says so.
 double rk_number(std::uint32_t rk);
 
-}  // namespace tabrovia
+}  // namespace tabrovia::xls

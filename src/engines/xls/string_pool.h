@@ -9,7 +9,7 @@
 
 #include "biff_records.h"
 
-namespace tabrovia {
+namespace tabrovia::xls {
 
 class string_pool {
 public:
@@ -37,4 +37,4 @@ private:
     std::vector<std::uint32_t> ends_;
 };
 
-}  // namespace tabrovia
+}  // namespace tabrovia::xls

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string>
 
-namespace tabrovia {
+namespace tabrovia::xls {
 
 inline void append_utf8(std::string& out, char32_t c) {
     if (c < 0x80) {
@@ -60,4 +60,4 @@ private:
     char16_t high_ = 0;
 };
 
-}  // namespace tabrovia
+}  // namespace tabrovia::xls

@@ -5,7 +5,7 @@
 #include "../number_format_kind.h"
 #include "shared_strings.h"
 
-namespace tabrovia {
+namespace tabrovia::xls {
 namespace {
 
 // A text read before the code page is known (BIFF5/7 names and format codes come before or
@@ -144,4 +144,4 @@ workbook_globals read_workbook_globals(std::span<const std::uint8_t> stream) {
     return globals;
 }
 
-}  // namespace tabrovia
+}  // namespace tabrovia::xls

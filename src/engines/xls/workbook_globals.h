@@ -14,7 +14,7 @@
 #include "codepage_decoder.h"
 #include "string_pool.h"
 
-namespace tabrovia {
+namespace tabrovia::xls {
 
 struct workbook_globals {
     bool biff8 = true;  // else BIFF5/7 (Excel 5.0/95), whose texts are in the code page
@@ -32,4 +32,4 @@ struct workbook_globals {
 // password-protected workbook, an unknown code page or a sheet offset outside the stream.
 workbook_globals read_workbook_globals(std::span<const std::uint8_t> stream);
 
-}  // namespace tabrovia
+}  // namespace tabrovia::xls

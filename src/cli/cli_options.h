@@ -1,0 +1,54 @@
+#pragma once
+// The command line of tabrovia-convert: the options stand for the wizard's choices.
+
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace tabrovia {
+
+// A command line that can't be understood; main prints the message and the usage text and
+// exits with status 2.
+class usage_error : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// One --field N:NAME:TYPE[:LEN]: what the user would type into the Edit Field dialog.
+struct field_edit_option {
+    int row = 0;  // field row, counted from 1
+    std::string name;
+    std::string type;
+    std::optional<std::string> length;  // typed only when given, even when given empty
+};
+
+struct server_options {
+    std::string host;
+    int port = 3306;
+    std::string user = "root";
+    std::string database;
+};
+
+struct cli_options {
+    std::string workbook;
+    bool list_sheets = false;
+    std::optional<std::string> sheet;  // exact name, else 1-based position
+    bool names = false;
+    bool show_fields = false;
+    std::vector<field_edit_option> field_edits;
+    std::string table = "New_table";
+    std::string prefix;
+    std::optional<std::string> output;     // the dump file
+    std::optional<server_options> server;  // send to a server instead
+    bool quiet = false;
+    bool help = false;
+};
+
+// Reads argv[1..argc-1]. Throws usage_error.
+cli_options parse_cli_options(int argc, const char* const argv[]);
+
+// The text printed for --help and after a usage error.
+const char* usage_text();
+
+}  // namespace tabrovia

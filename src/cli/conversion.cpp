@@ -1,0 +1,96 @@
+#include "conversion.h"
+
+#include <cstdio>
+#include <stdexcept>
+
+#include "field_edits.h"
+#include "funcs/myfuns.h"
+#include "password_prompt.h"
+#include "server_target.h"
+
+namespace tabrovia {
+
+namespace {
+
+// The worksheet by exact name, else by 1-based position.
+int find_sheet(const sheet_list& sheets, const std::string& wanted) {
+    const int count = static_cast<int>(sheets.names.size());
+    for (int i = 0; i < count; ++i)
+        if (sheets.names[static_cast<std::size_t>(i)] == wanted) return i;
+    if (!wanted.empty() && myfuns::isnumeric(wanted) && wanted.size() <= 9) {
+        const int position = std::stoi(wanted);
+        if (position >= 1 && position <= count) return position - 1;
+    }
+    throw std::runtime_error("there is no worksheet named or numbered \"" + wanted +
+                             "\"; the workbook has " + std::to_string(count) + " worksheet" +
+                             (count == 1 ? "" : "s"));
+}
+
+void print_lines(const std::vector<std::string>& lines) {
+    for (const std::string& line : lines) {
+        std::fputs(line.c_str(), stdout);
+        std::fputc('\n', stdout);
+    }
+}
+
+void print_fields(const FieldGrid& grid) {
+    for (const field_row& row : grid.rows)
+        std::fprintf(stdout, "%s\t%s\t%s\n", row.name.c_str(), row.type.c_str(),
+                     row.length.c_str());
+}
+
+// The checks of Next on the table page before the dump file is chosen.
+bool dump_table_name_ok(main_window_values& window, const std::string& table) {
+    if (table.empty()) {
+        window.notice("Please input the Mysql Table Name");
+        return false;
+    }
+    if (!myfuns::valid_start(table)) {
+        window.notice("Please input a valid Mysql Table Name");
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+int convert(const cli_options& options, terminal_window_values& window) {
+    window.workbook_path = options.workbook;
+    window.names_in_first_row = options.names;
+    window.table_name = options.table;
+    window.prefix = options.prefix;
+    myfuns funs(window);
+
+    sheet_list sheets;
+    funs.loadsheets(options.workbook, sheets);
+    if (options.list_sheets) {
+        print_lines(sheets.names);
+        return 0;
+    }
+    if (options.sheet) sheets.selected = find_sheet(sheets, *options.sheet);
+
+    if (!funs.load_grid(window.fields, options.workbook, options.names, sheets)) return 1;
+    for (const field_edit_option& edit : options.field_edits) apply_field_edit(window.fields, edit);
+    if (options.show_fields) {
+        print_fields(window.fields);
+        return 0;
+    }
+
+    if (options.output) {
+        if (!dump_table_name_ok(window, window.table_name)) return 1;
+        window.table_name = myfuns::spchar_filter(window.table_name);
+        funs.dump_file(*options.output, sheets);
+    } else {
+        // The server road tests the table name only for existence, after the filter.
+        window.table_name = myfuns::spchar_filter(window.table_name);
+        const server_options& server = *options.server;
+        if (!prepare_server(window, server, server_password(server.user, server.host),
+                            window.table_name))
+            return 1;
+        funs.start_transfer(sheets);
+    }
+    // A run reports a workbook it could not open as a notice, then completes.
+    return window.notice_count() == 0 ? 0 : 1;
+}
+
+}  // namespace tabrovia

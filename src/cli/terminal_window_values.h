@@ -1,0 +1,34 @@
+#pragma once
+// The main window values of tabrovia-convert: the choices come from the command line, the
+// notices go to standard error naming the workbook, and the gauge drives the progress bar.
+
+#include <cstdio>
+#include <string>
+
+#include "funcs/plain_window_values.h"
+#include "progress_bar.h"
+
+namespace tabrovia {
+
+class terminal_window_values : public plain_window_values {
+public:
+    // `progress_out` is where the progress bar goes, or null for none.
+    explicit terminal_window_values(std::FILE* progress_out) : bar_(progress_out) {}
+
+    void set_gauge_range(int minimum, int maximum) override;
+    void set_gauge_position(int position) override;
+    void notice(const std::string& text) override;
+
+    // Prints `text` on standard error after the workbook's name (and `where`, such as a sheet
+    // and cell, when not empty).
+    void message(const std::string& text, const std::string& where = {});
+
+    // How many notices the conversion functions have shown so far. A run reports a workbook
+    // it could not open as a notice and then returns normally; this tells that it failed.
+    std::size_t notice_count() const { return notices.size(); }
+
+private:
+    progress_bar bar_;
+};
+
+}  // namespace tabrovia

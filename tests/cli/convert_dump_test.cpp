@@ -1,0 +1,210 @@
+// tabrovia-convert writing the SQL script, through its process: the file's bytes, what goes
+// to standard output and standard error, and the exit status.
+
+#include <gtest/gtest.h>
+
+#include "run_convert.h"
+#include "test_workbooks.h"
+
+namespace tabrovia::test {
+namespace {
+
+const std::string bom = "\xEF\xBB\xBF";
+// Numbers in the script follow the locale; the tests pin it.
+const std::vector<std::pair<std::string, std::string>> c_locale = {{"LC_ALL", "C"}};
+
+std::size_t count_of(const std::string& text, const std::string& part) {
+    std::size_t n = 0;
+    for (auto at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
+    return n;
+}
+
+class ConvertDump : public ::testing::Test {
+protected:
+    void SetUp() override {
+        orders = dir.file("orders.xlsx");
+        write_xlsx(orders, {{"Data",
+                             {
+                                 {"ID", "Customer Name", "Note"},
+                                 {1.0, "O'Brien", "a\\b"},
+                                 {},
+                                 {2.5, "   ", true},
+                                 {blank{}, blank{}, "x"},
+                             }}});
+    }
+    temp_dir dir;
+    std::string orders;
+};
+
+TEST_F(ConvertDump, WritesTheScriptByteForByte) {
+    const std::string out = dir.file("out.sql");
+    const process_result r =
+        run_convert({"--names", "--table", "Orders 2026", "--prefix", "t ", "-o", out, orders},
+                    c_locale);
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.err, "");  // not a terminal: no progress bar
+    // Exactly the path given: no ".SQL" is added or changed.
+    EXPECT_EQ(read_file(out),
+              bom +
+                  " CREATE TABLE `orders_2026` (   `tid`  VARCHAR(255)  ,  `tcustomer_name`  "
+                  "VARCHAR(255)  ,  `tnote`  VARCHAR(255)  ) ENGINE=MyISAM DEFAULT "
+                  "CHARSET=utf8mb4;" +
+                  R"(insert into `orders_2026` values('1','O\'Brien','a\\b' );)"
+                  R"(insert into `orders_2026` values('2.5','   ','True' );)"
+                  R"(insert into `orders_2026` values('','','x' );)");
+}
+
+TEST_F(ConvertDump, WithoutNamesTheFirstRowIsDataAndTheFieldsAreColumns) {
+    const std::string out = dir.file("out.SQL");
+    const process_result r = run_convert({"-o", out, "--quiet", orders}, c_locale);
+    ASSERT_EQ(r.status, 0) << r.err;
+    const std::string script = read_file(out);
+    EXPECT_TRUE(script.starts_with(
+        bom + " CREATE TABLE `new_table` (   `column`  VARCHAR(255)  ,  `column_1`  "))
+        << script;
+    EXPECT_NE(script.find(R"(insert into `new_table` values('ID','Customer Name','Note' );)"),
+              std::string::npos);
+    EXPECT_EQ(count_of(script, "insert into "), 4u);
+}
+
+TEST_F(ConvertDump, TableNameChecksComeBeforeTheFileIsMade) {
+    const struct {
+        std::string table, notice;
+    } cases[] = {
+        {"", "Please input the Mysql Table Name"},
+        {"1st", "Please input a valid Mysql Table Name"},
+        {"_orders", "Please input a valid Mysql Table Name"},
+        {" orders", "Please input a valid Mysql Table Name"},
+    };
+    const std::string out = dir.file("refused.SQL");
+    for (const auto& c : cases) {
+        const process_result r = run_convert({"--table", c.table, "-o", out, orders});
+        EXPECT_EQ(r.status, 1) << c.table;
+        EXPECT_EQ(r.err, orders + ": " + c.notice + "\n");
+        EXPECT_FALSE(file_exists(out)) << c.table;
+    }
+}
+
+TEST_F(ConvertDump, ListsSheetsAndPicksThemByNameBeforePosition) {
+    const std::string book = dir.file("sheets.xlsx");
+    write_xlsx(book, {{"Alpha", {{"first"}}},
+                      {"3", {{"second"}}},
+                      {"Größe", {{"third"}}},
+                      {"Empty", {}}});
+
+    process_result r = run_convert({"--list-sheets", book});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, "Alpha\n3\nGröße\nEmpty\n");
+
+    const struct {
+        std::vector<std::string> sheet;
+        std::string fields;
+    } picks[] = {
+        {{}, "first\tVARCHAR\t255\n"},
+        {{"--sheet", "Alpha"}, "first\tVARCHAR\t255\n"},
+        {{"--sheet", "1"}, "first\tVARCHAR\t255\n"},
+        {{"--sheet", "3"}, "second\tVARCHAR\t255\n"},  // the name "3", not position 3
+        {{"--sheet", "Größe"}, "third\tVARCHAR\t255\n"},
+        {{"--sheet", "4"}, "column\tVARCHAR\t255\n"},  // a sheet without cells: one field
+    };
+    for (const auto& p : picks) {
+        std::vector<std::string> args = {"--names", "--show-fields", book};
+        args.insert(args.end(), p.sheet.begin(), p.sheet.end());
+        r = run_convert(args);
+        EXPECT_EQ(r.status, 0) << r.err;
+        EXPECT_EQ(r.out, p.fields);
+    }
+
+    for (const std::string missing : {"alpha", "5", "0", "Delta"}) {
+        r = run_convert({"--sheet", missing, "--show-fields", book});
+        EXPECT_EQ(r.status, 1) << missing;
+        EXPECT_EQ(r.out, "");
+        EXPECT_EQ(r.err.rfind(book + ": ", 0), 0u) << r.err;
+        EXPECT_NE(r.err.find('"' + missing + '"'), std::string::npos) << r.err;
+    }
+}
+
+TEST_F(ConvertDump, FieldEditsFollowTheEditFieldDialog) {
+    process_result r = run_convert({"--names", "--show-fields", orders});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, "id\tVARCHAR\t255\ncustomer_name\tVARCHAR\t255\nnote\tVARCHAR\t255\n");
+
+    // Applied in order: each sees the rows as the ones before left them.
+    r = run_convert({"--names", "--show-fields", "--field", "1:Order ID:INT", "--field",
+                     "2:Order_ID:CHAR: 007 ", "--field", "3:Note:TEXT", orders});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, "order_id\tINT\t11\norder_id_1\tCHAR\t7\nnote\tTEXT\t\n");
+
+    // The edited fields reach the script.
+    const std::string out = dir.file("edited.SQL");
+    r = run_convert({"--names", "--field", "1:id:INT", "--field", "3:note:DATE", "-o", out, orders},
+                    c_locale);
+    EXPECT_EQ(r.status, 0) << r.err;
+    const std::string create =
+        " CREATE TABLE `new_table` (   `id`  INT(11)  ,  `customer_name`  VARCHAR(255)  ,  "
+        "`note`  DATE  ) ENGINE=MyISAM DEFAULT CHARSET=utf8mb4;";
+    EXPECT_EQ(read_file(out).substr(3, create.size()), create);
+}
+
+TEST_F(ConvertDump, FieldEditsThatTheDialogRefusesFail) {
+    const struct {
+        std::string edit, message;
+    } cases[] = {
+        {"1::INT", "Please input the Field Name!"},
+        {"1:2nd:INT", "Please input a valid Field Name!"},
+        {"1:x:VARCHAR:", "Please input field Length!"},
+        {"1:x:INT:0", "Please input a valid field Length!"},
+        {"1:x:INT:-5", "Please input a valid field Length!"},
+        {"1:x:INT:1.5", "Please input a valid field Length!"},
+        {"2:id:VARCHAR", "Field name already exists!"},
+        {"4:x:INT", "there is no field row 4"},
+    };
+    const std::string out = dir.file("refused.SQL");
+    for (const auto& c : cases) {
+        const process_result r = run_convert({"--names", "--field", c.edit, "-o", out, orders});
+        EXPECT_EQ(r.status, 1) << c.edit;
+        EXPECT_EQ(r.err.rfind(orders + ": ", 0), 0u) << r.err;
+        EXPECT_NE(r.err.find(c.message), std::string::npos) << c.edit << ": " << r.err;
+        EXPECT_FALSE(file_exists(out)) << c.edit;
+    }
+}
+
+TEST_F(ConvertDump, ACellErrorNamesTheCellAndKeepsTheRowsBefore) {
+    const std::string book = TABROVIA_FIXTURES_DIR "/error_in_c7.xlsx";
+    const std::string out = dir.file("partial.SQL");
+    const process_result r = run_convert({"-o", out, book}, c_locale);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, book + ", sheet \"Data\", cell C7: Could not convert variant of type "
+                            "(Error) into type (OleStr)\n");
+    const std::string script = read_file(out);
+    EXPECT_EQ(count_of(script, "insert into "), 6u);
+    EXPECT_TRUE(script.ends_with("insert into `new_table` values('60','61','62' );")) << script;
+}
+
+TEST_F(ConvertDump, FilesThatCannotBeReadOrWrittenFail) {
+    const std::string missing_book = dir.file("missing.xlsx");
+    process_result r = run_convert({"-o", dir.file("a.SQL"), missing_book});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err.rfind(missing_book + ": ", 0), 0u) << r.err;
+    EXPECT_FALSE(file_exists(dir.file("a.SQL")));
+
+    const std::string not_a_book = dir.file("notes.xlsx");
+    {
+        std::FILE* f = std::fopen(not_a_book.c_str(), "w");
+        std::fputs("just text", f);
+        std::fclose(f);
+    }
+    r = run_convert({"-o", dir.file("b.SQL"), not_a_book});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err.rfind(not_a_book + ": ", 0), 0u) << r.err;
+
+    const std::string no_folder = dir.file("no/such/folder/out.SQL");
+    r = run_convert({"-o", no_folder, orders});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err.rfind(orders + ": Cannot create file \"" + no_folder + "\". ", 0), 0u)
+        << r.err;
+}
+
+}  // namespace
+}  // namespace tabrovia::test

@@ -1,0 +1,146 @@
+#include "run_convert.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <pty.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+
+namespace tabrovia::test {
+
+namespace {
+
+std::vector<char*> argv_of(std::string& program, std::vector<std::string>& args) {
+    std::vector<char*> argv;
+    argv.push_back(program.data());
+    for (std::string& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    return argv;
+}
+
+int exit_status(pid_t pid) {
+    int wait_status = 0;
+    ::waitpid(pid, &wait_status, 0);
+    return WIFEXITED(wait_status) ? WEXITSTATUS(wait_status) : -1;
+}
+
+}  // namespace
+
+process_result run_convert(const std::vector<std::string>& args,
+                           const std::vector<std::pair<std::string, std::string>>& env) {
+    int out_pipe[2], err_pipe[2];
+    if (::pipe(out_pipe) != 0 || ::pipe(err_pipe) != 0) throw std::runtime_error("pipe failed");
+
+    std::string program = TABROVIA_CONVERT;
+    std::vector<std::string> copies = args;
+    std::vector<char*> argv = argv_of(program, copies);
+
+    const pid_t pid = ::fork();
+    if (pid < 0) throw std::runtime_error("fork failed");
+    if (pid == 0) {
+        ::setsid();  // no controlling terminal: a password prompt can't hang the test
+        const int null_in = ::open("/dev/null", O_RDONLY);
+        ::dup2(null_in, 0);
+        ::dup2(out_pipe[1], 1);
+        ::dup2(err_pipe[1], 2);
+        ::close(out_pipe[0]);
+        ::close(err_pipe[0]);
+        ::unsetenv("TABROVIA_PASSWORD");
+        for (const auto& [name, value] : env) ::setenv(name.c_str(), value.c_str(), 1);
+        ::execv(argv[0], argv.data());
+        ::_exit(127);
+    }
+    ::close(out_pipe[1]);
+    ::close(err_pipe[1]);
+
+    process_result result;
+    pollfd fds[2] = {{out_pipe[0], POLLIN, 0}, {err_pipe[0], POLLIN, 0}};
+    std::string* sinks[2] = {&result.out, &result.err};
+    int open_count = 2;
+    char buffer[4096];
+    while (open_count > 0) {
+        if (::poll(fds, 2, -1) < 0) continue;
+        for (int i = 0; i < 2; ++i) {
+            if (fds[i].fd < 0 || fds[i].revents == 0) continue;
+            const ssize_t n = ::read(fds[i].fd, buffer, sizeof buffer);
+            if (n > 0) {
+                sinks[i]->append(buffer, static_cast<std::size_t>(n));
+            } else {
+                ::close(fds[i].fd);
+                fds[i].fd = -1;
+                --open_count;
+            }
+        }
+    }
+    result.status = exit_status(pid);
+    return result;
+}
+
+process_result run_convert_on_terminal(const std::vector<std::string>& args,
+                                       const std::string& prompt, const std::string& typed) {
+    std::string program = TABROVIA_CONVERT;
+    std::vector<std::string> copies = args;
+    std::vector<char*> argv = argv_of(program, copies);
+
+    int terminal = -1;
+    const pid_t pid = ::forkpty(&terminal, nullptr, nullptr, nullptr);
+    if (pid < 0) throw std::runtime_error("forkpty failed");
+    if (pid == 0) {
+        ::unsetenv("TABROVIA_PASSWORD");
+        ::execv(argv[0], argv.data());
+        ::_exit(127);
+    }
+    process_result result;
+    bool typed_yet = false;
+    char buffer[4096];
+    for (;;) {
+        const ssize_t n = ::read(terminal, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break;  // EIO once the child has closed its side
+        result.out.append(buffer, static_cast<std::size_t>(n));
+        if (!typed_yet && result.out.find(prompt) != std::string::npos) {
+            // Typed only once the prompt shows, as a person would.
+            ::write(terminal, typed.data(), typed.size());
+            typed_yet = true;
+        }
+    }
+    ::close(terminal);
+    result.status = exit_status(pid);
+    return result;
+}
+
+temp_dir::temp_dir() {
+    std::string pattern = ::testing::TempDir() + "tabrovia-cli-XXXXXX";
+    if (!::mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
+    path_ = pattern;
+}
+
+temp_dir::~temp_dir() {
+    std::error_code ignored;
+    std::filesystem::remove_all(path_, ignored);
+}
+
+std::string read_file(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) throw std::runtime_error("cannot read " + path);
+    std::ostringstream content;
+    content << in.rdbuf();
+    return content.str();
+}
+
+bool file_exists(const std::string& path) {
+    struct stat st;
+    return ::stat(path.c_str(), &st) == 0;
+}
+
+}  // namespace tabrovia::test

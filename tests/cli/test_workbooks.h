@@ -1,0 +1,18 @@
+#pragma once
+// Small .xlsx workbooks for the tests, written with libxlsxwriter.
+
+#include <string>
+#include <utility>
+#include <variant>
+#include <vector>
+
+namespace tabrovia::test {
+
+struct blank {};
+using cell = std::variant<blank, std::string, double, bool>;
+using sheet_rows = std::vector<std::vector<cell>>;  // from cell A1
+using named_sheet = std::pair<std::string, sheet_rows>;
+
+void write_xlsx(const std::string& path, const std::vector<named_sheet>& sheets);
+
+}  // namespace tabrovia::test
