@@ -78,6 +78,7 @@ void build_wiz1(form4_controls& ui) {
     ui.sheets = place<QListWidget>(p, "sheets", 25, 122, 432, 90);
     ui.sheets->setSelectionMode(QAbstractItemView::SingleSelection);
     ui.sheets->setUniformItemSizes(true);
+    ui.sheets->setStyleSheet(QStringLiteral("QListWidget::item { height: 13px; }"));
     QPalette menu = ui.sheets->palette();
     menu.setColor(QPalette::Base, menu.color(QPalette::Button));
     ui.sheets->setPalette(menu);
