@@ -9,7 +9,7 @@ packages=(
   qt6-base-dev libgl-dev
   libzip-dev libexpat1-dev libgsf-1-dev
   libmariadb-dev mariadb-server mariadb-client
-  libxlsxwriter-dev libspreadsheet-writeexcel-perl
+  libxlsxwriter-dev libspreadsheet-writeexcel-perl libole-storage-lite-perl
   libgtest-dev libgmock-dev libbenchmark-dev nlohmann-json3-dev
   fonts-wine unzip time
 )

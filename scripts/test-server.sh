@@ -36,6 +36,8 @@ server_pid() {
   local pid
   pid=$(cat "$pidfile")
   kill -0 "$pid" 2>/dev/null || return 1
+  # A pid file left by a server that died may name an unrelated process by now.
+  tr '\0' ' ' <"/proc/$pid/cmdline" 2>/dev/null | grep -q "mariadbd.*--pid-file=$pidfile" || return 1
   echo "$pid"
 }
 

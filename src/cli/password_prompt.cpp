@@ -67,10 +67,11 @@ std::string server_password(const std::string& user, const std::string& host) {
     if (const char* env = std::getenv("TABROVIA_PASSWORD")) return env;
 
     terminal tty;
-    write_all(tty.fd(), "Password for " + user + "@" + host + ": ");
     std::string password;
     {
+        // Echo goes off before the prompt shows, so that nothing typed at once is echoed.
         echo_off guard(tty.fd());
+        write_all(tty.fd(), "Password for " + user + "@" + host + ": ");
         for (char c;;) {
             const ssize_t n = ::read(tty.fd(), &c, 1);
             if (n < 0 && errno == EINTR) continue;

@@ -1,7 +1,5 @@
 #include "date_text.h"
 
-#include <cmath>
-
 #include "../engines/date_serial.h"
 #include "number_text.h"
 
@@ -24,6 +22,13 @@ void append_number(std::string& out, int value, int width, char pad) {
     while (count > 0) out += digits[--count];
 }
 
+// 0 for Sunday (Sakamoto's method, proleptic Gregorian, years from 1 on).
+int weekday(int year, int month, int day) {
+    static constexpr int offsets[] = {0, 3, 2, 5, 0, 3, 5, 1, 4, 6, 2, 4};
+    if (month < 3) --year;
+    return (year + year / 4 - year / 100 + year / 400 + offsets[month - 1] + day) % 7;
+}
+
 void append_pattern(std::string& out, std::string_view pattern, const civil_time& t,
                     const locale_format& loc) {
     for (std::size_t i = 0; i < pattern.size(); ++i) {
@@ -40,6 +45,12 @@ void append_pattern(std::string& out, std::string_view pattern, const civil_time
         case 'm': append_number(out, t.month, width, '0'); break;
         case 'd': append_number(out, t.day, width, '0'); break;
         case 'e': append_number(out, t.day, width, ' '); break;
+        case 'b': out += loc.abbreviated_months[static_cast<std::size_t>(t.month - 1)]; break;
+        case 'B': out += loc.months[static_cast<std::size_t>(t.month - 1)]; break;
+        case 'a':
+            out += loc.abbreviated_days[static_cast<std::size_t>(weekday(t.year, t.month, t.day))];
+            break;
+        case 'A': out += loc.days[static_cast<std::size_t>(weekday(t.year, t.month, t.day))]; break;
         case 'H': append_number(out, t.hour, width, '0'); break;
         case 'k': append_number(out, t.hour, width, ' '); break;
         case 'I': append_number(out, hour12, width, '0'); break;

@@ -2,12 +2,12 @@
 
 #include <exception>
 #include <memory>
-#include <stdexcept>
 #include <string>
 
 #include "../engines/workbook.h"
 #include "cell_text.h"
 #include "myfuns.h"
+#include "selected_sheet.h"
 
 namespace tabrovia {
 
@@ -18,24 +18,6 @@ void myfuns::loadsheets(const std::string& filename, sheet_list& sheets) {
     // A workbook without worksheets leaves nothing to select.
     sheets.selected = sheets.names.empty() ? -1 : 0;
 }
-
-namespace {
-
-// The workbook with the selected worksheet active.
-std::unique_ptr<workbook> open_selected_sheet(const std::string& filename,
-                                              const sheet_list& sheets) {
-    std::unique_ptr<workbook> book = open_workbook(filename);
-    const int count = static_cast<int>(book->worksheet_names().size());
-    if (sheets.selected < 0)
-        throw std::runtime_error("No worksheet of \"" + filename + "\" is selected");
-    if (sheets.selected >= count)
-        throw std::runtime_error("\"" + filename + "\" has no worksheet number " +
-                                 std::to_string(sheets.selected + 1));
-    book->activate(sheets.selected);
-    return book;
-}
-
-}  // namespace
 
 bool myfuns::load_grid(FieldGrid& grid, const std::string& filename, bool row_names,
                        const sheet_list& sheets) {

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <optional>
 
 #include "run_convert.h"
@@ -117,6 +118,19 @@ TEST_F(ConvertServer, AsksForThePasswordOnTheTerminalWithoutEcho) {
     EXPECT_NE(r.out.find(prompt), std::string::npos) << r.out;
     EXPECT_EQ(r.out.find(server().password), std::string::npos) << r.out;
     EXPECT_EQ(db->query("SELECT COUNT(*) FROM orders"), (rows{{"2"}}));
+}
+
+// The run reports a workbook it can't open and then completes, as the wizard's does; here that
+// is still a failure. The prompt comes after the field rows were read and before the run, so
+// the workbook can go away in between.
+TEST_F(ConvertServer, AWorkbookThatTheRunCannotOpenFailsAfterCreatingTheTable) {
+    const std::string prompt = "Password for " + server().user + "@" + server().host + ": ";
+    const process_result r = run_convert_on_terminal(
+        server_args({"--quiet", "--names", "--table", "orders", book}), prompt,
+        server().password + "\n", [&] { std::remove(book.c_str()); });
+    EXPECT_EQ(r.status, 1) << r.out;
+    EXPECT_NE(r.out.find(book + ": "), std::string::npos) << r.out;
+    EXPECT_EQ(db->query("SELECT COUNT(*) FROM orders"), (rows{{"0"}}));
 }
 
 }  // namespace

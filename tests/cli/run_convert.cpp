@@ -87,7 +87,8 @@ process_result run_convert(const std::vector<std::string>& args,
 }
 
 process_result run_convert_on_terminal(const std::vector<std::string>& args,
-                                       const std::string& prompt, const std::string& typed) {
+                                       const std::string& prompt, const std::string& typed,
+                                       const std::function<void()>& at_prompt) {
     std::string program = TABROVIA_CONVERT;
     std::vector<std::string> copies = args;
     std::vector<char*> argv = argv_of(program, copies);
@@ -110,6 +111,7 @@ process_result run_convert_on_terminal(const std::vector<std::string>& args,
         result.out.append(buffer, static_cast<std::size_t>(n));
         if (!typed_yet && result.out.find(prompt) != std::string::npos) {
             // Typed only once the prompt shows, as a person would.
+            at_prompt();
             ::write(terminal, typed.data(), typed.size());
             typed_yet = true;
         }

@@ -1,6 +1,7 @@
 #pragma once
 // Runs tabrovia-convert as a child process and collects what it printed and its exit status.
 
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -19,10 +20,11 @@ process_result run_convert(const std::vector<std::string>& args,
                            const std::vector<std::pair<std::string, std::string>>& env = {});
 
 // Runs it on a terminal of its own (a pseudo-terminal) with TABROVIA_PASSWORD unset: waits
-// for `prompt` to appear, types `typed`, and collects everything the terminal showed in `out`
-// (standard output and error together).
+// for `prompt` to appear, calls `at_prompt`, types `typed`, and collects everything the
+// terminal showed in `out` (standard output and error together).
 process_result run_convert_on_terminal(const std::vector<std::string>& args,
-                                       const std::string& prompt, const std::string& typed);
+                                       const std::string& prompt, const std::string& typed,
+                                       const std::function<void()>& at_prompt = [] {});
 
 // A fresh, empty folder for one test's files, removed with everything in it at the end.
 class temp_dir {

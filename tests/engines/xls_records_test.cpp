@@ -4,11 +4,12 @@
 #include <vector>
 
 #include "engines/xls/biff_records.h"
+#include "engines/xls/codepage_decoder.h"
 #include "engines/xls/shared_strings.h"
 #include "engines/xls/sheet_records.h"
 #include "xls_test_files.h"
 
-namespace tabrovia {
+namespace tabrovia::xls {
 namespace {
 
 using namespace xls;
@@ -134,5 +135,29 @@ TEST(xls_rk, the_four_forms) {
     for (const rk_case& c : cases) EXPECT_EQ(rk_number(c.rk), c.value) << std::hex << c.rk;
 }
 
+TEST(xls_codepage, every_code_page_the_reader_names_is_one_iconv_knows) {
+    int known = 0;
+    for (int codepage = 0; codepage < 65536; ++codepage) {
+        if (!iconv_name_of_codepage(codepage)) continue;
+        ++known;
+        EXPECT_NO_THROW(codepage_decoder{codepage}) << codepage;
+    }
+    EXPECT_GT(known, 30);
+    EXPECT_THROW(codepage_decoder{10006}, biff_error);  // Mac Greek: glibc has no table
+}
+
+TEST(xls_codepage, double_byte_texts_and_bytes_without_a_character) {
+    codepage_decoder shift_jis(932);
+    std::string out;
+    const std::uint8_t text[] = {'a', 0x82, 0xA0, 0x82};  // "a", HIRAGANA A, half a character
+    shift_jis.append(text, out);
+    EXPECT_EQ(out, "a\u3042\uFFFD");
+    codepage_decoder ascii(367);
+    out.clear();
+    const std::uint8_t high[] = {'x', 0xE9, 'y'};
+    ascii.append(high, out);
+    EXPECT_EQ(out, "x\uFFFDy");
+}
+
 }  // namespace
-}  // namespace tabrovia
+}  // namespace tabrovia::xls

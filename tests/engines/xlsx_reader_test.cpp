@@ -251,24 +251,29 @@ TEST_F(xlsx_reader, skips_the_empty_rows_between_the_first_and_the_last_cell_of_
     EXPECT_EQ(book->cell(1, 2).kind, cell_kind::empty);
 }
 
-// Texts outside the shared-string table live in the reader's row buffer; every value of a row
-// must stay right while that row is read, in any order, however much text the row holds.
-TEST_F(xlsx_reader, gives_the_same_cells_in_any_reading_order) {
+// Texts outside the shared-string table live in the reader's own storage; every value of a
+// row must stay right while that row is read, in any order. Short texts are kept from the
+// first pass; long ones overflow that store and the sheet is streamed again, row by row.
+class reading_order : public xlsx_reader, public ::testing::WithParamInterface<std::size_t> {};
+
+TEST_P(reading_order, gives_the_same_cells_in_any_order) {
+    const std::size_t padding = GetParam();
+    const auto text = [&](int n, int c) {
+        return std::to_string(n) + ":" + std::to_string(c) +
+               std::string(padding + static_cast<std::size_t>(c * 7), 'x');
+    };
     std::string rows;
-    for (int r = 1; r <= 40; ++r) {
-        rows += "<row r=\"" + std::to_string(r * 2) + "\">";
+    for (int n = 1; n <= 40; ++n) {
+        rows += "<row r=\"" + std::to_string(n * 2) + "\">";
         for (int c = 0; c < 30; ++c)
-            rows += "<c t=\"inlineStr\"><is><t>" + std::to_string(r) + ":" + std::to_string(c) +
-                    std::string(static_cast<std::size_t>(c * 7), 'x') + "</t></is></c>";
+            rows += "<c t=\"inlineStr\"><is><t>" + text(n, c) + "</t></is></c>";
         rows += "</row>";
     }
     auto book = open_parts(one_sheet(rows));
     const used_range u = book->used();
-    ASSERT_EQ(u.rows, 79);
-    const auto expected = [](int row, int col) {
-        if (row % 2 == 0) return std::string();
-        return std::to_string((row + 1) / 2) + ":" + std::to_string(col - 1) +
-               std::string(static_cast<std::size_t>((col - 1) * 7), 'x');
+    ASSERT_EQ(u.rows, 79);  // rows 2 to 80, every other one empty
+    const auto expected = [&](int row, int col) {
+        return row % 2 == 0 ? std::string() : text((row + 1) / 2, col - 1);
     };
     const auto check_row = [&](int row) {
         std::vector<cell_value> values;
@@ -276,10 +281,16 @@ TEST_F(xlsx_reader, gives_the_same_cells_in_any_reading_order) {
         for (int c = u.cols; c >= 1; --c)
             ASSERT_EQ(values[static_cast<std::size_t>(u.cols - c)].text, expected(row, c))
                 << row << "," << c;
+        EXPECT_EQ(book->row_has_values(row), row % 2 == 1) << row;
     };
     for (int r = u.rows; r >= 1; r -= 3) check_row(r);
     for (int r = 1; r <= u.rows; ++r) check_row(r);
 }
+
+INSTANTIATE_TEST_SUITE_P(texts, reading_order, ::testing::Values(0, 15000),
+                         [](const auto& info) {
+                             return info.param == 0 ? std::string("kept") : std::string("streamed");
+                         });
 
 struct bad_package {
     const char* name;
@@ -344,7 +355,12 @@ INSTANTIATE_TEST_SUITE_P(
         bad_package{"bad_iso_date", one_sheet("<row><c t=\"d\"><v>yesterday</v></c></row>"),
                     "no ISO 8601 date"},
         bad_package{"unknown_cell_type", one_sheet("<row><c t=\"q\"><v>1</v></c></row>"),
-                    "cell type \"q\" is unknown"}),
+                    "cell type \"q\" is unknown"},
+        // The reader's buffers must not grow with whatever a crafted part holds.
+        bad_package{"text_past_a_cells_capacity",
+                    one_sheet("<row><c t=\"inlineStr\"><is><t>" + std::string(1 << 20, 'a') +
+                              "a</t></is></c></row>"),
+                    "32,767 characters"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(xlsx_reader, refuses_a_zip_archive_cut_short) {

@@ -1,16 +1,9 @@
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <filesystem>
 #include <limits>
 #include <string>
 
-#include <unistd.h>
-
-#if defined(__SANITIZE_ADDRESS__)
-#include <sanitizer/lsan_interface.h>
-#endif
-
+#include "compiled_locales.h"
 #include "engines/date_serial.h"
 #include "funcs/cell_text.h"
 
@@ -20,6 +13,7 @@ namespace {
 const locale_format iso;  // the C locale's forms
 const locale_format comma{",", "%d.%m.%Y", "%H:%M:%S", "", ""};
 const locale_format us{".", "%m/%d/%Y", "%-I:%M:%S %p", "AM", "PM"};
+const locale_format named{".", "%a %e %b %Y (%A, %B)", "%k.%M.%S %P", "AM", "PM"};
 
 std::string text_of(const cell_value& v, const locale_format& loc) {
     std::string out = "kept|";  // the text is appended, never assigned
@@ -96,32 +90,37 @@ TEST(CellText, DatesTimesAndBoth) {
         const char* iso;
         const char* comma;
         const char* us;
+        const char* named;
     } cases[] = {
         {date({2026, 12, 15, 14, 3, 9}), "2026-12-15 14:03:09", "15.12.2026 14:03:09",
-         "12/15/2026 2:03:09 PM"},
-        {date({2026, 12, 15, 0, 0, 0}), "2026-12-15", "15.12.2026", "12/15/2026"},
-        {date({1899, 12, 30, 9, 5, 0}), "09:05:00", "09:05:00", "9:05:00 AM"},
-        {date({1899, 12, 30, 0, 0, 0}), "00:00:00", "00:00:00", "12:00:00 AM"},
+         "12/15/2026 2:03:09 PM", "Tue 15 Dec 2026 (Tuesday, December) 14.03.09 pm"},
+        {date({2026, 12, 15, 0, 0, 0}), "2026-12-15", "15.12.2026", "12/15/2026",
+         "Tue 15 Dec 2026 (Tuesday, December)"},
+        {date({1899, 12, 30, 9, 5, 0}), "09:05:00", "09:05:00", "9:05:00 AM", " 9.05.00 am"},
+        {date({1899, 12, 30, 0, 0, 0}), "00:00:00", "00:00:00", "12:00:00 AM", " 0.00.00 am"},
         {date({1900, 3, 1, 12, 0, 0}), "1900-03-01 12:00:00", "01.03.1900 12:00:00",
-         "03/01/1900 12:00:00 PM"},
+         "03/01/1900 12:00:00 PM", "Thu  1 Mar 1900 (Thursday, March) 12.00.00 pm"},
         {date({2001, 2, 3, 4, 5, 6}, date_system::d1904), "2001-02-03 04:05:06",
-         "03.02.2001 04:05:06", "02/03/2001 4:05:06 AM"},
+         "03.02.2001 04:05:06", "02/03/2001 4:05:06 AM",
+         "Sat  3 Feb 2001 (Saturday, February)  4.05.06 am"},
         // Day 0 of the 1904 system is a real date, not a time alone.
         {date({1904, 1, 1, 0, 0, 0}, date_system::d1904), "1904-01-01", "01.01.1904",
-         "01/01/1904"},
+         "01/01/1904", "Fri  1 Jan 1904 (Friday, January)"},
         // A year before 1000 still has four digits.
-        {date({999, 5, 6, 0, 0, 0}), "0999-05-06", "06.05.0999", "05/06/0999"},
+        {date({999, 5, 6, 0, 0, 0}), "0999-05-06", "06.05.0999", "05/06/0999",
+         "Mon  6 May 0999 (Monday, May)"},
         // 23:59:59.7 rounds to the next midnight: the next day's date alone.
         {cell_value::make_number(cell_kind::date, 46371 + 86399.7 / 86400), "2026-12-16",
-         "16.12.2026", "12/16/2026"},
+         "16.12.2026", "12/16/2026", "Wed 16 Dec 2026 (Wednesday, December)"},
         // Beyond 9999-12-31 no date exists: the number itself.
         {cell_value::make_number(cell_kind::date, 1e10), "10000000000", "10000000000",
-         "10000000000"},
+         "10000000000", "10000000000"},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(text_of(c.value, iso), c.iso) << c.value.number;
         EXPECT_EQ(text_of(c.value, comma), c.comma) << c.value.number;
         EXPECT_EQ(text_of(c.value, us), c.us) << c.value.number;
+        EXPECT_EQ(text_of(c.value, named), c.named) << c.value.number;
     }
 }
 
@@ -153,37 +152,29 @@ TEST(LocaleFormat, CLocalesAndUnknownOnesGiveIsoForms) {
     }
 }
 
-// The system's locale data, compiled into a private folder: British dates carry a two-digit
-// year there ("%d/%m/%y"), which must come out with four; French numbers take a comma.
+// The system's locale data, compiled into a private folder. Indian English dates carry a
+// two-digit year ("%d/%m/%y"), which must come out with four, and its times a zone name
+// ("%I:%M:%S %p %Z"), which a cell's time does not have; French numbers take a comma; a
+// Latin-1 locale's month names reach the texts in UTF-8.
 TEST(LocaleFormat, SystemLocaleDataWithFourDigitYears) {
-    const std::filesystem::path dir =
-        std::filesystem::temp_directory_path() / ("tabrovia_locales_" + std::to_string(getpid()));
-    std::filesystem::create_directories(dir);
-    const std::string compile = "localedef -i en_GB -f UTF-8 " + (dir / "en_GB.UTF-8").string() +
-                                " >/dev/null 2>&1 && localedef -i fr_FR -f UTF-8 " +
-                                (dir / "fr_FR.UTF-8").string() + " >/dev/null 2>&1";
-    if (std::system(compile.c_str()) != 0) {
-        std::filesystem::remove_all(dir);
-        GTEST_SKIP() << "localedef or its sources missing";
+    locale_format in, fr, de;
+    {
+        const compiled_locales locales({"en_IN.UTF-8", "fr_FR.UTF-8", "de_DE.ISO-8859-1"});
+        if (!locales.ready()) GTEST_SKIP() << "localedef or its sources missing";
+        in = locale_format::from_name("en_IN.UTF-8");
+        fr = locale_format::from_name("fr_FR.UTF-8");
+        de = locale_format::from_name("de_DE.ISO-8859-1");
     }
-    setenv("LOCPATH", dir.c_str(), 1);
-#if defined(__SANITIZE_ADDRESS__)
-    __lsan_disable();  // glibc's newlocale never frees the list it makes of LOCPATH
-#endif
-    const locale_format gb = locale_format::from_name("en_GB.UTF-8");
-    const locale_format fr = locale_format::from_name("fr_FR.UTF-8");
-#if defined(__SANITIZE_ADDRESS__)
-    __lsan_enable();
-#endif
-    unsetenv("LOCPATH");
-    std::filesystem::remove_all(dir);
 
     const cell_value when = date({2026, 12, 15, 14, 3, 9});
-    EXPECT_EQ(text_of(when, gb), "15/12/2026 14:03:09");
-    EXPECT_EQ(text_of(number(2.5), gb), "2.5");
+    EXPECT_EQ(text_of(when, in), "15/12/2026 02:03:09 PM");
+    EXPECT_EQ(text_of(number(2.5), in), "2.5");
     EXPECT_EQ(text_of(when, fr), "15/12/2026 14:03:09");
     EXPECT_EQ(text_of(number(2.5), fr), "2,5");
     EXPECT_EQ(text_of(currency(-1234.5), fr), "-1234,5");
+    EXPECT_EQ(de.decimal_separator, ",");
+    de.date_pattern = "%d. %B %Y";
+    EXPECT_EQ(text_of(date({2026, 3, 1, 0, 0, 0}), de), "01. M\xC3\xA4rz 2026");
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "funcs/myfuns.h"
+#include "funcs/plain_window_values.h"
 #include "funcs/statement_texts.h"
 
 namespace tabrovia {
@@ -22,6 +23,15 @@ TEST(GetTable, SpacingOfTheWholeStatement) {
               "ENGINE=MyISAM DEFAULT CHARSET=utf8mb4;");
     EXPECT_EQ(table_text("t", "", {{"a", "TEXT", ""}}),
               " CREATE TABLE `t` (   `a`  TEXT  ) ENGINE=MyISAM DEFAULT CHARSET=utf8mb4;");
+}
+
+TEST(GetTable, ReadsTheWindowsValues) {
+    plain_window_values window;
+    window.table_name = "orders";
+    window.prefix = "Pre_";
+    window.fields.rows = {{"id", "INT", "11"}};
+    EXPECT_EQ(myfuns(window).get_table(),
+              " CREATE TABLE `orders` (   `pre_id`  INT(11)  ) ENGINE=MyISAM DEFAULT CHARSET=utf8mb4;");
 }
 
 TEST(GetTable, LengthOnlyForVarcharCharAndInt) {

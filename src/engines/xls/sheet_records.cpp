@@ -40,8 +40,10 @@ public:
                 in.fail("its length does not hold whole RK values");
             const std::size_t count = (in.remaining() - 2) / 6;
             for (std::size_t i = 0; i < count; ++i) {
+                const auto col = static_cast<std::uint16_t>(first + i);
+                check_column(in, col);
                 const std::uint16_t xf = in.u16();
-                add_number(in, row, static_cast<std::uint16_t>(first + i), xf, rk_number(in.u32()));
+                add_number(row, col, xf, rk_number(in.u32()));
             }
             return;
         }
@@ -50,8 +52,8 @@ public:
         const std::uint16_t xf = in.u16();
         check_column(in, col);
         switch (record.type) {
-            case biff::number: add_number(in, row, col, xf, in.f64()); break;
-            case biff::rk: add_number(in, row, col, xf, rk_number(in.u32())); break;
+            case biff::number: add_number(row, col, xf, in.f64()); break;
+            case biff::rk: add_number(row, col, xf, rk_number(in.u32())); break;
             case biff::labelsst: {
                 const std::uint32_t index = in.u32();
                 if (index >= globals_.shared_strings.size()) {
@@ -101,9 +103,8 @@ private:
         }
     }
 
-    void add_number(record_cursor& in, std::uint16_t row, std::uint16_t col, std::uint16_t xf,
-                    double value) {
-        check_column(in, col);
+    // A number shows as its cell format says: a plain number, a currency amount or a date.
+    void add_number(std::uint16_t row, std::uint16_t col, std::uint16_t xf, double value) {
         const auto& kinds = globals_.xf_kinds;
         cells_.add_number(row, col, xf < kinds.size() ? kinds[xf] : cell_kind::number, value);
     }
@@ -113,7 +114,7 @@ private:
     void formula(record_cursor& in, std::uint16_t row, std::uint16_t col, std::uint16_t xf) {
         const auto result = in.bytes(8);
         if (result[6] != 0xFF || result[7] != 0xFF) {
-            add_number(in, row, col, xf, little_endian_double(result.data()));
+            add_number(row, col, xf, little_endian_double(result.data()));
             return;
         }
         switch (result[0]) {

@@ -13,8 +13,6 @@
 namespace tabrovia {
 namespace {
 
-// The record layer and sheet decoding live in their own namespace, apart from the .xlsx reader's
-// types of the same names.
 using namespace xls;
 
 // The whole workbook stream stays in memory; the active sheet's cells are decoded from it on

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-namespace tabrovia {
+namespace tabrovia::xlsx {
 
 cell_position parse_cell_reference(std::string_view ref) {
     std::size_t i = 0;
@@ -33,4 +33,4 @@ std::string cell_reference_text(int row, int col) {
     return letters + std::to_string(row);
 }
 
-}  // namespace tabrovia
+}  // namespace tabrovia::xlsx

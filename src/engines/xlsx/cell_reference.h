@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-namespace tabrovia {
+namespace tabrovia::xlsx {
 
 inline constexpr int max_sheet_rows = 1048576;
 inline constexpr int max_sheet_columns = 16384;  // XFD
@@ -21,4 +21,4 @@ cell_position parse_cell_reference(std::string_view ref);
 // The reference of a position, for messages.
 std::string cell_reference_text(int row, int col);
 
-}  // namespace tabrovia
+}  // namespace tabrovia::xlsx

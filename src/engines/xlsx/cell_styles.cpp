@@ -8,7 +8,7 @@
 #include "part_limits.h"
 #include "xml_stream.h"
 
-namespace tabrovia {
+namespace tabrovia::xlsx {
 
 namespace {
 
@@ -60,4 +60,4 @@ cell_styles::cell_styles(const zip_archive& archive, const std::string& part) {
     }
 }
 
-}  // namespace tabrovia
+}  // namespace tabrovia::xlsx

@@ -10,7 +10,7 @@
 #include "../cell_value.h"
 #include "zip_archive.h"
 
-namespace tabrovia {
+namespace tabrovia::xlsx {
 
 class cell_styles {
 public:
@@ -28,4 +28,4 @@ private:
     std::vector<cell_kind> kinds_;
 };
 
-}  // namespace tabrovia
+}  // namespace tabrovia::xlsx

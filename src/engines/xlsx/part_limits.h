@@ -2,13 +2,23 @@
 // How many inflated bytes a workbook part may claim. Sheets are streamed, so only time grows
 // with them; the shared strings are held in memory; the rest is small metadata. A part that
 // claims more is refused before any of it is inflated, and none may inflate past its claim.
+// What the reader holds while streaming is bounded too, so that a crafted part cannot make
+// memory grow with it.
 
+#include <cstddef>
 #include <cstdint>
 
-namespace tabrovia::part_limits {
+namespace tabrovia::xlsx::part_limits {
 
 inline constexpr std::uint64_t metadata = std::uint64_t{64} << 20;      // rels, workbook, styles
-inline constexpr std::uint64_t shared_strings = std::uint64_t{1} << 30;
+inline constexpr std::uint64_t shared_strings = std::uint64_t{512} << 20;
 inline constexpr std::uint64_t sheet = std::uint64_t{16} << 30;
 
-}  // namespace tabrovia::part_limits
+// A cell holds at most 32,767 characters; with escapes and UTF-8 this is a generous bound.
+inline constexpr std::size_t cell_text = std::size_t{1} << 20;
+// The texts of one row outside the shared strings.
+inline constexpr std::size_t row_texts = std::size_t{256} << 20;
+// The cells kept from a sheet's first pass; a larger sheet is streamed again instead.
+inline constexpr std::size_t cell_store = std::size_t{512} << 20;
+
+}  // namespace tabrovia::xlsx::part_limits

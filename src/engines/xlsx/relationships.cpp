@@ -3,7 +3,7 @@
 #include "part_limits.h"
 #include "xml_stream.h"
 
-namespace tabrovia {
+namespace tabrovia::xlsx {
 
 namespace {
 
@@ -80,4 +80,4 @@ std::string resolve_part_name(std::string_view source_part, std::string_view tar
     return path;
 }
 
-}  // namespace tabrovia
+}  // namespace tabrovia::xlsx

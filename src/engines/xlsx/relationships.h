@@ -8,7 +8,7 @@
 
 #include "zip_archive.h"
 
-namespace tabrovia {
+namespace tabrovia::xlsx {
 
 struct relationship {
     std::string id;
@@ -28,4 +28,4 @@ bool relationship_is(const relationship& r, std::string_view kind);
 // "xl/workbook.xml" gives "xl/worksheets/sheet1.xml"; a leading "/" is the package root.
 std::string resolve_part_name(std::string_view source_part, std::string_view target);
 
-}  // namespace tabrovia
+}  // namespace tabrovia::xlsx

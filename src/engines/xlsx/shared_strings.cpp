@@ -4,13 +4,13 @@
 #include "string_item.h"
 #include "xml_stream.h"
 
-namespace tabrovia {
+namespace tabrovia::xlsx {
 
 namespace {
 
 class shared_strings_handler : public xml_handler {
 public:
-    shared_strings_handler(std::string& chars, std::vector<std::size_t>& ends)
+    shared_strings_handler(std::string& chars, std::vector<std::uint32_t>& ends)
         : chars_(chars), ends_(ends) {}
 
     void start(std::string_view name, const char**) override {
@@ -21,7 +21,7 @@ public:
     void end(std::string_view name) override {
         if (depth_ == 2 && name == "si") {
             item_.append_to(chars_);
-            ends_.push_back(chars_.size());
+            ends_.push_back(static_cast<std::uint32_t>(chars_.size()));
         } else if (depth_ > 2) {
             item_.end(name);
         }
@@ -33,7 +33,7 @@ public:
 
 private:
     std::string& chars_;
-    std::vector<std::size_t>& ends_;
+    std::vector<std::uint32_t>& ends_;
     string_item item_;
     int depth_ = 0;
 };
@@ -48,4 +48,4 @@ shared_strings::shared_strings(const zip_archive& archive, const std::string& pa
     ends_.shrink_to_fit();
 }
 
-}  // namespace tabrovia
+}  // namespace tabrovia::xlsx

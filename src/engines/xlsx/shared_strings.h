@@ -9,7 +9,7 @@
 
 #include "zip_archive.h"
 
-namespace tabrovia {
+namespace tabrovia::xlsx {
 
 class shared_strings {
 public:
@@ -19,6 +19,9 @@ public:
 
     std::size_t size() const { return ends_.size(); }
 
+    // The characters of every item, one after the other.
+    std::string_view chars() const { return chars_; }
+
     // Item `index`, which the caller has checked against size().
     std::string_view operator[](std::size_t index) const {
         const std::size_t begin = index == 0 ? 0 : ends_[index - 1];
@@ -27,7 +30,7 @@ public:
 
 private:
     std::string chars_;
-    std::vector<std::size_t> ends_;
+    std::vector<std::uint32_t> ends_;  // the part's cap keeps the characters below 4 GiB
 };
 
-}  // namespace tabrovia
+}  // namespace tabrovia::xlsx

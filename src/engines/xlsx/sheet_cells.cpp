@@ -6,8 +6,9 @@
 
 #include "../date_serial.h"
 #include "cell_reference.h"
+#include "part_limits.h"
 
-namespace tabrovia {
+namespace tabrovia::xlsx {
 
 namespace {
 
@@ -80,8 +81,13 @@ void sheet_cells::end(std::string_view name) {
 }
 
 void sheet_cells::text(std::string_view data) {
-    if (in_value_) value_.append(data);
-    else if (inline_depth_ > 0) inline_.text(data);
+    if (in_value_) {
+        if (value_.size() + data.size() > part_limits::cell_text)
+            fail("holds more than the 32,767 characters a cell can");
+        value_.append(data);
+    } else if (inline_depth_ > 0) {
+        inline_.text(data);
+    }
 }
 
 void sheet_cells::start_row(const char** attributes) {
@@ -160,6 +166,8 @@ cell_value sheet_cells::decode(std::size_t& row_text_begin) {
     // An inline string is text whatever the type says; some writers mark it "str".
     if (has_inline_ || type_ == value_type::inline_text || type_ == value_type::formula_text) {
         row_text_begin = texts_.size();
+        if (row_text_begin > part_limits::row_texts)
+            fail("ends a row of more text than a worksheet row can hold");
         if (has_inline_) inline_.append_to(texts_);
         else append_unescaped(texts_, value_);
         return cell_value::make_text(std::string_view(texts_).substr(row_text_begin));
@@ -209,4 +217,4 @@ cell_value sheet_cells::decode(std::size_t& row_text_begin) {
     }
 }
 
-}  // namespace tabrovia
+}  // namespace tabrovia::xlsx

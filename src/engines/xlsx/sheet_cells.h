@@ -14,7 +14,7 @@
 #include "string_item.h"
 #include "xml_stream.h"
 
-namespace tabrovia {
+namespace tabrovia::xlsx {
 
 class cell_sink {
 public:
@@ -74,4 +74,4 @@ private:
     std::string texts_;  // decoded texts of the current row
 };
 
-}  // namespace tabrovia
+}  // namespace tabrovia::xlsx

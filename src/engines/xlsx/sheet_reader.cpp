@@ -1,50 +1,21 @@
 #include "sheet_reader.h"
 
-#include <algorithm>
-
 #include "part_limits.h"
 
-namespace tabrovia {
-
-namespace {
-
-// The bounding box of the cells that hold a value, found in one pass.
-class bounds_pass : public cell_sink {
-public:
-    int first_row = 0, last_row = 0, first_col = 0, last_col = 0;
-
-    void row_started(int row) override { row_ = row; }
-    void cell(int col, const cell_value& value, std::size_t) override {
-        if (value.kind == cell_kind::empty) return;
-        if (first_row == 0) {
-            first_row = row_;
-            first_col = last_col = col;
-        }
-        last_row = row_;
-        first_col = std::min(first_col, col);
-        last_col = std::max(last_col, col);
-    }
-    void row_ended(int) override {}
-
-private:
-    int row_ = 0;
-};
-
-}  // namespace
+namespace tabrovia::xlsx {
 
 sheet_reader::sheet_reader(const zip_archive& archive, std::string part,
                            const shared_strings& strings, const cell_styles& styles,
                            date_system dates)
     : archive_(archive), part_(std::move(part)), strings_(strings), styles_(styles),
-      dates_(dates) {
-    bounds_pass pass;
-    sheet_cells decoder(strings_, styles_, dates_, pass);
+      dates_(dates), store_(strings, dates) {
+    sheet_cells decoder(strings_, styles_, dates_, store_);
     xml_stream(archive_, part_, part_limits::sheet, decoder).run_to_end();
-    if (pass.first_row != 0) {
-        used_.first_row = pass.first_row;
-        used_.first_col = pass.first_col;
-        used_.rows = pass.last_row - pass.first_row + 1;
-        used_.cols = pass.last_col - pass.first_col + 1;
+    if (store_.first_row != 0) {
+        used_.first_row = store_.first_row;
+        used_.first_col = store_.first_col;
+        used_.rows = store_.last_row - store_.first_row + 1;
+        used_.cols = store_.last_col - store_.first_col + 1;
     }
     slots_.resize(static_cast<std::size_t>(used_.cols));
     touched_.reserve(slots_.size());
@@ -87,6 +58,16 @@ void sheet_reader::restart() {
 }
 
 bool sheet_reader::seek(int sheet_row) {
+    if (store_.kept()) {
+        if (sheet_row != held_row_) {
+            clear_row();
+            store_.replay(sheet_row, [this](int col, const cell_value& value) {
+                cell(col, value, std::string::npos);
+            });
+            held_row_ = sheet_row;
+        }
+        return true;
+    }
     if (stream_ && sheet_row == held_row_) return true;
     if (!stream_ || sheet_row <= previous_row_) restart();
     if (sheet_row < held_row_ || ended_) return false;  // no row element for it: empty
@@ -120,4 +101,4 @@ bool sheet_reader::row_has_values(int row) {
     return seek(used_.first_row + row - 1) && row_values_ > 0;
 }
 
-}  // namespace tabrovia
+}  // namespace tabrovia::xlsx

@@ -1,8 +1,9 @@
 #pragma once
-// One worksheet of an .xlsx workbook. Opening it streams the part once to find the used range;
-// cell reads then stream it again from the top, holding one row at a time in buffers reused
-// from row to row, so reading the rows in ascending order costs one more pass however often
-// each row's cells are read. Reading an earlier row starts the stream over.
+// One worksheet of an .xlsx workbook. Opening it streams the part once to find the used range,
+// keeping the cells when they fit the store's budget. Cell reads come from that store, or else
+// stream the part again from the top, holding one row at a time in buffers reused from row to
+// row, so reading the rows in ascending order costs one more pass however often each row's
+// cells are read; reading an earlier row then starts the stream over.
 
 #include <cstddef>
 #include <memory>
@@ -12,11 +13,12 @@
 #include "../workbook.h"
 #include "cell_styles.h"
 #include "shared_strings.h"
+#include "sheet_store.h"
 #include "sheet_cells.h"
 #include "xml_stream.h"
 #include "zip_archive.h"
 
-namespace tabrovia {
+namespace tabrovia::xlsx {
 
 class sheet_reader final : private cell_sink {
 public:
@@ -51,6 +53,7 @@ private:
     const shared_strings& strings_;
     const cell_styles& styles_;
     date_system dates_;
+    sheet_store store_;
     used_range used_;
 
     std::unique_ptr<sheet_cells> cells_;
@@ -64,4 +67,4 @@ private:
     int row_values_ = 0;
 };
 
-}  // namespace tabrovia
+}  // namespace tabrovia::xlsx

@@ -3,12 +3,14 @@
 // is one <t>; rich text is runs <r><t>..</t></r> joined in order; phonetic runs (<rPh>) are
 // reading aids, not part of the text, and are left out.
 
+#include <stdexcept>
 #include <string>
 #include <string_view>
 
+#include "part_limits.h"
 #include "text_escapes.h"
 
-namespace tabrovia {
+namespace tabrovia::xlsx {
 
 class string_item {
 public:
@@ -29,7 +31,10 @@ public:
         else if (name == "t") in_text_ = false;
     }
     void text(std::string_view data) {
-        if (in_text_) raw_.append(data);
+        if (!in_text_) return;
+        if (raw_.size() + data.size() > part_limits::cell_text)
+            throw std::runtime_error("a text runs past the 32,767 characters a cell can hold");
+        raw_.append(data);
     }
 
     // Appends the item's text, escapes decoded, to `out`.
@@ -41,4 +46,4 @@ private:
     int phonetic_depth_ = 0;
 };
 
-}  // namespace tabrovia
+}  // namespace tabrovia::xlsx

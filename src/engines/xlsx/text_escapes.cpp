@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-namespace tabrovia {
+namespace tabrovia::xlsx {
 
 namespace {
 
@@ -73,4 +73,4 @@ void append_unescaped(std::string& out, std::string_view raw) {
     out.append(raw);
 }
 
-}  // namespace tabrovia
+}  // namespace tabrovia::xlsx

@@ -5,10 +5,10 @@
 #include <string>
 #include <string_view>
 
-namespace tabrovia {
+namespace tabrovia::xlsx {
 
 // Appends `raw` to `out` as UTF-8 with every "_xHHHH_" decoded; surrogate pairs written as two
 // escapes join into one character, a lone surrogate becomes U+FFFD.
 void append_unescaped(std::string& out, std::string_view raw);
 
-}  // namespace tabrovia
+}  // namespace tabrovia::xlsx

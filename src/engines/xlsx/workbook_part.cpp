@@ -7,7 +7,7 @@
 #include "relationships.h"
 #include "xml_stream.h"
 
-namespace tabrovia {
+namespace tabrovia::xlsx {
 
 namespace {
 
@@ -89,4 +89,4 @@ workbook_parts read_workbook_parts(const zip_archive& archive) {
     return parts;
 }
 
-}  // namespace tabrovia
+}  // namespace tabrovia::xlsx

@@ -8,7 +8,7 @@
 #include "../cell_value.h"
 #include "zip_archive.h"
 
-namespace tabrovia {
+namespace tabrovia::xlsx {
 
 struct workbook_parts {
     std::vector<std::string> sheet_names;  // worksheets only: chart, macro and dialog sheets left out
@@ -21,4 +21,4 @@ struct workbook_parts {
 // Throws when the archive holds no workbook (an unrelated zip file) or its parts are broken.
 workbook_parts read_workbook_parts(const zip_archive& archive);
 
-}  // namespace tabrovia
+}  // namespace tabrovia::xlsx

@@ -13,6 +13,8 @@ namespace tabrovia {
 
 namespace {
 
+using namespace xlsx;
+
 class xlsx_workbook final : public workbook {
 public:
     explicit xlsx_workbook(const std::string& path)

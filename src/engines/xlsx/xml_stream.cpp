@@ -6,7 +6,7 @@
 #include <stdexcept>
 #include <string>
 
-namespace tabrovia {
+namespace tabrovia::xlsx {
 
 namespace {
 
@@ -130,4 +130,4 @@ bool xml_stream::run() {
     }
 }
 
-}  // namespace tabrovia
+}  // namespace tabrovia::xlsx

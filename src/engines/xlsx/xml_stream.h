@@ -12,7 +12,7 @@
 
 struct XML_ParserStruct;
 
-namespace tabrovia {
+namespace tabrovia::xlsx {
 
 class xml_handler {
 public:
@@ -69,4 +69,4 @@ private:
     bool final_fed_ = false;
 };
 
-}  // namespace tabrovia
+}  // namespace tabrovia::xlsx

@@ -4,7 +4,7 @@
 
 #include <stdexcept>
 
-namespace tabrovia {
+namespace tabrovia::xlsx {
 
 namespace {
 
@@ -76,4 +76,4 @@ std::size_t zip_archive::entry::read(char* buffer, std::size_t size) {
     return static_cast<std::size_t>(got);
 }
 
-}  // namespace tabrovia
+}  // namespace tabrovia::xlsx

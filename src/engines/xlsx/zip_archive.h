@@ -10,7 +10,7 @@
 struct zip;
 struct zip_file;
 
-namespace tabrovia {
+namespace tabrovia::xlsx {
 
 class zip_archive {
 public:
@@ -56,4 +56,4 @@ private:
     std::uint64_t inflated_ = 0;
 };
 
-}  // namespace tabrovia
+}  // namespace tabrovia::xlsx

@@ -160,14 +160,27 @@ TEST_F(mysql_connection_test, utf8mb4_text_round_trips) {
               (std::vector<std::vector<std::string>>{{text, "6772C3BCC39F20F09F9880"}}));
 }
 
-// Sets the server's global sql_mode for connections made while it lives, then restores it.
-class global_sql_mode {
+// Adds NO_BACKSLASH_ESCAPES to the server's global sql_mode, at the start, in the middle or at
+// the end of its list, for the connections made while it lives; restores the mode after. The
+// server's other modes stay, so that tests running beside this one see no other change.
+class global_mode_with_no_backslash_escapes {
 public:
-    global_sql_mode(const scratch_database& db, const std::string& mode) : db_(db) {
+    enum place { first, middle, last };
+
+    global_mode_with_no_backslash_escapes(const scratch_database& db, place where) : db_(db) {
         saved_ = db_.query("SELECT @@GLOBAL.sql_mode").at(0).at(0);
+        const std::string flag = "NO_BACKSLASH_ESCAPES";
+        const auto comma = saved_.find(',');
+        std::string mode = where == first ? flag + "," + saved_
+                         : where == last  ? saved_ + "," + flag
+                                          : saved_.substr(0, comma) + "," + flag + "," +
+                                                saved_.substr(comma + 1);
         db_.execute("SET GLOBAL sql_mode = '" + mode + "'");
     }
-    ~global_sql_mode() { db_.execute("SET GLOBAL sql_mode = '" + saved_ + "'"); }
+    ~global_mode_with_no_backslash_escapes() {
+        db_.execute("SET GLOBAL sql_mode = '" + saved_ + "'");
+    }
+    const std::string& saved() const { return saved_; }
 
 private:
     const scratch_database& db_;
@@ -177,22 +190,17 @@ private:
 TEST_F(mysql_connection_test, session_never_runs_without_backslash_escapes) {
     scratch_database db(server());
     db.execute("CREATE TABLE t (a VARCHAR(40))");
-    const std::vector<std::pair<std::string, std::string>> modes = {
-        {"NO_BACKSLASH_ESCAPES", ""},
-        {"NO_BACKSLASH_ESCAPES,STRICT_ALL_TABLES", "STRICT_ALL_TABLES"},
-        {"ANSI_QUOTES,NO_BACKSLASH_ESCAPES,STRICT_ALL_TABLES", "ANSI_QUOTES,STRICT_ALL_TABLES"},
-        {"STRICT_ALL_TABLES,NO_BACKSLASH_ESCAPES", "STRICT_ALL_TABLES"},
-        {"STRICT_ALL_TABLES", "STRICT_ALL_TABLES"},
-    };
-    for (const auto& [global, session] : modes) {
-        SCOPED_TRACE(global);
-        global_sql_mode mode(db, global);
+    using global_mode = global_mode_with_no_backslash_escapes;
+    for (const auto where : {global_mode::first, global_mode::middle, global_mode::last}) {
+        SCOPED_TRACE(where);
+        global_mode mode(db, where);
+        ASSERT_NE(mode.saved().find(','), std::string::npos) << "the server needs two modes";
         mysql_connection con;
         con.set_database(db.name());
         server().connect(con);
         con.exec_sql("DROP TABLE IF EXISTS m");
         con.exec_sql("CREATE TABLE m AS SELECT @@SESSION.sql_mode AS mode");
-        EXPECT_EQ(db.query("SELECT mode FROM m").at(0).at(0), session);
+        EXPECT_EQ(db.query("SELECT mode FROM m").at(0).at(0), mode.saved());
 
         // Under that mode this text would end its literal after the backslash and the rest
         // would run as SQL; here it is one value.

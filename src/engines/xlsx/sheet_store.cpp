@@ -1,0 +1,94 @@
+#include "sheet_store.h"
+
+#include <algorithm>
+#include <limits>
+
+#include "part_limits.h"
+
+namespace tabrovia::xlsx {
+
+namespace {
+
+// The kept cells may take this much besides the rest of the reader: well inside 64 bytes a
+// used cell, with room for a small sheet's long texts, and never more than a fixed cap.
+std::size_t budget(std::size_t used_cells) {
+    return std::min((std::size_t{16} << 20) + 40 * used_cells, part_limits::cell_store);
+}
+
+}  // namespace
+
+void sheet_store::row_started(int row) {
+    row_ = row;
+    row_open_ = false;
+}
+
+void sheet_store::cell(int col, const cell_value& value, std::size_t row_text_begin) {
+    if (value.kind == cell_kind::empty) return;
+    ++used_cells_;
+    if (first_row == 0) {
+        first_row = row_;
+        first_col = last_col = col;
+    }
+    last_row = row_;
+    first_col = std::min(first_col, col);
+    last_col = std::max(last_col, col);
+    if (!kept_) return;
+
+    stored_cell c;
+    c.col = static_cast<std::uint16_t>(col - 1);
+    c.kind = value.kind;
+    c.extra = 0;
+    if (value.kind == cell_kind::text) {
+        // Texts of the shared-string table are kept as their place in it, the others
+        // copied to the pool.
+        if (row_text_begin == std::string::npos) {
+            c.text.begin = static_cast<std::uint32_t>(value.text.data() - strings_.chars().data());
+            c.text.size = static_cast<std::uint32_t>(value.text.size());
+        } else {
+            if (pool_.size() + value.text.size() > std::numeric_limits<std::uint32_t>::max()) {
+                drop();
+                return;
+            }
+            c.extra = 1;
+            c.text.begin = static_cast<std::uint32_t>(pool_.size());
+            c.text.size = static_cast<std::uint32_t>(value.text.size());
+            pool_.append(value.text);
+        }
+    } else {
+        c.number = value.number;
+        if (value.kind == cell_kind::error) c.extra = value.error_code;
+    }
+    if (!row_open_) {
+        rows_.push_back({row_, static_cast<std::uint32_t>(cells_.size())});
+        row_open_ = true;
+    }
+    cells_.push_back(c);
+    if (cells_.size() >= std::numeric_limits<std::uint32_t>::max() ||
+        cells_.capacity() * sizeof(stored_cell) + rows_.capacity() * sizeof(stored_row) +
+                pool_.capacity() >
+            budget(used_cells_))
+        drop();
+}
+
+void sheet_store::drop() {
+    kept_ = false;
+    std::vector<stored_row>().swap(rows_);
+    std::vector<stored_cell>().swap(cells_);
+    std::string().swap(pool_);
+}
+
+cell_value sheet_store::value_of(const stored_cell& c) const {
+    cell_value v;
+    v.kind = c.kind;
+    if (c.kind == cell_kind::text) {
+        v.text = c.extra ? std::string_view(pool_).substr(c.text.begin, c.text.size)
+                         : strings_.chars().substr(c.text.begin, c.text.size);
+    } else {
+        v.number = c.number;
+        v.dates = dates_;
+        if (c.kind == cell_kind::error) v.error_code = c.extra;
+    }
+    return v;
+}
+
+}  // namespace tabrovia::xlsx

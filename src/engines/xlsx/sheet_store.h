@@ -1,0 +1,96 @@
+#pragma once
+// The first pass over a worksheet part: finds the bounding box of the used cells and, while
+// they fit a memory budget, keeps them in compact form (16 bytes a cell, texts outside the
+// shared-string table in one pool), so that reading the sheet needs no second pass over its
+// XML. A sheet too large for the budget is read by streaming its part again.
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "../cell_value.h"
+#include "sheet_cells.h"
+
+namespace tabrovia::xlsx {
+
+class sheet_store final : public cell_sink {
+public:
+    sheet_store(const shared_strings& strings, date_system dates)
+        : strings_(strings), dates_(dates) {}
+
+    // The bounding box of the used cells, in sheet rows and columns; first_row is 0 when no
+    // cell is used.
+    int first_row = 0, last_row = 0, first_col = 0, last_col = 0;
+
+    // Whether every used cell was kept.
+    bool kept() const { return kept_; }
+
+    // Calls `put(col, value)` for every kept cell of sheet row `row`; false when the row holds
+    // none. Rows are found fastest in ascending order.
+    template <class Put>
+    bool replay(int row, Put&& put);
+
+    void row_started(int row) override;
+    void cell(int col, const cell_value& value, std::size_t row_text_begin) override;
+    void row_ended(int) override {}
+
+private:
+    struct stored_cell {
+        union {
+            double number;
+            struct {
+                std::uint32_t begin;  // offset into the shared strings' characters or the pool
+                std::uint32_t size;
+            } text;
+        };
+        std::uint16_t col;  // 0-based sheet column
+        cell_kind kind;
+        std::uint8_t extra;  // error code, or 1 for a pooled text
+    };
+    static_assert(sizeof(stored_cell) == 16);
+
+    struct stored_row {
+        int row;
+        std::uint32_t first_cell;
+    };
+
+    void drop();
+    cell_value value_of(const stored_cell& c) const;
+
+    const shared_strings& strings_;
+    date_system dates_;
+    bool kept_ = true;
+    int row_ = 0;
+    bool row_open_ = false;  // the current row has a stored_row entry
+    std::size_t used_cells_ = 0;
+    std::vector<stored_row> rows_;
+    std::vector<stored_cell> cells_;
+    std::string pool_;
+    std::size_t cursor_ = 0;  // the stored row of the last replay
+};
+
+template <class Put>
+bool sheet_store::replay(int row, Put&& put) {
+    if (rows_.empty()) return false;
+    if (rows_[cursor_].row != row) {
+        // Reading in ascending order finds the row next to the last one; any other order
+        // searches.
+        if (cursor_ + 1 < rows_.size() && rows_[cursor_ + 1].row == row) {
+            ++cursor_;
+        } else {
+            const auto at = std::lower_bound(rows_.begin(), rows_.end(), row,
+                                             [](const stored_row& r, int n) { return r.row < n; });
+            if (at == rows_.end() || at->row != row) return false;
+            cursor_ = static_cast<std::size_t>(at - rows_.begin());
+        }
+    }
+    const std::size_t end =
+        cursor_ + 1 < rows_.size() ? rows_[cursor_ + 1].first_cell : cells_.size();
+    for (std::size_t i = rows_[cursor_].first_cell; i < end; ++i)
+        put(static_cast<int>(cells_[i].col) + 1, value_of(cells_[i]));
+    return true;
+}
+
+}  // namespace tabrovia::xlsx

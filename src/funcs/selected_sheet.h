@@ -1,0 +1,19 @@
+#pragma once
+// The worksheet that the sheet list selects, opened for reading: what the field proposal and
+// the export runs begin with.
+
+#include <memory>
+#include <string>
+
+#include "../engines/workbook.h"
+#include "field_grid.h"
+
+namespace tabrovia {
+
+// Opens the workbook at `filename` with the worksheet at the list's selected position
+// active. Throws std::runtime_error naming the file when it can't be opened or no worksheet
+// is selected there.
+std::unique_ptr<workbook> open_selected_sheet(const std::string& filename,
+                                              const sheet_list& sheets);
+
+}  // namespace tabrovia

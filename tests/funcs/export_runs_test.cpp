@@ -1,0 +1,283 @@
+// Whole export runs on small workbooks: the dump file byte for byte, the transfer read back
+// from the private server, and each failure of a run once.
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <stdlib.h>
+#include <xlsxwriter.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "funcs/cell_text.h"
+#include "funcs/myfuns.h"
+#include "funcs/plain_window_values.h"
+#include "test_server.h"
+
+namespace tabrovia {
+namespace {
+
+namespace fs = std::filesystem;
+using ::testing::HasSubstr;
+using rows = std::vector<std::vector<std::string>>;
+
+const std::string bom = "\xEF\xBB\xBF";
+
+class temp_dir {
+public:
+    temp_dir() {
+        std::string pattern = (fs::temp_directory_path() / "tabrovia-export-XXXXXX").string();
+        if (!mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
+        path_ = pattern;
+    }
+    ~temp_dir() { fs::remove_all(path_); }
+    std::string file(const std::string& name) const { return (path_ / name).string(); }
+
+private:
+    fs::path path_;
+};
+
+std::string read_file(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// Writes a workbook with libxlsxwriter: `fill` gets each named worksheet in turn.
+void write_workbook(const std::string& path, const std::vector<std::string>& sheets,
+                    const std::function<void(const std::string&, lxw_worksheet*)>& fill) {
+    lxw_workbook* book = workbook_new(path.c_str());
+    ASSERT_NE(book, nullptr);
+    for (const auto& name : sheets) fill(name, workbook_add_worksheet(book, name.c_str()));
+    ASSERT_EQ(workbook_close(book), LXW_NO_ERROR);
+}
+
+// The "Data" sheet of the main runs, starting at B2 so that rows and columns count from the
+// used range: a names row, a row of awkward texts, an empty row, a row whose only value is in
+// the last column, and a row with a text of blanks and a character beyond the BMP.
+void fill_data_sheet(const std::string& name, lxw_worksheet* ws) {
+    if (name != "Data") {
+        worksheet_write_string(ws, 0, 0, "not this sheet", nullptr);
+        return;
+    }
+    worksheet_write_string(ws, 1, 1, "id", nullptr);
+    worksheet_write_string(ws, 1, 2, "name", nullptr);
+    worksheet_write_string(ws, 1, 3, "note", nullptr);
+    worksheet_write_number(ws, 2, 1, 1, nullptr);
+    worksheet_write_string(ws, 2, 2, "it's", nullptr);
+    worksheet_write_string(ws, 2, 3, "back\\slash", nullptr);
+    worksheet_write_string(ws, 4, 3, "last", nullptr);
+    worksheet_write_number(ws, 5, 1, 2, nullptr);
+    worksheet_write_string(ws, 5, 2, "   ", nullptr);
+    worksheet_write_string(ws, 5, 3, "\xF0\x9F\x98\x80", nullptr);
+}
+
+FieldGrid three_fields(const std::string& name_length = "255") {
+    return FieldGrid{{{"id", "VARCHAR", "255"},
+                      {"name", "VARCHAR", name_length},
+                      {"note", "VARCHAR", "255"}}};
+}
+
+// The window of a run, recording what the run showed in the order it did.
+class recording_window : public plain_window_values {
+public:
+    std::vector<std::string> events;
+
+    void set_gauge_range(int minimum, int maximum) override {
+        plain_window_values::set_gauge_range(minimum, maximum);
+        events.push_back("range " + std::to_string(minimum) + ".." + std::to_string(maximum));
+    }
+    void set_gauge_position(int position) override {
+        plain_window_values::set_gauge_position(position);
+        events.push_back("position " + std::to_string(position));
+    }
+    void process_pending_messages() override { events.push_back("messages"); }
+};
+
+sheet_list select(int position) { return sheet_list{{}, position}; }
+
+// The run's CREATE TABLE for the three fields in table "orders".
+const std::string create_orders =
+    " CREATE TABLE `orders` (   `id`  VARCHAR(255)  ,  `name`  VARCHAR(255)  ,  `note`  "
+    "VARCHAR(255)  ) ENGINE=MyISAM DEFAULT CHARSET=utf8mb4;";
+
+class export_runs_test : public ::testing::Test {
+protected:
+    void SetUp() override {
+        window.workbook_path = dir.file("orders.xlsx");
+        write_workbook(window.workbook_path, {"Other", "Data"}, fill_data_sheet);
+        window.table_name = "orders";
+        window.fields = three_fields();
+        window.names_in_first_row = true;
+    }
+
+    temp_dir dir;
+    recording_window window;
+};
+
+TEST_F(export_runs_test, dump_holds_the_statements_of_the_rows_with_data) {
+    const std::string dump = dir.file("orders.SQL");
+    myfuns(window).dump_file(dump, select(1));
+
+    EXPECT_EQ(read_file(dump),
+              bom + create_orders +
+                  "insert into `orders` values('1','it\\'s','back\\\\slash' );"
+                  "insert into `orders` values('','','last' );"
+                  "insert into `orders` values('2','   ','\xF0\x9F\x98\x80' );");
+    // Progress moves, and the window gets its turn, after each delivered row only.
+    EXPECT_EQ(window.events,
+              (std::vector<std::string>{"range 0..5", "position 0", "position 2", "messages",
+                                        "position 4", "messages", "position 5", "messages"}));
+    EXPECT_TRUE(window.notices.empty());
+}
+
+TEST_F(export_runs_test, names_row_alone_gives_the_create_table_only) {
+    window.workbook_path = dir.file("names.xlsx");
+    write_workbook(window.workbook_path, {"Data"}, [](const std::string&, lxw_worksheet* ws) {
+        worksheet_write_string(ws, 0, 0, "id", nullptr);
+    });
+    window.fields = FieldGrid{{{"id", "VARCHAR", "255"}}};
+    const std::string dump = dir.file("names.SQL");
+    myfuns(window).dump_file(dump, select(0));
+    EXPECT_EQ(read_file(dump),
+              bom + " CREATE TABLE `orders` (   `id`  VARCHAR(255)  ) ENGINE=MyISAM DEFAULT "
+                    "CHARSET=utf8mb4;");
+    EXPECT_EQ(window.events, (std::vector<std::string>{"range 0..1", "position 0"}));
+}
+
+TEST_F(export_runs_test, dump_into_a_missing_folder_fails_before_anything_is_read) {
+    const std::string dump = dir.file("no-such-folder/orders.SQL");
+    try {
+        myfuns(window).dump_file(dump, select(1));
+        FAIL() << "no error";
+    } catch (const std::runtime_error& e) {
+        EXPECT_THAT(e.what(), HasSubstr("Cannot create file \"" + dump + "\". "));
+    }
+    EXPECT_TRUE(window.events.empty());
+    EXPECT_TRUE(window.notices.empty());
+}
+
+TEST_F(export_runs_test, workbook_that_cannot_be_opened_is_reported_and_the_run_completes) {
+    const std::string text_file = dir.file("notes.xlsx");
+    std::ofstream(text_file) << "not a workbook";
+    struct unopenable {
+        std::string workbook;
+        int position;
+        std::string in_message;
+    };
+    const std::vector<unopenable> cases = {
+        {dir.file("missing.xlsx"), 1, "missing.xlsx"},
+        {text_file, 1, "notes.xlsx"},
+        {window.workbook_path, 2, "has no worksheet number 3"},
+        {window.workbook_path, -1, "No worksheet of"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.in_message);
+        recording_window w;
+        w.workbook_path = c.workbook;
+        w.table_name = "orders";
+        w.fields = three_fields();
+        const std::string dump = dir.file("orders.SQL");
+        std::ofstream(dump) << "an earlier, longer file that must leave no trace";
+        myfuns(w).dump_file(dump, select(c.position));
+        ASSERT_EQ(w.notices.size(), 1u);
+        EXPECT_THAT(w.notices[0], HasSubstr(c.in_message));
+        EXPECT_EQ(read_file(dump), bom + create_orders);
+        EXPECT_TRUE(w.events.empty());
+    }
+}
+
+TEST_F(export_runs_test, error_value_ends_the_run_naming_its_cell) {
+    // Sheet "Data", B2:C5: a, 1 / b, 2 / c, #DIV/0! / d, 4.
+    window.workbook_path = TABROVIA_FIXTURES_DIR "/error_value_in_row_3.xlsx";
+    window.names_in_first_row = false;
+    window.fields = FieldGrid{{{"letter", "VARCHAR", "255"}, {"number", "VARCHAR", "255"}}};
+    const std::string dump = dir.file("errors.SQL");
+    try {
+        myfuns(window).dump_file(dump, select(0));
+        FAIL() << "no error";
+    } catch (const conversion_error& e) {
+        EXPECT_STREQ(e.what(), "Could not convert variant of type (Error) into type (OleStr)");
+        EXPECT_EQ(e.sheet, "Data");
+        EXPECT_EQ(e.row, 4);
+        EXPECT_EQ(e.col, 3);
+    }
+    EXPECT_EQ(read_file(dump),
+              bom +
+                  " CREATE TABLE `orders` (   `letter`  VARCHAR(255)  ,  `number`  VARCHAR(255)  "
+                  ") ENGINE=MyISAM DEFAULT CHARSET=utf8mb4;"
+                  "insert into `orders` values('a','1' );insert into `orders` values('b','2' );");
+    EXPECT_EQ(window.gauge_position, 2);
+}
+
+// The transfer, on a database of its own on the private server.
+class transfer_test : public server_test {
+protected:
+    void SetUp() override {
+        server_test::SetUp();
+        if (IsSkipped()) return;
+        db.emplace(server());
+        window.workbook_path = dir.file("orders.xlsx");
+        write_workbook(window.workbook_path, {"Other", "Data"}, fill_data_sheet);
+        window.table_name = "orders";
+        window.fields = three_fields();
+        window.names_in_first_row = true;
+        server().connect(window.connection);
+        window.connection.set_database(db->name());
+    }
+
+    temp_dir dir;
+    std::optional<scratch_database> db;
+    recording_window window;
+};
+
+TEST_F(transfer_test, rows_with_data_reach_the_table) {
+    myfuns(window).start_transfer(select(1));
+    EXPECT_EQ(db->query("SELECT id, name, note FROM orders"),
+              (rows{{"1", "it's", "back\\slash"}, {"", "", "last"}, {"2", "   ", "\xF0\x9F\x98\x80"}}));
+    EXPECT_EQ(window.events,
+              (std::vector<std::string>{"range 0..5", "position 0", "position 2", "messages",
+                                        "position 4", "messages", "position 5", "messages"}));
+}
+
+TEST_F(transfer_test, existing_table_is_refused_before_the_workbook_is_read) {
+    db->execute("CREATE TABLE orders (a INT)");
+    EXPECT_THAT([&] { myfuns(window).start_transfer(select(1)); },
+                ::testing::ThrowsMessage<std::runtime_error>(HasSubstr("already exists")));
+    EXPECT_TRUE(window.events.empty());
+    EXPECT_TRUE(window.notices.empty());
+}
+
+TEST_F(transfer_test, workbook_that_cannot_be_opened_leaves_the_table_empty) {
+    window.workbook_path = dir.file("missing.xlsx");
+    myfuns(window).start_transfer(select(1));
+    ASSERT_EQ(window.notices.size(), 1u);
+    EXPECT_THAT(window.notices[0], HasSubstr("missing.xlsx"));
+    EXPECT_EQ(db->query("SHOW TABLES"), (rows{{"orders"}}));
+    EXPECT_TRUE(db->query("SELECT * FROM orders").empty());
+}
+
+TEST_F(transfer_test, refused_insert_keeps_the_rows_before_and_sends_no_more) {
+    window.workbook_path = dir.file("long.xlsx");
+    write_workbook(window.workbook_path, {"Data"}, [](const std::string&, lxw_worksheet* ws) {
+        const char* names[] = {"a", "b", "too long", "d"};
+        for (int r = 0; r < 4; ++r) {
+            worksheet_write_number(ws, r, 0, r + 1, nullptr);
+            worksheet_write_string(ws, r, 1, names[r], nullptr);
+            worksheet_write_string(ws, r, 2, "x", nullptr);
+        }
+    });
+    window.names_in_first_row = false;
+    window.fields = three_fields("3");
+    window.connection.exec_sql("SET SESSION sql_mode = 'STRICT_ALL_TABLES'");
+    EXPECT_THAT([&] { myfuns(window).start_transfer(select(0)); },
+                ::testing::ThrowsMessage<std::runtime_error>(HasSubstr("Data too long")));
+    EXPECT_EQ(db->query("SELECT id, name FROM orders"), (rows{{"1", "a"}, {"2", "b"}}));
+    EXPECT_EQ(window.gauge_position, 2);
+}
+
+}  // namespace
+}  // namespace tabrovia
