@@ -202,6 +202,33 @@ TEST_F(wizard_dump, an_export_error_leaves_step_five) {
     EXPECT_TRUE(control<QWidget>("btnclose")->isEnabled());
 }
 
+// Opening failures are reported by the export and by the field proposal themselves: the export
+// then ends normally (step 6), the proposal leaves the wizard where it was.
+TEST_F(wizard_dump, a_workbook_gone_unreadable_is_reported_on_the_way) {
+    to_step2();
+    QFile book(workbook);
+    ASSERT_TRUE(book.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    book.write("no longer a workbook");
+    book.close();
+
+    dialogs.save_answers.push_back(path("partial"));
+    click("btnnext");
+    EXPECT_EQ(dialogs.notices.size(), 1u);
+    EXPECT_TRUE(dialogs.errors.empty());
+    EXPECT_EQ(step(), QStringLiteral("6"));
+    EXPECT_EQ(file_bytes(path("partial.SQL")),
+              "\xEF\xBB\xBF CREATE TABLE `new_table` (   `id`  VARCHAR(255)  ,  `name`  VARCHAR(255)  ,"
+              "  `total`  VARCHAR(255)  ) ENGINE=MyISAM DEFAULT CHARSET=utf8mb4;");
+
+    click("btnback");
+    dialogs.notices.clear();
+    click("btnnext");
+    ASSERT_EQ(dialogs.notices.size(), 2u);
+    EXPECT_EQ(dialogs.notices[1], QStringLiteral("Could not open this File!"));
+    EXPECT_EQ(step(), QStringLiteral("1"));
+    EXPECT_EQ(shown_page(), QStringLiteral("wiz1"));
+}
+
 // Edit Selected rewrites the selected row; every entry into step 2 rebuilds the rows again.
 TEST_F(wizard_dump, an_edited_field_is_lost_on_the_way_back_to_step_two) {
     choose_workbook(workbook, 1);
