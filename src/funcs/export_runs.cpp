@@ -68,6 +68,9 @@ void export_rows(main_window_values& window, open_sheet& sheet, Deliver&& delive
     int c = 1;
     try {
         for (; r <= rows; ++r) {
+            // A row without any value gives only empty texts: skip it unread, so that the
+            // empty stretches of a sparse sheet cost nothing.
+            if (!sheet.book->row_has_values(r)) continue;
             // Every cell is made into text before the row is judged, so that an error value
             // anywhere in the row ends the run even when another cell has data.
             texts.clear();

@@ -12,6 +12,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTableWidget>
+#include <algorithm>
 
 #include "tahoma_font.h"
 
@@ -77,6 +78,7 @@ void build_wiz1(form4_controls& ui) {
     ui.sheets = place<QListWidget>(p, "sheets", 25, 122, 432, 90);
     ui.sheets->setSelectionMode(QAbstractItemView::SingleSelection);
     ui.sheets->setUniformItemSizes(true);
+    ui.sheets->setStyleSheet(QStringLiteral("QListWidget::item { height: 13px; }"));
     QPalette menu = ui.sheets->palette();
     menu.setColor(QPalette::Base, menu.color(QPalette::Button));
     ui.sheets->setPalette(menu);
@@ -191,6 +193,16 @@ void build_wiz6(form4_controls& ui) {
     ui.lbl4->setFont(tahoma(17));
 }
 
+// Labels other than the fixed-size ones grow to their caption: a face whose widths differ by a
+// pixel from the one the places were measured with must not cut the last letter off.
+void fit_captions(const form4_controls& ui) {
+    for (QLabel* l : {ui.Label1, ui.lbl1, ui.lbl_tn, ui.lbl6, ui.lbl7, ui.lbl3, ui.lbl9, ui.lbl10,
+                      ui.lbl11, ui.lbl12, ui.lbl13, ui.lbl5, ui.lbl4}) {
+        const QSize fit = l->sizeHint();
+        l->resize(std::max(l->width(), fit.width()), std::max(l->height(), fit.height()));
+    }
+}
+
 // Keyboard order: the pages in the order wiz4, wiz1, wiz2, wiz5, wiz6 with each page's own
 // order inside, then the buttons along the bottom.
 void set_tab_order(const form4_controls& ui) {
@@ -224,6 +236,7 @@ void build_form4_controls(QWidget& window, form4_controls& ui) {
     build_wiz4(ui);
     build_wiz5(ui);
     build_wiz6(ui);
+    fit_captions(ui);
 
     ui.btnback = button<QPushButton>(&window, "btnback", 266, 372, 145, 29, QStringLiteral("<<  Back"));
     ui.btnback->setEnabled(false);

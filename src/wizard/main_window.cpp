@@ -30,7 +30,6 @@ TForm4::TForm4(user_dialogs& dialogs)
     build_form4_controls(*this, ui);
     bind_events();
     FormCreate();
-    centre_on_screen();
 }
 
 TForm4::~TForm4() = default;
@@ -57,7 +56,16 @@ void TForm4::bind_events() {
     connect(ui.edt_mysql_password, &QLineEdit::textChanged, this, &TForm4::edt_mysql_passwordChange);
 }
 
-// Window managers differ in where they put a new window, so the window places itself.
+// Window managers differ in where they put a new window, so the window places itself, once
+// its frame is known.
+void TForm4::showEvent(QShowEvent* event) {
+    if (!centred_) {
+        centre_on_screen();
+        centred_ = true;
+    }
+    QWidget::showEvent(event);
+}
+
 void TForm4::centre_on_screen() {
     const QScreen* screen = QGuiApplication::primaryScreen();
     if (screen == nullptr)

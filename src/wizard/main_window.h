@@ -49,6 +49,7 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
     void FormCreate();
@@ -89,13 +90,14 @@ private:
 
     user_dialogs& dialogs_;
     Teditgrid* editgrid_ = nullptr;
-    FieldGrid field_rows_;
+    FieldGrid field_rows_;  // two empty field rows until step 2 first fills it
     sheet_list sheet_rows_;
     mysql_connection con1_;
     std::string dfile;
     myfuns funs;
-    bool exporting_ = false;
-    bool termination_requested_ = false;
+    bool exporting_ = false;              // an export runs and lets events through
+    bool termination_requested_ = false;  // Close or the close box was used meanwhile
+    bool centred_ = false;
 };
 
 }  // namespace tabrovia

@@ -134,6 +134,28 @@ TEST_F(export_runs_test, dump_holds_the_statements_of_the_rows_with_data) {
     EXPECT_TRUE(window.notices.empty());
 }
 
+TEST_F(export_runs_test, the_empty_rows_of_a_sparse_sheet_are_skipped_unread) {
+    // A1 and XFD1048576: a used range of 16384 columns by 1048576 rows, two of them with data.
+    window.workbook_path = dir.file("corners.xlsx");
+    write_workbook(window.workbook_path, {"Data"}, [](const std::string&, lxw_worksheet* ws) {
+        worksheet_write_string(ws, 0, 0, "first", nullptr);
+        worksheet_write_string(ws, 1048575, 16383, "last", nullptr);
+    });
+    window.names_in_first_row = false;
+    window.fields.rows.assign(16384, field_row{"c", "TEXT", ""});
+    const std::string dump = dir.file("corners.SQL");
+    myfuns(window).dump_file(dump, select(0));
+
+    const std::string text = read_file(dump);
+    std::string empties;
+    for (int c = 1; c < 16384; ++c) empties += "'',";
+    EXPECT_TRUE(text.ends_with("insert into `orders` values('first'," +
+                               empties.substr(0, empties.size() - 1) + " );" +
+                               "insert into `orders` values(" + empties + "'last' );"));
+    EXPECT_EQ(window.gauge_max, 1048576);
+    EXPECT_EQ(window.gauge_position, 1048576);
+}
+
 TEST_F(export_runs_test, names_row_alone_gives_the_create_table_only) {
     window.workbook_path = dir.file("names.xlsx");
     write_workbook(window.workbook_path, {"Data"}, [](const std::string&, lxw_worksheet* ws) {

@@ -37,14 +37,15 @@ TEST(default_error_handler, shows_an_escaped_error_and_goes_on) {
     int clicks = 0;
     QObject::connect(&button, &QPushButton::clicked, [&clicks] {
         ++clicks;
-        throw std::runtime_error("Cannot create file \"/nowhere/x.SQL\"");
+        throw std::runtime_error("Cannot create file \"/nowhere/x.SQL\". No such file or directory");
     });
     button.show();
     QTest::mouseClick(&button, Qt::LeftButton);
     QTest::mouseClick(&button, Qt::LeftButton);
     EXPECT_EQ(clicks, 2);
     ASSERT_EQ(dialogs.errors.size(), 2u);
-    EXPECT_EQ(dialogs.errors[0], QStringLiteral("Cannot create file \"/nowhere/x.SQL\"."));
+    EXPECT_EQ(dialogs.errors[0].toStdString(),
+              "Cannot create file \"/nowhere/x.SQL\". No such file or directory.");
 }
 
 }  // namespace

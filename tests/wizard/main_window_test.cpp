@@ -62,8 +62,19 @@ TEST_F(main_window, places_every_control) {
         {"lbl4", {141, 96, 266, 21}},
     };
     for (const auto& c : cases) {
-        if (const auto* widget = control<QWidget>(c.name))
+        const auto* widget = control<QWidget>(c.name);
+        if (widget == nullptr)
+            continue;
+        // Labels that are not of fixed size may grow to fit their caption in the face at hand.
+        const auto* label = qobject_cast<const QLabel*>(widget);
+        if (label != nullptr && label->pixmap().isNull() && !label->wordWrap() &&
+            label != control<QLabel>("filename") && label != control<QLabel>("lstep")) {
+            EXPECT_EQ(widget->pos(), c.place.topLeft()) << c.name;
+            EXPECT_GE(widget->width(), c.place.width()) << c.name;
+            EXPECT_LE(widget->width(), c.place.width() + 8) << c.name;
+        } else {
             EXPECT_EQ(widget->geometry(), c.place) << c.name;
+        }
     }
 }
 

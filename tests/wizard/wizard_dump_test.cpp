@@ -38,20 +38,20 @@ protected:
         ASSERT_EQ(step(), QStringLiteral("2"));
     }
 
-    static QByteArray file_bytes(const QString& file) {
+    static std::string file_bytes(const QString& file) {
         QFile f(file);
-        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("(missing)");
+        return f.open(QIODevice::ReadOnly) ? f.readAll().toStdString() : "(missing)";
     }
 
     QString workbook;
 };
 
-const QByteArray orders_dump =
+const std::string orders_dump =
     "\xEF\xBB\xBF"
     " CREATE TABLE `my_orders` (   `p_id`  VARCHAR(255)  ,  `p_name`  VARCHAR(255)  ,"
-    "  `p_total`  VARCHAR(255)  ) ENGINE=MyISAM DEFAULT CHARSET=utf8;"
-    "insert into my_orders values('1','O\\'Brien','a\\\\b' );"
-    "insert into my_orders values('3','','x' );";
+    "  `p_total`  VARCHAR(255)  ) ENGINE=MyISAM DEFAULT CHARSET=utf8mb4;"
+    "insert into `my_orders` values('1','O\\'Brien','a\\\\b' );"
+    "insert into `my_orders` values('3','','x' );";
 
 TEST_F(wizard_dump, runs_from_step_one_to_six_and_back_to_a_new_run) {
     choose_workbook(workbook, 1);
@@ -152,7 +152,7 @@ TEST_F(wizard_dump, a_cancelled_save_or_a_kept_file_stays_on_step_two) {
     EXPECT_EQ(dialogs.confirmations.size(), 1u);
     EXPECT_EQ(step(), QStringLiteral("2"));
     EXPECT_EQ(shown_page(), QStringLiteral("wiz2"));
-    EXPECT_EQ(file_bytes(path("keep.SQL")), QByteArray("old content"));
+    EXPECT_EQ(file_bytes(path("keep.SQL")), "old content");
 }
 
 TEST_F(wizard_dump, choosing_a_workbook) {
@@ -202,6 +202,33 @@ TEST_F(wizard_dump, an_export_error_leaves_step_five) {
     EXPECT_TRUE(control<QWidget>("btnclose")->isEnabled());
 }
 
+// Opening failures are reported by the export and by the field proposal themselves: the export
+// then ends normally (step 6), the proposal leaves the wizard where it was.
+TEST_F(wizard_dump, a_workbook_gone_unreadable_is_reported_on_the_way) {
+    to_step2();
+    QFile book(workbook);
+    ASSERT_TRUE(book.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    book.write("no longer a workbook");
+    book.close();
+
+    dialogs.save_answers.push_back(path("partial"));
+    click("btnnext");
+    EXPECT_EQ(dialogs.notices.size(), 1u);
+    EXPECT_TRUE(dialogs.errors.empty());
+    EXPECT_EQ(step(), QStringLiteral("6"));
+    EXPECT_EQ(file_bytes(path("partial.SQL")),
+              "\xEF\xBB\xBF CREATE TABLE `new_table` (   `id`  VARCHAR(255)  ,  `name`  VARCHAR(255)  ,"
+              "  `total`  VARCHAR(255)  ) ENGINE=MyISAM DEFAULT CHARSET=utf8mb4;");
+
+    click("btnback");
+    dialogs.notices.clear();
+    click("btnnext");
+    ASSERT_EQ(dialogs.notices.size(), 2u);
+    EXPECT_EQ(dialogs.notices[1], QStringLiteral("Could not open this File!"));
+    EXPECT_EQ(step(), QStringLiteral("1"));
+    EXPECT_EQ(shown_page(), QStringLiteral("wiz1"));
+}
+
 // Edit Selected rewrites the selected row; every entry into step 2 rebuilds the rows again.
 TEST_F(wizard_dump, an_edited_field_is_lost_on_the_way_back_to_step_two) {
     choose_workbook(workbook, 1);
@@ -249,7 +276,7 @@ TEST_F(wizard_dump, close_during_the_export_ends_the_program_after_it) {
     EXPECT_TRUE(window_stayed);
     EXPECT_EQ(step(), QStringLiteral("6"));
     EXPECT_EQ(file_bytes(path("closing.SQL")),
-              QByteArray(orders_dump).replace("my_orders", "new_table").replace("`p_", "`"));
+              QByteArray::fromStdString(orders_dump).replace("my_orders", "new_table").replace("`p_", "`").toStdString());
 }
 
 }  // namespace

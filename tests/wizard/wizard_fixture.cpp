@@ -17,9 +17,11 @@ scripted_dialogs& application_dialogs() {
     static char name[] = "tabrovia-tests";
     static char* argv[] = {name, nullptr};
     static const bool offscreen = qputenv("QT_QPA_PLATFORM", "offscreen");
-    static tabrovia_application app(argc, argv, dialogs);
+    // Never destroyed: Qt's own globals may be gone by the time statics are torn down.
+    static const tabrovia_application* app = new tabrovia_application(argc, argv, dialogs);
     static const bool fonts = (load_tahoma_faces(), true);
     (void)offscreen;
+    (void)app;
     (void)fonts;
     return dialogs;
 }

@@ -106,9 +106,9 @@ QImage side_picture() {
     p.setPen(QColor(0xd8, 0xe8, 0xf8));
     p.drawText(QRectF(0, 66, 197, 20), Qt::AlignCenter, QStringLiteral("Excel to MySQL wizard"));
 
-    draw_sheet(p, QRectF(22, 122, 92, 82), 4, 5);
-    draw_arrow(p, QPointF(104, 214), QPointF(150, 214), 6, QColor(0xff, 0xd2, 0x4a));
-    draw_cylinder(p, QRectF(108, 224, 66, 76));
+    draw_sheet(p, QRectF(16, 158, 74, 66), 3, 5);
+    draw_arrow(p, QPointF(96, 191), QPointF(124, 191), 5, QColor(0xff, 0xd2, 0x4a));
+    draw_cylinder(p, QRectF(130, 152, 52, 78));
 
     p.setPen(QPen(QColor(255, 255, 255, 90), 1));
     p.drawLine(24, 318, 173, 318);
