@@ -21,23 +21,6 @@ using json = nlohmann::json;
 
 const fs::path corpus_dir{TABROVIA_CORPUS_DIR};
 
-// Cells where we judge our reading right and the expected file wrong.
-struct known_difference {
-    const char* file;
-    const char* sheet;
-    int row, col;
-    const char* why;
-};
-const std::vector<known_difference> known_differences = {};
-
-bool is_known_difference(const std::string& file, const std::string& sheet, int row, int col) {
-    return std::any_of(known_differences.begin(), known_differences.end(),
-                       [&](const known_difference& d) {
-                           return file == d.file && sheet == d.sheet && row == d.row &&
-                                  col == d.col;
-                       });
-}
-
 std::vector<std::string> expected_files() {
     std::vector<std::string> files;
     if (fs::is_directory(corpus_dir))
@@ -154,8 +137,7 @@ TEST_P(corpus, reads_as_independent_readers_did) {
                 const auto it = cells.find({row, col});
                 const std::string diff =
                     mismatch(book->cell(r, c), it == cells.end() ? nullptr : it->second, date1904);
-                if (!diff.empty() && !is_known_difference(file, name, row, col) &&
-                    ++reported <= 10)
+                if (!diff.empty() && ++reported <= 10)
                     ADD_FAILURE() << "row " << row << ", column " << col << ": " << diff;
             }
         EXPECT_EQ(reported, 0) << "cells that differ";
