@@ -7,7 +7,7 @@
 #include <cstdio>
 #include <exception>
 
-#include "cell_reference.h"
+#include "error_location.h"
 #include "cli_options.h"
 #include "conversion.h"
 #include "terminal_window_values.h"

@@ -1,7 +1,5 @@
 #include "cell_reference.h"
 
-#include <algorithm>
-
 namespace tabrovia::xlsx {
 
 cell_position parse_cell_reference(std::string_view ref) {
@@ -24,13 +22,6 @@ cell_position parse_cell_reference(std::string_view ref) {
         row > max_sheet_rows)
         return {};
     return {row, col};
-}
-
-std::string cell_reference_text(int row, int col) {
-    std::string letters;
-    for (; col > 0; col = (col - 1) / 26) letters.push_back(static_cast<char>('A' + (col - 1) % 26));
-    std::reverse(letters.begin(), letters.end());
-    return letters + std::to_string(row);
 }
 
 }  // namespace tabrovia::xlsx

@@ -18,7 +18,4 @@ struct cell_position {
 // bounds (a column past XFD or a row past 1048576 included).
 cell_position parse_cell_reference(std::string_view ref);
 
-// The reference of a position, for messages.
-std::string cell_reference_text(int row, int col);
-
 }  // namespace tabrovia::xlsx

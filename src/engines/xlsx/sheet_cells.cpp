@@ -4,6 +4,7 @@
 #include <cmath>
 #include <stdexcept>
 
+#include "../cell_address.h"
 #include "../date_serial.h"
 #include "cell_reference.h"
 #include "part_limits.h"
@@ -34,7 +35,7 @@ int error_code(std::string_view text) {
 }  // namespace
 
 void sheet_cells::fail(const std::string& what) const {
-    throw std::runtime_error("cell " + cell_reference_text(row_, col_) + " " + what);
+    throw std::runtime_error("cell " + cell_address(row_, col_) + " " + what);
 }
 
 void sheet_cells::start(std::string_view name, const char** attributes) {

@@ -7,9 +7,6 @@
 
 namespace tabrovia {
 
-// "A" for 1, "Z" for 26, "AA" for 27, ...
-std::string column_letters(int col);
-
 // 'sheet "NAME", cell C7', leaving out what the error does not know; empty when it knows
 // neither.
 std::string error_location(const conversion_error& error);
