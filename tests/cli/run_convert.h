@@ -6,6 +6,8 @@
 #include <utility>
 #include <vector>
 
+#include "test_files.h"
+
 namespace tabrovia::test {
 
 struct process_result {
@@ -25,22 +27,6 @@ process_result run_convert(const std::vector<std::string>& args,
 process_result run_convert_on_terminal(const std::vector<std::string>& args,
                                        const std::string& prompt, const std::string& typed,
                                        const std::function<void()>& at_prompt = [] {});
-
-// A fresh, empty folder for one test's files, removed with everything in it at the end.
-class temp_dir {
-public:
-    temp_dir();
-    ~temp_dir();
-    temp_dir(const temp_dir&) = delete;
-    temp_dir& operator=(const temp_dir&) = delete;
-    std::string file(const std::string& name) const { return path_ + "/" + name; }
-
-private:
-    std::string path_;
-};
-
-// The whole content of a file; throws when it can't be read.
-std::string read_file(const std::string& path);
 
 bool file_exists(const std::string& path);
 

@@ -16,6 +16,7 @@
 #include "funcs/cell_text.h"
 #include "funcs/myfuns.h"
 #include "funcs/plain_window_values.h"
+#include "test_files.h"
 #include "test_server.h"
 
 namespace tabrovia {
@@ -24,27 +25,10 @@ namespace {
 namespace fs = std::filesystem;
 using ::testing::HasSubstr;
 using rows = std::vector<std::vector<std::string>>;
+using test::read_file;
+using test::temp_dir;
 
 const std::string bom = "\xEF\xBB\xBF";
-
-class temp_dir {
-public:
-    temp_dir() {
-        std::string pattern = (fs::temp_directory_path() / "tabrovia-export-XXXXXX").string();
-        if (!mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
-        path_ = pattern;
-    }
-    ~temp_dir() { fs::remove_all(path_); }
-    std::string file(const std::string& name) const { return (path_ / name).string(); }
-
-private:
-    fs::path path_;
-};
-
-std::string read_file(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
 
 // Writes a workbook with libxlsxwriter: `fill` gets each named worksheet in turn.
 void write_workbook(const std::string& path, const std::vector<std::string>& sheets,
