@@ -405,9 +405,18 @@ TEST_F(xlsx_reader, refuses_parts_that_inflate_past_their_claim_or_claim_too_muc
     const std::string huge = file("huge.xlsx");
     write_zip(huge, one_sheet(rows));
     declare_size(huge, "xl/workbook.xml", 0xFFFFFFF0u);
+    // A part several times the inflating thread's buffers: the fault shows only after the
+    // parser has taken many full chunks, and must still reach it rather than end the part.
+    std::string long_rows;
+    for (int r = 1; r <= 3000; ++r)
+        long_rows += "<row><c t=\"inlineStr\"><is><t>" + std::string(1000, 'a') + "</t></is></c></row>";
+    const std::string long_runaway = file("long_runaway.xlsx");
+    write_zip(long_runaway, one_sheet(long_rows));
+    declare_size(long_runaway, "xl/worksheets/sheet1.xml", 2'000'000);
 
     for (const auto& [path, fragment] :
-         {std::pair{runaway, "inflates past its declared size"}, std::pair{huge, "claims"}}) {
+         {std::pair{runaway, "inflates past its declared size"}, std::pair{huge, "claims"},
+          std::pair{long_runaway, "inflates past its declared size of 2000000 bytes"}}) {
         try {
             read_all(*open_workbook(path));
             ADD_FAILURE() << path << " read without complaint";

@@ -2,15 +2,12 @@
 
 #include <expat.h>
 
-#include <cstring>
 #include <stdexcept>
 #include <string>
 
 namespace tabrovia::xlsx {
 
 namespace {
-
-constexpr int chunk_size = 256 * 1024;
 
 std::string_view local_name(const char* name) {
     std::string_view n(name);
@@ -34,7 +31,7 @@ const char* xml_attribute_local(const char** attributes, std::string_view local)
 
 xml_stream::xml_stream(const zip_archive& archive, std::string_view part,
                        std::uint64_t max_size, xml_handler& handler)
-    : entry_(archive, part, max_size), handler_(handler), parser_(XML_ParserCreate(nullptr)) {
+    : source_(archive, part, max_size), handler_(handler), parser_(XML_ParserCreate(nullptr)) {
     if (!parser_) throw std::bad_alloc();
     XML_SetUserData(parser_, this);
     XML_SetElementHandler(parser_, on_start, on_end);
@@ -90,16 +87,16 @@ void xml_stream::suspend() {
 }
 
 void xml_stream::throw_error() {
-    const std::string where = "part " + entry_.name() + " of the workbook";
+    const std::string where = "part " + source_.name() + " of the workbook";
     if (error_) {
         try {
             std::rethrow_exception(error_);
         } catch (const std::runtime_error& e) {
             // Handler messages name the fault; the file and part are added here.
-            throw std::runtime_error("\"" + entry_.archive_path() + "\", " + where + ": " + e.what());
+            throw std::runtime_error("\"" + source_.archive_path() + "\", " + where + ": " + e.what());
         }
     }
-    throw std::runtime_error("\"" + entry_.archive_path() + "\", " + where +
+    throw std::runtime_error("\"" + source_.archive_path() + "\", " + where +
                              " is not well-formed XML (line " +
                              std::to_string(XML_GetCurrentLineNumber(parser_)) + ", column " +
                              std::to_string(XML_GetCurrentColumnNumber(parser_)) +
@@ -121,11 +118,12 @@ bool xml_stream::run() {
         return false;
     }
     for (;;) {
-        void* buffer = XML_GetBuffer(parser_, chunk_size);
-        if (!buffer) throw std::bad_alloc();
-        const std::size_t got = entry_.read(static_cast<char*>(buffer), chunk_size);
-        final_fed_ = got == 0;
-        if (finish(XML_ParseBuffer(parser_, static_cast<int>(got), final_fed_))) return true;
+        const std::string_view chunk = source_.next();
+        final_fed_ = chunk.empty();
+        // XML_Parse keeps what it has not parsed yet: a suspended parse resumes on its own copy
+        // after the chunk has gone back to the inflating thread.
+        if (finish(XML_Parse(parser_, chunk.data(), static_cast<int>(chunk.size()), final_fed_)))
+            return true;
         if (final_fed_) return false;
     }
 }

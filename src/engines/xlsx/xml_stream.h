@@ -1,6 +1,6 @@
 #pragma once
-// Streaming XML parsing of one zip entry: expat is fed chunk by chunk straight from the
-// inflater, so a part is never held in memory whole. Element names reach the handler without
+// Streaming XML parsing of one zip entry: expat is fed chunk by chunk as the part inflates on
+// a thread of its own, so a part is never held in memory whole. Element names reach the handler without
 // their namespace prefix: the transitional and the strict OOXML vocabularies share local names,
 // and handlers tell same-named elements of extensions apart by where they stand.
 
@@ -8,6 +8,7 @@
 #include <exception>
 #include <string_view>
 
+#include "inflate_ahead.h"
 #include "zip_archive.h"
 
 struct XML_ParserStruct;
@@ -61,7 +62,7 @@ private:
     [[noreturn]] void throw_error();
     bool finish(int status);
 
-    zip_archive::entry entry_;
+    inflate_ahead source_;
     xml_handler& handler_;
     XML_ParserStruct* parser_ = nullptr;
     std::exception_ptr error_;

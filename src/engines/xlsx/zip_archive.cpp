@@ -29,6 +29,7 @@ zip_archive::zip_archive(const std::string& path) : path_(path) {
 zip_archive::~zip_archive() { zip_discard(archive_); }
 
 bool zip_archive::contains(std::string_view name) const {
+    const std::lock_guard lock(lock_);
     return zip_name_locate(archive_, std::string(name).c_str(), ZIP_FL_NOCASE) >= 0;
 }
 
@@ -38,6 +39,7 @@ zip_archive::entry::entry(const zip_archive& archive, std::string_view name,
     const auto fail = [&](const std::string& what) {
         return std::runtime_error("\"" + archive_.path() + "\": part " + name_ + " " + what);
     };
+    const std::lock_guard lock(archive.lock_);
     const zip_int64_t index = zip_name_locate(archive.archive_, name_.c_str(), ZIP_FL_NOCASE);
     if (index < 0) throw fail("is missing from the archive");
     zip_stat_t st;
@@ -57,13 +59,17 @@ zip_archive::entry::entry(const zip_archive& archive, std::string_view name,
     if (!file_) throw fail("cannot be opened: " + std::string(zip_strerror(archive.archive_)));
 }
 
-zip_archive::entry::~entry() { zip_fclose(file_); }
+zip_archive::entry::~entry() {
+    const std::lock_guard lock(archive_.lock_);
+    zip_fclose(file_);
+}
 
 std::size_t zip_archive::entry::read(char* buffer, std::size_t size) {
     // Ask for one byte past the declared size: getting it proves the entry inflates further
     // than its header says, which only a damaged or crafted archive does.
     const std::uint64_t room = declared_ - inflated_ + 1;
     if (size > room) size = static_cast<std::size_t>(room);
+    const std::lock_guard lock(archive_.lock_);
     const zip_int64_t got = zip_fread(file_, buffer, size);
     if (got < 0)
         throw std::runtime_error("\"" + archive_.path() + "\": part " + name_ +

@@ -1,9 +1,12 @@
 #pragma once
-// The zip container of an Office Open XML workbook: opens the archive and streams one entry
-// at a time, bounding how far an entry may inflate so that a crafted archive cannot run away.
+// The zip container of an Office Open XML workbook: opens the archive and streams its entries,
+// bounding how far an entry may inflate so that a crafted archive cannot run away. Entries may
+// be read from several threads: libzip shares one file handle between an archive's entries, so
+// each call into it holds the archive's lock.
 
 #include <cstddef>
 #include <cstdint>
+#include <mutex>
 #include <string>
 #include <string_view>
 
@@ -30,6 +33,7 @@ public:
 private:
     std::string path_;
     zip* archive_ = nullptr;
+    mutable std::mutex lock_;
 };
 
 // One entry being inflated, read front to back in chunks.
@@ -44,6 +48,9 @@ public:
 
     // Reads up to `size` inflated bytes into `buffer`; 0 at the end of the entry.
     std::size_t read(char* buffer, std::size_t size);
+
+    // The inflated size the archive declares for the entry.
+    std::uint64_t declared_size() const { return declared_; }
 
     const std::string& name() const { return name_; }
     const std::string& archive_path() const { return archive_.path(); }
