@@ -133,18 +133,21 @@ void sheet_cells::start_cell(const char** attributes) {
     int col = col_ + 1;
     int ref_row = 0;
     for (const char** a = attributes; *a; a += 2) {
-        const std::string_view name(a[0]);
+        // The attributes read here are one letter long; testing two bytes spares measuring
+        // every attribute name of every cell.
+        if (a[0][0] == '\0' || a[0][1] != '\0') continue;
+        const char name = a[0][0];
         const std::string_view value(a[1]);
-        if (name == "r") {
+        if (name == 'r') {
             const cell_position at = parse_cell_reference(value);
             if (at.col == 0)
                 throw std::runtime_error("cell reference \"" + std::string(value) +
                                          "\" is not a cell of a worksheet (A1 to XFD1048576)");
             col = at.col;
             ref_row = at.row;
-        } else if (name == "s") {
+        } else if (name == 's') {
             std::from_chars(value.data(), value.data() + value.size(), style_);
-        } else if (name == "t") {
+        } else if (name == 't') {
             if (value == "n") type_ = value_type::number;
             else if (value == "s") type_ = value_type::shared;
             else if (value == "str") type_ = value_type::formula_text;

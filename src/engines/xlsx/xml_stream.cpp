@@ -9,10 +9,14 @@ namespace tabrovia::xlsx {
 
 namespace {
 
+// One pass over the name, called for every element: the names are short, so a plain loop
+// beats measuring the name and then searching it.
 std::string_view local_name(const char* name) {
-    std::string_view n(name);
-    const auto colon = n.find(':');
-    return colon == std::string_view::npos ? n : n.substr(colon + 1);
+    const char* local = name;
+    const char* p = name;
+    for (; *p; ++p)
+        if (*p == ':' && local == name) local = p + 1;
+    return {local, static_cast<std::size_t>(p - local)};
 }
 
 }  // namespace
