@@ -21,10 +21,4 @@ void append_cell_text(std::string& out, const cell_value& v, const locale_format
     }
 }
 
-std::string cell_text(const cell_value& v) {
-    std::string out;
-    append_cell_text(out, v, locale_format::user_default());
-    return out;
-}
-
 }  // namespace tabrovia

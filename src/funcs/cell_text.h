@@ -24,7 +24,4 @@ public:
 // error value.
 void append_cell_text(std::string& out, const cell_value& v, const locale_format& loc);
 
-// The text of `v` in the user's default locale.
-std::string cell_text(const cell_value& v);
-
 }  // namespace tabrovia

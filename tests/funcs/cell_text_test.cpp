@@ -136,7 +136,8 @@ TEST(CellText, AnErrorValueHasNoText) {
     v.kind = cell_kind::error;
     v.error_code = 0x2A;
     try {
-        cell_text(v);
+        std::string out;
+        append_cell_text(out, v, locale_format{});
         FAIL() << "an error value gave a text";
     } catch (const conversion_error& e) {
         EXPECT_STREQ(e.what(), "Could not convert variant of type (Error) into type (OleStr)");
