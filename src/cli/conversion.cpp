@@ -1,6 +1,7 @@
 #include "conversion.h"
 
 #include <cstdio>
+#include <memory>
 #include <stdexcept>
 
 #include "field_edits.h"
@@ -59,7 +60,13 @@ int convert(const cli_options& options, terminal_window_values& window) {
     window.names_in_first_row = options.names;
     window.table_name = options.table;
     window.prefix = options.prefix;
-    myfuns funs(window);
+    // One conversion streams its worksheet once: the field proposal and the run share the
+    // workbook opened for the former.
+    std::shared_ptr<workbook> opened;
+    myfuns funs(window, [&opened](const std::string& filename, const sheet_list& sheets) {
+        if (!opened) opened = open_selected_sheet(filename, sheets);
+        return opened;
+    });
 
     sheet_list sheets;
     funs.loadsheets(options.workbook, sheets);

@@ -22,13 +22,14 @@ namespace {
 
 // The worksheet a run reads, from its opening phase to its end; the workbook closes with it.
 struct open_sheet {
-    std::unique_ptr<workbook> book;
+    std::shared_ptr<workbook> book;
     std::string name;
     used_range range;
 };
 
-open_sheet open_selected(const std::string& path, const sheet_list& sheets) {
-    open_sheet sheet{open_selected_sheet(path, sheets), {}, {}};
+open_sheet open_selected(const sheet_opener& open, const std::string& path,
+                         const sheet_list& sheets) {
+    open_sheet sheet{open(path, sheets), {}, {}};
     sheet.name = sheet.book->worksheet_names()[static_cast<std::size_t>(sheets.selected)];
     sheet.range = sheet.book->used();
     return sheet;
@@ -36,9 +37,10 @@ open_sheet open_selected(const std::string& path, const sheet_list& sheets) {
 
 // The opening phase. A failure of it is shown to the user and ends the run as a normal
 // return: nothing is read from the workbook then.
-std::optional<open_sheet> open_or_report(main_window_values& window, const sheet_list& sheets) {
+std::optional<open_sheet> open_or_report(main_window_values& window, const sheet_opener& open,
+                                        const sheet_list& sheets) {
     try {
-        return open_selected(window.filename(), sheets);
+        return open_selected(open, window.filename(), sheets);
     } catch (const std::exception& e) {
         window.notice(e.what());
         return std::nullopt;
@@ -107,7 +109,7 @@ void export_rows(main_window_values& window, open_sheet& sheet, Deliver&& delive
 void myfuns::dump_file(const std::string& filename, const sheet_list& sheets) {
     sql_dump_file file(filename);
     file.append(get_table());
-    auto sheet = open_or_report(window_, sheets);
+    auto sheet = open_or_report(window_, open_sheet_, sheets);
     if (!sheet) {
         // What the user is left with: the byte-order mark and the CREATE TABLE text.
         file.close();
@@ -122,7 +124,7 @@ void myfuns::start_transfer(const sheet_list& sheets) {
     // The table exists on the server before anything is read from the workbook; a failure of
     // the opening phase leaves it there, empty.
     con.exec_sql(get_table());
-    auto sheet = open_or_report(window_, sheets);
+    auto sheet = open_or_report(window_, open_sheet_, sheets);
     if (!sheet) return;
     // Each statement takes effect on its own: no transaction, so the rows delivered before a
     // refused one stay in the table.

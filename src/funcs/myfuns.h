@@ -1,18 +1,21 @@
 #pragma once
 // The conversion functions that the windows call: the name rules, the sheet catalogue, the
 // statement texts and the two export runs. An instance holds nothing but the window whose
-// values it reads.
+// values it reads and the way it opens the selected worksheet.
 
 #include <string>
+#include <utility>
 
 #include "field_grid.h"
 #include "main_window_values.h"
+#include "selected_sheet.h"
 
 namespace tabrovia {
 
 class myfuns {
 public:
-    explicit myfuns(main_window_values& window) : window_(window) {}
+    explicit myfuns(main_window_values& window, sheet_opener open_sheet = open_selected_sheet)
+        : window_(window), open_sheet_(std::move(open_sheet)) {}
 
     // Identifier and value rules.
     static std::string spchar_filter(const std::string& str);
@@ -35,6 +38,7 @@ public:
 
 private:
     main_window_values& window_;
+    sheet_opener open_sheet_;
 };
 
 }  // namespace tabrovia

@@ -2,6 +2,7 @@
 // The worksheet that the sheet list selects, opened for reading: what the field proposal and
 // the export runs begin with.
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -15,5 +16,11 @@ namespace tabrovia {
 // is selected there.
 std::unique_ptr<workbook> open_selected_sheet(const std::string& filename,
                                               const sheet_list& sheets);
+
+// How the field proposal and the export runs come by the selected worksheet. The wizard opens
+// the workbook anew for each of them, as the file may change between the steps; a one-shot
+// conversion may hand the same open workbook to both.
+using sheet_opener =
+    std::function<std::shared_ptr<workbook>(const std::string& filename, const sheet_list& sheets)>;
 
 }  // namespace tabrovia

@@ -21,9 +21,9 @@ void myfuns::loadsheets(const std::string& filename, sheet_list& sheets) {
 
 bool myfuns::load_grid(FieldGrid& grid, const std::string& filename, bool row_names,
                        const sheet_list& sheets) {
-    std::unique_ptr<workbook> book;
+    std::shared_ptr<workbook> book;
     try {
-        book = open_selected_sheet(filename, sheets);
+        book = open_sheet_(filename, sheets);
     } catch (const std::exception& e) {
         window_.notice(e.what());
         window_.notice("Could not open this File!");
