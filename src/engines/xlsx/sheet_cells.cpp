@@ -73,7 +73,7 @@ void sheet_cells::end(std::string_view name) {
         sink_.cell(col_, value, row_text_begin);
     } else if (in_row_) {
         if (name != "row") return;
-        if (row_pending_) begin_row(row_ + 1);
+        if (row_pending_) begin_row(next_row());
         in_row_ = false;
         sink_.row_ended(row_);
     } else if (in_sheet_data_ && name == "sheetData") {
@@ -110,8 +110,15 @@ void sheet_cells::start_row(const char** attributes) {
     begin_row(row);
 }
 
+int sheet_cells::next_row() const {
+    if (!row_known_)
+        throw std::runtime_error("a row without a number follows rows that were read elsewhere");
+    return row_ + 1;
+}
+
 void sheet_cells::begin_row(int row) {
     row_pending_ = false;
+    row_known_ = true;
     // Reading a sheet row by row relies on this order, which the format prescribes.
     if (row <= row_)
         throw std::runtime_error("row " + std::to_string(row) + " comes after row " +
@@ -159,7 +166,7 @@ void sheet_cells::start_cell(const char** attributes) {
                 throw std::runtime_error("cell type \"" + std::string(value) + "\" is unknown");
         }
     }
-    if (row_pending_) begin_row(ref_row != 0 ? ref_row : row_ + 1);
+    if (row_pending_) begin_row(ref_row != 0 ? ref_row : next_row());
     if (col > max_sheet_columns)
         throw std::runtime_error("cells of row " + std::to_string(row_) +
                                  " run past column XFD, the last of a worksheet");

@@ -42,11 +42,21 @@ public:
     // The texts the current row holds outside the shared-string table.
     std::string_view row_texts() const { return texts_; }
 
+    // For a piece of the part that begins after rows read elsewhere: a row without a number of
+    // its own can't be placed then, and is an error.
+    void start_mid_sheet() { row_known_ = false; }
+
+    // Whether the events so far leave it inside the sheet data, between two rows.
+    bool between_rows() const {
+        return in_sheet_data_ && !in_row_ && !in_cell_ && inline_depth_ == 0;
+    }
+
 private:
     enum class value_type : std::uint8_t { number, shared, formula_text, inline_text, boolean, error, iso_date };
 
     void start_row(const char** attributes);
     void begin_row(int row);
+    int next_row() const;
     void start_cell(const char** attributes);
     cell_value decode(std::size_t& row_text_begin);
     [[noreturn]] void fail(const std::string& what) const;
@@ -64,6 +74,7 @@ private:
     int inline_depth_ = 0;  // > 0 inside <is>
 
     int row_ = 0;  // the current row, or the last one
+    bool row_known_ = true;  // row_ is the sheet's last row so far
     int col_ = 0;  // the current cell's column, or the last one of the row
     value_type type_ = value_type::number;
     std::size_t style_ = 0;

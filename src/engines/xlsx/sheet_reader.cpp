@@ -1,6 +1,7 @@
 #include "sheet_reader.h"
 
 #include "part_limits.h"
+#include "sheet_first_pass.h"
 
 namespace tabrovia::xlsx {
 
@@ -9,8 +10,7 @@ sheet_reader::sheet_reader(const zip_archive& archive, std::string part,
                            date_system dates)
     : archive_(archive), part_(std::move(part)), strings_(strings), styles_(styles),
       dates_(dates), store_(strings, dates) {
-    sheet_cells decoder(strings_, styles_, dates_, store_);
-    xml_stream(archive_, part_, part_limits::sheet, decoder).run_to_end();
+    read_first_pass(archive_, part_, strings_, styles_, dates_, store_);
     if (store_.first_row != 0) {
         used_.first_row = store_.first_row;
         used_.first_col = store_.first_col;

@@ -42,7 +42,7 @@ void sheet_store::cell(int col, const cell_value& value, std::size_t row_text_be
         // Texts of the shared-string table are kept as their place in it, the others
         // copied to the pool.
         if (row_text_begin == std::string::npos) {
-            c.text.begin = static_cast<std::uint32_t>(value.text.data() - strings_.chars().data());
+            c.text.begin = static_cast<std::uint32_t>(value.text.data() - strings_->chars().data());
             c.text.size = static_cast<std::uint32_t>(value.text.size());
         } else {
             if (pool_.size() + value.text.size() > std::numeric_limits<std::uint32_t>::max()) {
@@ -63,11 +63,44 @@ void sheet_store::cell(int col, const cell_value& value, std::size_t row_text_be
         row_open_ = true;
     }
     cells_.push_back(c);
-    if (cells_.size() >= std::numeric_limits<std::uint32_t>::max() ||
-        cells_.capacity() * sizeof(stored_cell) + rows_.capacity() * sizeof(stored_row) +
-                pool_.capacity() >
-            budget(used_cells_))
+    if (over_budget()) drop();
+}
+
+bool sheet_store::over_budget() const {
+    return cells_.size() >= std::numeric_limits<std::uint32_t>::max() ||
+           cells_.capacity() * sizeof(stored_cell) + rows_.capacity() * sizeof(stored_row) +
+                   pool_.capacity() >
+               budget(used_cells_);
+}
+
+void sheet_store::append(sheet_store&& later) {
+    used_cells_ += later.used_cells_;
+    if (later.first_row != 0) {
+        if (first_row == 0) {
+            first_row = later.first_row;
+            first_col = later.first_col;
+            last_col = later.last_col;
+        }
+        last_row = later.last_row;
+        first_col = std::min(first_col, later.first_col);
+        last_col = std::max(last_col, later.last_col);
+    }
+    if (!kept_) return;
+    if (!later.kept_ ||
+        pool_.size() + later.pool_.size() > std::numeric_limits<std::uint32_t>::max()) {
         drop();
+        return;
+    }
+    const auto cell_base = static_cast<std::uint32_t>(cells_.size());
+    const auto pool_base = static_cast<std::uint32_t>(pool_.size());
+    for (const stored_row& r : later.rows_) rows_.push_back({r.row, r.first_cell + cell_base});
+    for (stored_cell c : later.cells_) {
+        if (c.kind == cell_kind::text && c.extra == 1) c.text.begin += pool_base;
+        cells_.push_back(c);
+    }
+    pool_.append(later.pool_);
+    later.drop();
+    if (over_budget()) drop();
 }
 
 void sheet_store::drop() {
@@ -82,7 +115,7 @@ cell_value sheet_store::value_of(const stored_cell& c) const {
     v.kind = c.kind;
     if (c.kind == cell_kind::text) {
         v.text = c.extra ? std::string_view(pool_).substr(c.text.begin, c.text.size)
-                         : strings_.chars().substr(c.text.begin, c.text.size);
+                         : strings_->chars().substr(c.text.begin, c.text.size);
     } else {
         v.number = c.number;
         v.dates = dates_;

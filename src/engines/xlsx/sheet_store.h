@@ -18,7 +18,7 @@ namespace tabrovia::xlsx {
 class sheet_store final : public cell_sink {
 public:
     sheet_store(const shared_strings& strings, date_system dates)
-        : strings_(strings), dates_(dates) {}
+        : strings_(&strings), dates_(dates) {}
 
     // The bounding box of the used cells, in sheet rows and columns; first_row is 0 when no
     // cell is used.
@@ -35,6 +35,10 @@ public:
     void row_started(int row) override;
     void cell(int col, const cell_value& value, std::size_t row_text_begin) override;
     void row_ended(int) override {}
+
+    // Adds the cells of `later`, a store of rows that all come after this one's, as if they
+    // had come here.
+    void append(sheet_store&& later);
 
 private:
     struct stored_cell {
@@ -56,10 +60,11 @@ private:
         std::uint32_t first_cell;
     };
 
+    bool over_budget() const;
     void drop();
     cell_value value_of(const stored_cell& c) const;
 
-    const shared_strings& strings_;
+    const shared_strings* strings_;
     date_system dates_;
     bool kept_ = true;
     int row_ = 0;

@@ -7,19 +7,15 @@
 
 namespace tabrovia::xlsx {
 
-namespace {
-
 // One pass over the name, called for every element: the names are short, so a plain loop
 // beats measuring the name and then searching it.
-std::string_view local_name(const char* name) {
+std::string_view xml_local_name(const char* name) {
     const char* local = name;
     const char* p = name;
     for (; *p; ++p)
         if (*p == ':' && local == name) local = p + 1;
     return {local, static_cast<std::size_t>(p - local)};
 }
-
-}  // namespace
 
 const char* xml_attribute(const char** attributes, std::string_view name) {
     for (; *attributes; attributes += 2)
@@ -29,7 +25,7 @@ const char* xml_attribute(const char** attributes, std::string_view name) {
 
 const char* xml_attribute_local(const char** attributes, std::string_view local) {
     for (; *attributes; attributes += 2)
-        if (local_name(attributes[0]) == local) return attributes[1];
+        if (xml_local_name(attributes[0]) == local) return attributes[1];
     return nullptr;
 }
 
@@ -55,7 +51,7 @@ void xml_stream::fail(std::exception_ptr error) {
 void xml_stream::on_start(void* self, const char* name, const char** attributes) {
     auto* s = static_cast<xml_stream*>(self);
     try {
-        s->handler_.start(local_name(name), attributes);
+        s->handler_.start(xml_local_name(name), attributes);
     } catch (...) {
         s->fail(std::current_exception());
     }
@@ -64,7 +60,7 @@ void xml_stream::on_start(void* self, const char* name, const char** attributes)
 void xml_stream::on_end(void* self, const char* name) {
     auto* s = static_cast<xml_stream*>(self);
     try {
-        s->handler_.end(local_name(name));
+        s->handler_.end(xml_local_name(name));
     } catch (...) {
         s->fail(std::current_exception());
     }

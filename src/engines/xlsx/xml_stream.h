@@ -26,6 +26,9 @@ protected:
     ~xml_handler() = default;
 };
 
+// An element or attribute name without its namespace prefix.
+std::string_view xml_local_name(const char* name);
+
 // The value of attribute `name` (compared whole, prefix included), or null.
 const char* xml_attribute(const char** attributes, std::string_view name);
 

@@ -1,0 +1,224 @@
+// Reading a worksheet part in pieces must give what one plain stream over it gives: the same
+// cells and used range, or the same error. Each case, and every worksheet of the corpus, is
+// read both ways, with pieces cut at every row, and compared.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cctype>
+#include <filesystem>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "engines/xlsx/cell_styles.h"
+#include "engines/xlsx/shared_strings.h"
+#include "engines/xlsx/sheet_cells.h"
+#include "engines/xlsx/sheet_first_pass.h"
+#include "engines/xlsx/sheet_store.h"
+#include "engines/xlsx/workbook_part.h"
+#include "engines/xlsx/xml_stream.h"
+#include "engines/xlsx/zip_archive.h"
+#include "test_files.h"
+#include "zip_fixture.h"
+
+namespace tabrovia::xlsx {
+namespace {
+
+// The used range and every kept cell, one line each, or the error's message.
+std::string describe(sheet_store& store) {
+    std::ostringstream out;
+    out << "range " << store.first_row << ':' << store.first_col << '-' << store.last_row << ':'
+        << store.last_col << " kept " << store.kept() << '\n';
+    for (int row = store.first_row; row != 0 && row <= store.last_row; ++row)
+        store.replay(row, [&](int col, const cell_value& v) {
+            out << row << ',' << col << ' ' << static_cast<int>(v.kind) << ' ' << v.number << " \""
+                << v.text << "\"\n";
+        });
+    return out.str();
+}
+
+struct reading {
+    std::string result;
+    first_pass_kind kind = first_pass_kind::in_one_stream;
+};
+
+// Reads worksheet `sheet` of the workbook at `path` in pieces, or in one plain stream.
+reading read_sheet(const std::string& path, std::size_t sheet, bool in_pieces) {
+    reading r;
+    try {
+        zip_archive archive(path);
+        const workbook_parts parts = read_workbook_parts(archive);
+        const shared_strings strings(archive, parts.shared_strings);
+        const cell_styles styles(archive, parts.styles);
+        const std::string& part = parts.sheet_parts.at(sheet);
+        sheet_store store(strings, parts.dates);
+        if (in_pieces) {
+            r.kind = read_first_pass(archive, part, strings, styles, parts.dates, store, 1);
+        } else {
+            sheet_cells decoder(strings, styles, parts.dates, store);
+            xml_stream(archive, part, UINT64_MAX, decoder).run_to_end();
+        }
+        r.result = describe(store);
+    } catch (const std::runtime_error& e) {
+        r.result = std::string("error: ") + e.what();
+    }
+    return r;
+}
+
+class sheet_first_pass : public ::testing::Test {
+protected:
+    void write(const std::string& sheet_xml, const std::string& strings_xml = "") {
+        auto parts = testing_support::one_sheet("", strings_xml);
+        parts["xl/worksheets/sheet1.xml"] = sheet_xml;
+        testing_support::write_zip(path_, parts);
+    }
+
+    reading read(bool in_pieces) { return read_sheet(path_, 0, in_pieces); }
+
+    test::temp_dir dir_;
+    std::string path_ = dir_.file("book.xlsx");
+};
+
+std::string sheet(const std::string& data) {
+    return std::string("<worksheet xmlns=\"") + testing_support::main_ns +
+           "\"><dimension ref=\"A1\"/><sheetData>" + data +
+           "</sheetData><mergeCells count=\"0\"/></worksheet>";
+}
+
+struct piece_case {
+    const char* name;
+    std::string xml;
+    bool cut;  // whether the pieces are kept, or the part is read in one stream after all
+};
+
+class pieces_match_one_stream : public sheet_first_pass,
+                                public ::testing::WithParamInterface<piece_case> {};
+
+TEST_P(pieces_match_one_stream, for_this_part) {
+    write(GetParam().xml, "<si><t>shared one</t></si><si><t></t></si><si><t>x</t></si>");
+    const reading plain = read(false);
+    const reading pieces = read(true);
+    EXPECT_EQ(pieces.result, plain.result);
+    if (plain.result.starts_with("error")) return;
+    EXPECT_EQ(pieces.kind, GetParam().cut ? first_pass_kind::in_pieces : first_pass_kind::in_one_stream);
+}
+
+std::string many_rows() {
+    std::string rows;
+    for (int r = 2; r < 300; r += 1 + r % 3) {
+        rows += "<row r=\"" + std::to_string(r) + "\" spans=\"1:4\">";
+        rows += "<c r=\"A" + std::to_string(r) + "\" t=\"s\"><v>" + std::to_string(r % 3) + "</v></c>";
+        rows += "<c r=\"C" + std::to_string(r) + "\"><v>" + std::to_string(r * 1.5) + "</v></c>";
+        if (r % 7 == 0)
+            rows += "<c r=\"D" + std::to_string(r) + "\" t=\"inlineStr\"><is><t>in &lt;row&gt; " +
+                    std::to_string(r) + "</t></is></c>";
+        rows += "</row>\n";
+    }
+    return rows;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    parts, pieces_match_one_stream,
+    ::testing::Values(
+        piece_case{"many_rows", sheet(many_rows()), true},
+        piece_case{"no_rows", sheet(""), false},
+        piece_case{"empty_rows_and_cells_without_references",
+                   sheet("<row r=\"1\"/><row r=\"2\"><c><v>1</v></c><c><v>2</v></c></row>"
+                         "<row r=\"4\"></row><row r=\"5\"><c t=\"inlineStr\"><is><t>a</t></is></c></row>"),
+                   true},
+        piece_case{"prefixed_elements",
+                   std::string("<x:worksheet xmlns:x=\"") + testing_support::main_ns +
+                       "\"><x:sheetData><x:row r=\"1\"><x:c><x:v>1</x:v></x:c></x:row>"
+                       "<x:row r=\"3\"><x:c><x:v>3</x:v></x:c></x:row></x:sheetData></x:worksheet>",
+                   true},
+        // Row tags that are not rows of the sheet data: a cut there is found out, and the part
+        // read in one stream.
+        piece_case{"row_tags_in_a_comment_before_the_rows",
+                   sheet("<!-- <row r=\"1\"><c><v>9</v></c></row> --> <row r=\"2\"><c><v>2</v></c></row>"
+                         "<row r=\"9\"><c><v>9</v></c></row> -->"),
+                   true},
+        piece_case{"row_tags_in_a_comment_between_rows",
+                   sheet("<row r=\"1\"><c><v>1</v></c></row><!-- <row r=\"5\"><c><v>5</v></c></row> -->"
+                         "<row r=\"2\"><c><v>2</v></c></row>"),
+                   false},
+        piece_case{"row_tags_in_cdata",
+                   sheet("<row r=\"1\"><c t=\"inlineStr\"><is><t><![CDATA[<row r=\"7\"><c><v>5</v></c></row>]]>"
+                         "</t></is></c></row><row r=\"2\"><c><v>2</v></c></row>"),
+                   false},
+        piece_case{"row_tags_in_a_processing_instruction",
+                   sheet("<?pi <row r=\"5\"> ?><row r=\"1\"><c><v>1</v></c></row><?pi <row r=\"6\"> ?>"
+                         "<row r=\"2\"><c><v>2</v></c></row>"),
+                   false},
+        piece_case{"rows_nested_in_other_elements",
+                   sheet("<row r=\"1\"><c><v>1</v></c></row><group><row r=\"2\"><c><v>2</v></c></row>"
+                         "</group><row r=\"3\"><c><v>3</v></c></row>"),
+                   false},
+        piece_case{"elements_named_like_rows",
+                   sheet("<row r=\"1\"><c><v>1</v></c></row><rows/><row r=\"2\"><c><v>2</v></c></row>"),
+                   true},
+        piece_case{"rows_without_numbers",
+                   sheet("<row><c><v>1</v></c></row><row><c><v>2</v></c></row><row><c><v>3</v></c></row>"),
+                   false},
+        piece_case{"another_encoding",
+                   "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>" +
+                       sheet("<row r=\"1\"><c t=\"inlineStr\"><is><t>caf\xe9</t></is></c></row>"
+                             "<row r=\"2\"><c><v>2</v></c></row>"),
+                   false},
+        // Faults: the message must be the one of the plain stream.
+        piece_case{"rows_out_of_order_across_a_cut",
+                   sheet("<row r=\"3\"><c><v>1</v></c></row><row r=\"2\"><c><v>2</v></c></row>"), false},
+        piece_case{"a_bad_number_in_a_later_row",
+                   sheet("<row r=\"1\"><c><v>1</v></c></row><row r=\"2\"><c><v>x</v></c></row>"), false},
+        piece_case{"a_shared_string_past_the_table",
+                   sheet("<row r=\"1\"><c><v>1</v></c></row><row r=\"2\"><c t=\"s\"><v>3</v></c></row>"),
+                   false},
+        piece_case{"an_element_left_open",
+                   sheet("<row r=\"1\"><c><v>1</v></c></row><b><row r=\"2\"><c><v>2</v></c></row>"), false},
+        piece_case{"a_part_cut_short",
+                   std::string("<worksheet><sheetData><row r=\"1\"><c><v>1</v></c></row><row r=\"2\">"),
+                   false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+std::vector<std::string> corpus_workbooks() {
+    namespace fs = std::filesystem;
+    std::vector<std::string> books;
+    const fs::path dir{TABROVIA_CORPUS_DIR};
+    if (fs::is_directory(dir))
+        for (const auto& entry : fs::directory_iterator(dir)) {
+            const std::string ext = entry.path().extension().string();
+            if (ext == ".xlsx" || ext == ".xlsm") books.push_back(entry.path().string());
+        }
+    std::sort(books.begin(), books.end());
+    if (books.empty()) books.push_back("");  // one test that says why it skips
+    return books;
+}
+
+class corpus_pieces : public ::testing::TestWithParam<std::string> {};
+
+TEST_P(corpus_pieces, match_one_stream_in_every_worksheet) {
+    if (GetParam().empty()) GTEST_SKIP() << "no workbook corpus at " << TABROVIA_CORPUS_DIR;
+    std::size_t sheets = 0;
+    try {
+        zip_archive archive(GetParam());
+        sheets = read_workbook_parts(archive).sheet_parts.size();
+    } catch (const std::runtime_error&) {
+        return;  // refused as a whole: no worksheet to compare
+    }
+    for (std::size_t s = 0; s < sheets; ++s)
+        EXPECT_EQ(read_sheet(GetParam(), s, true).result, read_sheet(GetParam(), s, false).result)
+            << "worksheet " << s + 1;
+}
+
+INSTANTIATE_TEST_SUITE_P(workbooks, corpus_pieces, ::testing::ValuesIn(corpus_workbooks()),
+                         [](const auto& info) {
+                             std::string name =
+                                 std::filesystem::path(info.param).filename().string();
+                             std::replace_if(name.begin(), name.end(),
+                                             [](char c) { return !std::isalnum(static_cast<unsigned char>(c)); },
+                                             '_');
+                             return name.empty() ? std::string("none") : name;
+                         });
+
+}  // namespace
+}  // namespace tabrovia::xlsx
