@@ -1,6 +1,9 @@
 #include "shared_strings.h"
 
+#include <exception>
+
 #include "part_limits.h"
+#include "part_pieces.h"
 #include "string_item.h"
 #include "xml_stream.h"
 
@@ -8,7 +11,8 @@ namespace tabrovia::xlsx {
 
 namespace {
 
-class shared_strings_handler : public xml_handler {
+// The items (<si>) directly inside the table's root element.
+class shared_strings_handler final : public piece_handler {
 public:
     shared_strings_handler(std::string& chars, std::vector<std::uint32_t>& ends)
         : chars_(chars), ends_(ends) {}
@@ -30,6 +34,7 @@ public:
     void text(std::string_view data) override {
         if (depth_ > 2) item_.text(data);
     }
+    bool between_items() const override { return depth_ == 1; }
 
 private:
     std::string& chars_;
@@ -38,12 +43,54 @@ private:
     int depth_ = 0;
 };
 
+struct table_piece {
+    std::string chars;
+    std::vector<std::uint32_t> ends;
+};
+
 }  // namespace
 
-shared_strings::shared_strings(const zip_archive& archive, const std::string& part) {
+bool shared_strings::read_in_pieces(const zip_archive& archive, const std::string& part,
+                                    std::size_t piece_size) {
+    part_cutter cutter(archive, part, part_limits::shared_strings, piece_size);
+    shared_strings_handler head(chars_, ends_);
+    switch (cutter.read_head(head, "si")) {
+    case part_cutter::head_end::whole_part: return true;
+    case part_cutter::head_end::cannot_cut: return false;
+    case part_cutter::head_end::at_first_item: break;
+    }
+    const piece_layout& layout = cutter.layout();
+    const auto parse = [&](const part_piece& piece) {
+        table_piece result;
+        shared_strings_handler handler(result.chars, result.ends);
+        parse_piece(handler, layout, piece);
+        return result;
+    };
+    const auto gather = [&](table_piece&& piece) {
+        // The part's cap keeps the characters of all pieces below 4 GiB.
+        const auto base = static_cast<std::uint32_t>(chars_.size());
+        chars_ += piece.chars;
+        for (const std::uint32_t end : piece.ends) ends_.push_back(base + end);
+        return true;
+    };
+    return parse_in_pieces(cutter, parse, gather);
+}
+
+shared_strings::shared_strings(const zip_archive& archive, const std::string& part,
+                               std::size_t piece_size) {
     if (part.empty()) return;
-    shared_strings_handler handler(chars_, ends_);
-    xml_stream(archive, part, part_limits::shared_strings, handler).run_to_end();
+    bool read = false;
+    try {
+        read = read_in_pieces(archive, part, piece_size);
+    } catch (const std::exception&) {
+        // The plain reading below finds the fault again and tells it as it should.
+    }
+    if (!read) {
+        chars_.clear();
+        ends_.clear();
+        shared_strings_handler handler(chars_, ends_);
+        xml_stream(archive, part, part_limits::shared_strings, handler).run_to_end();
+    }
     chars_.shrink_to_fit();
     ends_.shrink_to_fit();
 }

@@ -1,12 +1,14 @@
 #pragma once
 // The shared-string table of a workbook, held in one character buffer: cells of type "s"
-// refer to its items by index.
+// refer to its items by index. A large table is read in pieces side by side (see
+// part_pieces.h), else in one stream.
 
 #include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "part_limits.h"
 #include "zip_archive.h"
 
 namespace tabrovia::xlsx {
@@ -14,8 +16,10 @@ namespace tabrovia::xlsx {
 class shared_strings {
 public:
     shared_strings() = default;
-    // Reads the table from `part`; an empty part name gives an empty table.
-    shared_strings(const zip_archive& archive, const std::string& part);
+    // Reads the table from `part`; an empty part name gives an empty table. Pieces hold at
+    // least `piece_size` bytes.
+    shared_strings(const zip_archive& archive, const std::string& part,
+                   std::size_t piece_size = part_limits::piece);
 
     std::size_t size() const { return ends_.size(); }
 
@@ -29,6 +33,9 @@ public:
     }
 
 private:
+    // False when the part can't be cut after all; the table then holds a part of the items.
+    bool read_in_pieces(const zip_archive& archive, const std::string& part, std::size_t piece_size);
+
     std::string chars_;
     std::vector<std::uint32_t> ends_;  // the part's cap keeps the characters below 4 GiB
 };

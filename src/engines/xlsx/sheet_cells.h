@@ -12,7 +12,7 @@
 #include "cell_styles.h"
 #include "shared_strings.h"
 #include "string_item.h"
-#include "xml_stream.h"
+#include "piece_parser.h"
 
 namespace tabrovia::xlsx {
 
@@ -29,7 +29,7 @@ protected:
     ~cell_sink() = default;
 };
 
-class sheet_cells final : public xml_handler {
+class sheet_cells final : public piece_handler {
 public:
     sheet_cells(const shared_strings& strings, const cell_styles& styles, date_system dates,
                 cell_sink& sink)
@@ -47,7 +47,7 @@ public:
     void start_mid_sheet() { row_known_ = false; }
 
     // Whether the events so far leave it inside the sheet data, between two rows.
-    bool between_rows() const {
+    bool between_items() const override {
         return in_sheet_data_ && !in_row_ && !in_cell_ && inline_depth_ == 0;
     }
 

@@ -1,6 +1,6 @@
-// Reading a worksheet part in pieces must give what one plain stream over it gives: the same
-// cells and used range, or the same error. Each case, and every worksheet of the corpus, is
-// read both ways, with pieces cut at every row, and compared.
+// Reading a part in pieces must give what one plain stream over it gives: for a worksheet the
+// same cells and used range, for the shared strings the same items, or the same error. Each
+// case, and every workbook of the corpus, is read with pieces cut at every item and compared.
 
 #include <gtest/gtest.h>
 
@@ -64,6 +64,18 @@ reading read_sheet(const std::string& path, std::size_t sheet, bool in_pieces) {
         r.result = std::string("error: ") + e.what();
     }
     return r;
+}
+
+// The items of the shared-string table, each followed by '|', or the error's message.
+std::string read_table(const std::string& path, const std::string& part, std::size_t piece_size) {
+    try {
+        const shared_strings table(zip_archive(path), part, piece_size);
+        std::string items;
+        for (std::size_t i = 0; i < table.size(); ++i) (items += table[i]) += '|';
+        return items;
+    } catch (const std::runtime_error& e) {
+        return std::string("error: ") + e.what();
+    }
 }
 
 class sheet_first_pass : public ::testing::Test {
@@ -180,6 +192,42 @@ INSTANTIATE_TEST_SUITE_P(
                    false}),
     [](const auto& info) { return std::string(info.param.name); });
 
+struct table_case {
+    const char* name;
+    std::string items_xml;
+    std::string expected;  // the items, each followed by '|', or a part of the error message
+};
+
+class shared_strings_in_pieces : public sheet_first_pass,
+                                 public ::testing::WithParamInterface<table_case> {};
+
+TEST_P(shared_strings_in_pieces, read_as_one_stream_reads_them) {
+    write(sheet(""), GetParam().items_xml);
+    const std::string items = read_table(path_, "xl/sharedStrings.xml", 1);
+    if (items.starts_with("error"))
+        EXPECT_NE(items.find(GetParam().expected), std::string::npos) << items;
+    else
+        EXPECT_EQ(items, GetParam().expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    tables, shared_strings_in_pieces,
+    ::testing::Values(
+        table_case{"plain_rich_and_phonetic_items",
+                   "<si><t>a</t></si><si><r><t>b</t></r><r><rPr/><t>c</t></r></si>"
+                   "<si><t>d</t><rPh><t>x</t></rPh></si><si><t/></si><si><t>e&amp;</t></si>",
+                   "a|bc|d||e&|"},
+        table_case{"item_tags_in_comments_and_cdata",
+                   "<si><t>a</t></si><!-- <si><t>no</t></si> --><si><t><![CDATA[<si><t>x]]></t></si>"
+                   "<si><t>b</t></si>",
+                   "a|<si><t>x|b|"},
+        table_case{"an_item_left_open", "<si><t>a</t></si><si><t>b</t><si><t>c</t></si>",
+                   "not well-formed XML"},
+        table_case{"an_overlong_text",
+                   "<si><t>a</t></si><si><t>" + std::string((1 << 20) + 1, 'a') + "</t></si>",
+                   "32,767 characters"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 std::vector<std::string> corpus_workbooks() {
     namespace fs = std::filesystem;
     std::vector<std::string> books;
@@ -196,18 +244,20 @@ std::vector<std::string> corpus_workbooks() {
 
 class corpus_pieces : public ::testing::TestWithParam<std::string> {};
 
-TEST_P(corpus_pieces, match_one_stream_in_every_worksheet) {
+TEST_P(corpus_pieces, match_one_stream) {
     if (GetParam().empty()) GTEST_SKIP() << "no workbook corpus at " << TABROVIA_CORPUS_DIR;
-    std::size_t sheets = 0;
+    workbook_parts parts;
     try {
-        zip_archive archive(GetParam());
-        sheets = read_workbook_parts(archive).sheet_parts.size();
+        parts = read_workbook_parts(zip_archive(GetParam()));
     } catch (const std::runtime_error&) {
-        return;  // refused as a whole: no worksheet to compare
+        return;  // refused as a whole: nothing to compare
     }
-    for (std::size_t s = 0; s < sheets; ++s)
+    for (std::size_t s = 0; s < parts.sheet_parts.size(); ++s)
         EXPECT_EQ(read_sheet(GetParam(), s, true).result, read_sheet(GetParam(), s, false).result)
             << "worksheet " << s + 1;
+    // A small table is read as one piece by default.
+    EXPECT_EQ(read_table(GetParam(), parts.shared_strings, 1),
+              read_table(GetParam(), parts.shared_strings, part_limits::piece));
 }
 
 INSTANTIATE_TEST_SUITE_P(workbooks, corpus_pieces, ::testing::ValuesIn(corpus_workbooks()),

@@ -1,4 +1,4 @@
-#include "sheet_piece_parser.h"
+#include "piece_parser.h"
 
 #include <expat.h>
 
@@ -6,12 +6,12 @@
 #include <stdexcept>
 #include <strings.h>
 
-#include "xml_stream.h"
 
 namespace tabrovia::xlsx {
 
-sheet_piece_parser::sheet_piece_parser(sheet_cells& cells, bool track_names)
-    : cells_(cells), parser_(XML_ParserCreate(nullptr)), track_names_(track_names) {
+piece_parser::piece_parser(piece_handler& handler, std::string_view item, bool track_names)
+    : handler_(handler), item_(item), parser_(XML_ParserCreate(nullptr)),
+      track_names_(track_names) {
     if (!parser_) throw std::bad_alloc();
     XML_SetUserData(parser_, this);
     XML_SetElementHandler(parser_, on_start, on_end);
@@ -20,9 +20,9 @@ sheet_piece_parser::sheet_piece_parser(sheet_cells& cells, bool track_names)
     XML_SetXmlDeclHandler(parser_, on_declaration);
 }
 
-sheet_piece_parser::~sheet_piece_parser() { XML_ParserFree(parser_); }
+piece_parser::~piece_parser() { XML_ParserFree(parser_); }
 
-void sheet_piece_parser::enclose(const std::vector<std::string>& elements) {
+void piece_parser::enclose(const std::vector<std::string>& elements) {
     std::string tags;
     for (const std::string& name : elements) tags += '<' + name + '>';
     prefix_ = tags.size();
@@ -32,71 +32,71 @@ void sheet_piece_parser::enclose(const std::vector<std::string>& elements) {
 
 // Once stopped, expat may still report an event or two (the end of an empty element);
 // they lie past the stop and are not the piece's.
-void sheet_piece_parser::on_start(void* self, const char* name, const char** attributes) {
-    auto* p = static_cast<sheet_piece_parser*>(self);
+void piece_parser::on_start(void* self, const char* name, const char** attributes) {
+    auto* p = static_cast<piece_parser*>(self);
     if (p->stopped_ || p->failed_) return;
     try {
         const std::string_view local = xml_local_name(name);
-        if (local == "row" && p->cells_.between_rows()) {
+        if (local == p->item_ && p->handler_.between_items()) {
             const auto at = static_cast<std::uint64_t>(XML_GetCurrentByteIndex(p->parser_));
             if (at >= p->prefix_ && at - p->prefix_ >= p->stop_from_) {
                 p->stopped_ = true;
-                p->row_offset_ = at - p->prefix_;
-                p->row_depth_ = p->depth_;
-                p->row_name_ = name;
+                p->item_offset_ = at - p->prefix_;
+                p->item_depth_ = p->depth_;
+                p->item_name_ = name;
                 XML_StopParser(p->parser_, XML_FALSE);
                 return;
             }
         }
         ++p->depth_;
         if (p->track_names_) p->names_.emplace_back(name);
-        p->cells_.start(local, attributes);
+        p->handler_.start(local, attributes);
     } catch (...) {
         p->failed_ = true;
         XML_StopParser(p->parser_, XML_FALSE);
     }
 }
 
-void sheet_piece_parser::on_end(void* self, const char* name) {
-    auto* p = static_cast<sheet_piece_parser*>(self);
+void piece_parser::on_end(void* self, const char* name) {
+    auto* p = static_cast<piece_parser*>(self);
     if (p->stopped_ || p->failed_) return;
     try {
         --p->depth_;
         if (p->track_names_) p->names_.pop_back();
-        p->cells_.end(xml_local_name(name));
+        p->handler_.end(xml_local_name(name));
     } catch (...) {
         p->failed_ = true;
         XML_StopParser(p->parser_, XML_FALSE);
     }
 }
 
-void sheet_piece_parser::on_text(void* self, const char* data, int length) {
-    auto* p = static_cast<sheet_piece_parser*>(self);
+void piece_parser::on_text(void* self, const char* data, int length) {
+    auto* p = static_cast<piece_parser*>(self);
     if (p->stopped_ || p->failed_) return;
     try {
-        p->cells_.text(std::string_view(data, static_cast<std::size_t>(length)));
+        p->handler_.text(std::string_view(data, static_cast<std::size_t>(length)));
     } catch (...) {
         p->failed_ = true;
         XML_StopParser(p->parser_, XML_FALSE);
     }
 }
 
-void sheet_piece_parser::on_doctype(void* self, const char*, const char*, const char*, int) {
-    auto* p = static_cast<sheet_piece_parser*>(self);
+void piece_parser::on_doctype(void* self, const char*, const char*, const char*, int) {
+    auto* p = static_cast<piece_parser*>(self);
     p->failed_ = true;
     XML_StopParser(p->parser_, XML_FALSE);
 }
 
-// Pieces are found by searching the bytes for row tags, which only works in UTF-8.
-void sheet_piece_parser::on_declaration(void* self, const char*, const char* encoding, int) {
-    auto* p = static_cast<sheet_piece_parser*>(self);
+// Pieces are found by searching the bytes for item tags, which only works in UTF-8.
+void piece_parser::on_declaration(void* self, const char*, const char* encoding, int) {
+    auto* p = static_cast<piece_parser*>(self);
     if (encoding && strcasecmp(encoding, "UTF-8") != 0) {
         p->failed_ = true;
         XML_StopParser(p->parser_, XML_FALSE);
     }
 }
 
-bool sheet_piece_parser::feed(std::string_view bytes, bool last) {
+bool piece_parser::feed(std::string_view bytes, bool last) {
     const XML_Status status =
         XML_Parse(parser_, bytes.data(), static_cast<int>(bytes.size()), last ? XML_TRUE : XML_FALSE);
     if (failed_) throw std::runtime_error("the piece can't be read on its own");

@@ -1,0 +1,104 @@
+#pragma once
+// Reading a large part in pieces, side by side. Parsing is most of a workbook's reading time
+// and expat parses on one core, so the part's bytes are cut into pieces between its items
+// (see piece_parser), the pieces are parsed on threads of their own, and their results are
+// gathered in the part's order. A cut is only kept where it is shown to lie between two
+// items; whoever reads in pieces falls back to one plain stream over the part when a cut
+// can't be shown or anything fails, so that the result, and every error message, is that of
+// the plain reading.
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <deque>
+#include <future>
+#include <optional>
+#include <string>
+#include <thread>
+#include <type_traits>
+#include <utility>
+#include <vector>
+
+#include "inflate_ahead.h"
+#include "piece_parser.h"
+#include "zip_archive.h"
+
+namespace tabrovia::xlsx {
+
+// One piece: its bytes, then the start of the next piece for the parse to run on into.
+struct part_piece {
+    std::string bytes;
+    std::size_t length = 0;  // the piece's own bytes
+    bool last = false;       // the piece runs to the part's end
+};
+
+// What every piece of a part shares: the item element's name as the part writes it, and the
+// elements open where the items are.
+struct piece_layout {
+    std::string item;
+    std::vector<std::string> enclosing;
+};
+
+class part_cutter {
+public:
+    // Pieces hold at least `piece_size` bytes.
+    part_cutter(const zip_archive& archive, const std::string& part, std::uint64_t max_size,
+                std::size_t piece_size);
+
+    enum class head_end { at_first_item, whole_part, cannot_cut };
+
+    // Parses the part with `decoder`, as the plain reading would, up to its first item
+    // (`item`: the items' local name): everything from there on goes into the pieces. A part
+    // without items is parsed to its end here.
+    head_end read_head(piece_handler& decoder, std::string_view item);
+
+    const piece_layout& layout() const { return layout_; }
+
+    // The next piece, after the head; none when no cut is found within the largest piece.
+    std::optional<part_piece> next();
+
+private:
+    void pull();
+
+    inflate_ahead source_;
+    std::size_t piece_size_;
+    std::string pending_;  // the part's bytes from the next piece's start on
+    bool ended_ = false;
+    piece_layout layout_;
+    std::string item_tag_;  // "<" and the item's name
+};
+
+// Parses `piece` with `decoder`, which has seen none of the part: opens the enclosing
+// elements, then parses the bytes. Throws std::runtime_error when they don't parse, or the
+// piece does not end right before the next item.
+void parse_piece(piece_handler& decoder, const piece_layout& layout, const part_piece& piece);
+
+// Parses the pieces that `cutter` gives (after its head) side by side: `parse(piece)` on
+// threads of their own, its results handed to `gather(result)` in the part's order on the
+// calling thread. False when no cut could be found or `gather` refused a result; throws what
+// `parse` threw.
+template <class Parse, class Gather>
+bool parse_in_pieces(part_cutter& cutter, Parse parse, Gather gather) {
+    using result = std::invoke_result_t<Parse&, const part_piece&>;
+    const std::size_t parallel = std::max<std::size_t>(2, std::thread::hardware_concurrency());
+    // Destroyed first on the way out: waits for the pieces still being parsed.
+    std::deque<std::future<result>> running;
+    const auto gather_first = [&] {
+        result r = running.front().get();
+        running.pop_front();
+        return gather(std::move(r));
+    };
+    for (bool last = false; !last;) {
+        std::optional<part_piece> piece = cutter.next();
+        if (!piece) return false;
+        last = piece->last;
+        running.push_back(std::async(std::launch::async,
+                                     [parse, p = std::move(*piece)] { return parse(p); }));
+        if (running.size() >= parallel && !gather_first()) return false;
+    }
+    while (!running.empty())
+        if (!gather_first()) return false;
+    return true;
+}
+
+}  // namespace tabrovia::xlsx
