@@ -120,17 +120,15 @@ TEST_F(ConvertServer, AsksForThePasswordOnTheTerminalWithoutEcho) {
     EXPECT_EQ(db->query("SELECT COUNT(*) FROM orders"), (rows{{"2"}}));
 }
 
-// The run reports a workbook it can't open and then completes, as the wizard's does; here that
-// is still a failure. The prompt comes after the field rows were read and before the run, so
-// the workbook can go away in between.
-TEST_F(ConvertServer, AWorkbookThatTheRunCannotOpenFailsAfterCreatingTheTable) {
+// One conversion reads its workbook once: the run takes the workbook opened to propose the
+// fields, so a file removed while the password is asked for is still converted whole.
+TEST_F(ConvertServer, AWorkbookRemovedAfterItsFieldsWereProposedIsStillConvertedWhole) {
     const std::string prompt = "Password for " + server().user + "@" + server().host + ": ";
     const process_result r = run_convert_on_terminal(
         server_args({"--quiet", "--names", "--table", "orders", book}), prompt,
         server().password + "\n", [&] { std::remove(book.c_str()); });
-    EXPECT_EQ(r.status, 1) << r.out;
-    EXPECT_NE(r.out.find(book + ": "), std::string::npos) << r.out;
-    EXPECT_EQ(db->query("SELECT COUNT(*) FROM orders"), (rows{{"0"}}));
+    EXPECT_EQ(r.status, 0) << r.out;
+    EXPECT_EQ(db->query("SELECT COUNT(*) FROM orders"), (rows{{"2"}}));
 }
 
 }  // namespace
