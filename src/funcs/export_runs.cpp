@@ -7,14 +7,12 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <vector>
 
 #include "../engines/mysql/mysql_connection.h"
-#include "cell_text.h"
 #include "myfuns.h"
+#include "row_statements.h"
 #include "selected_sheet.h"
 #include "sql_dump_file.h"
-#include "statement_texts.h"
 
 namespace tabrovia {
 
@@ -48,59 +46,18 @@ std::optional<open_sheet> open_or_report(main_window_values& window, const sheet
 }
 
 // The row loop: one INSERT for each row of the used range that holds data, handed to
-// `deliver` as soon as it is complete. Rows and columns count from the used range's top-left
-// cell; a row whose cells all give the empty text is skipped without a sign.
+// `deliver` as soon as it is complete, then the gauge moves and the window takes its pending
+// messages. Rows and columns count from the used range's top-left cell.
 template <class Deliver>
 void export_rows(main_window_values& window, open_sheet& sheet, Deliver&& deliver) {
-    const int rows = sheet.range.rows;
-    const int cols = sheet.range.cols;
-    const std::string table = window.sql_table_name();
-    const locale_format& loc = locale_format::user_default();
-
-    window.set_gauge_range(0, rows);
+    window.set_gauge_range(0, sheet.range.rows);
     window.set_gauge_position(0);
-
-    // Reused from row to row: the row's cell texts one after another, where each ends, and
-    // the statement.
-    std::string texts;
-    std::vector<std::size_t> ends(static_cast<std::size_t>(cols));
-    std::string statement;
-
-    int r = window.chk_names() ? 2 : 1;
-    int c = 1;
-    try {
-        for (; r <= rows; ++r) {
-            // A row without any value gives only empty texts: skip it unread, so that the
-            // empty stretches of a sparse sheet cost nothing.
-            if (!sheet.book->row_has_values(r)) continue;
-            // Every cell is made into text before the row is judged, so that an error value
-            // anywhere in the row ends the run even when another cell has data.
-            texts.clear();
-            for (c = 1; c <= cols; ++c) {
-                append_cell_text(texts, sheet.book->cell(r, c), loc);
-                ends[static_cast<std::size_t>(c - 1)] = texts.size();
-            }
-            if (texts.empty()) continue;
-
-            begin_insert(statement, table);
-            std::size_t start = 0;
-            for (std::size_t k = 0; k < ends.size(); ++k) {
-                append_insert_value(statement,
-                                    std::string_view(texts).substr(start, ends[k] - start),
-                                    k == 0);
-                start = ends[k];
-            }
-            end_insert(statement);
-            deliver(statement);
-            window.set_gauge_position(r);
-            window.process_pending_messages();
-        }
-    } catch (conversion_error& e) {
-        // Front ends name the cell at fault by its place on the sheet.
-        e.sheet = sheet.name;
-        e.row = sheet.range.first_row + r - 1;
-        e.col = sheet.range.first_col + c - 1;
-        throw;
+    row_statements statements(*sheet.book, sheet.name, sheet.range, window.chk_names() ? 2 : 1,
+                              window.sql_table_name(), locale_format::user_default());
+    while (const std::optional<row_statement> statement = statements.next()) {
+        deliver(statement->text);
+        window.set_gauge_position(statement->row);
+        window.process_pending_messages();
     }
 }
 
@@ -115,7 +72,7 @@ void myfuns::dump_file(const std::string& filename, const sheet_list& sheets) {
         file.close();
         return;
     }
-    export_rows(window_, *sheet, [&](const std::string& statement) { file.append(statement); });
+    export_rows(window_, *sheet, [&](std::string_view statement) { file.append(statement); });
     file.close();
 }
 
@@ -128,7 +85,7 @@ void myfuns::start_transfer(const sheet_list& sheets) {
     if (!sheet) return;
     // Each statement takes effect on its own: no transaction, so the rows delivered before a
     // refused one stay in the table.
-    export_rows(window_, *sheet, [&](const std::string& statement) { con.exec_sql(statement); });
+    export_rows(window_, *sheet, [&](std::string_view statement) { con.exec_sql(statement); });
 }
 
 }  // namespace tabrovia

@@ -18,6 +18,7 @@
 #include "funcs/plain_window_values.h"
 #include "test_files.h"
 #include "test_server.h"
+#include "zip_fixture.h"
 
 namespace tabrovia {
 namespace {
@@ -219,6 +220,35 @@ TEST_F(export_runs_test, error_value_ends_the_run_naming_its_cell) {
     EXPECT_EQ(window.gauge_position, 2);
 }
 
+TEST_F(export_runs_test, error_value_deep_in_a_long_sheet_comes_after_every_row_before_it) {
+    // Rows 1 to 3000 hold their number, but for row 2500, which holds #N/A: the rows are made
+    // ahead of their delivery, and the error must still wait for the rows before it.
+    std::string rows;
+    for (int r = 1; r <= 3000; ++r) {
+        const std::string n = std::to_string(r);
+        rows += "<row r=\"" + n + "\"><c r=\"A" + n + "\"" +
+                (r == 2500 ? " t=\"e\"><v>#N/A</v>" : "><v>" + n + "</v>") + "</c></row>";
+    }
+    window.workbook_path = dir.file("long.xlsx");
+    testing_support::write_zip(window.workbook_path, testing_support::one_sheet(rows));
+    window.names_in_first_row = false;
+    window.fields = FieldGrid{{{"n", "VARCHAR", "255"}}};
+    const std::string dump = dir.file("long.SQL");
+    try {
+        myfuns(window).dump_file(dump, select(0));
+        FAIL() << "no error";
+    } catch (const conversion_error& e) {
+        EXPECT_EQ(e.sheet, "Sheet1");
+        EXPECT_EQ(e.row, 2500);
+        EXPECT_EQ(e.col, 1);
+    }
+    std::string expected =
+        bom + " CREATE TABLE `orders` (   `n`  VARCHAR(255)  ) ENGINE=MyISAM DEFAULT CHARSET=utf8mb4;";
+    for (int r = 1; r < 2500; ++r) expected += "insert into `orders` values('" + std::to_string(r) + "' );";
+    EXPECT_EQ(read_file(dump), expected);
+    EXPECT_EQ(window.gauge_position, 2499);
+}
+
 // The transfer, on a database of its own on the private server.
 class transfer_test : public server_test {
 protected:
@@ -283,6 +313,23 @@ TEST_F(transfer_test, refused_insert_keeps_the_rows_before_and_sends_no_more) {
                 ::testing::ThrowsMessage<std::runtime_error>(HasSubstr("Data too long")));
     EXPECT_EQ(db->query("SELECT id, name FROM orders"), (rows{{"1", "a"}, {"2", "b"}}));
     EXPECT_EQ(window.gauge_position, 2);
+}
+
+TEST_F(transfer_test, refused_insert_deep_in_a_long_sheet_stops_the_rows_made_ahead) {
+    window.workbook_path = dir.file("long.xlsx");
+    write_workbook(window.workbook_path, {"Data"}, [](const std::string&, lxw_worksheet* ws) {
+        for (int r = 0; r < 2000; ++r) {
+            worksheet_write_number(ws, r, 0, r + 1, nullptr);
+            worksheet_write_string(ws, r, 1, r == 1499 ? "too long" : "ok", nullptr);
+        }
+    });
+    window.names_in_first_row = false;
+    window.fields = FieldGrid{{{"id", "VARCHAR", "255"}, {"name", "VARCHAR", "3"}}};
+    window.connection.exec_sql("SET SESSION sql_mode = 'STRICT_ALL_TABLES'");
+    EXPECT_THAT([&] { myfuns(window).start_transfer(select(0)); },
+                ::testing::ThrowsMessage<std::runtime_error>(HasSubstr("Data too long")));
+    EXPECT_EQ(db->query("SELECT COUNT(*), MAX(id + 0) FROM orders"), (rows{{"1499", "1499"}}));
+    EXPECT_EQ(window.gauge_position, 1499);
 }
 
 }  // namespace

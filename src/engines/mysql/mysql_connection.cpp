@@ -183,6 +183,6 @@ std::vector<std::string> mysql_connection::get_table_names() {
     return impl_->first_column("SHOW TABLES");
 }
 
-void mysql_connection::exec_sql(const std::string& statement) { impl_->run(statement); }
+void mysql_connection::exec_sql(std::string_view statement) { impl_->run(statement); }
 
 }  // namespace tabrovia

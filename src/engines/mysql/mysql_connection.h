@@ -14,6 +14,7 @@
 
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace tabrovia {
@@ -45,7 +46,7 @@ public:
     std::vector<std::string> get_table_names();
 
     // Executes one statement and returns once the server has run it.
-    void exec_sql(const std::string& statement);
+    void exec_sql(std::string_view statement);
 
 private:
     struct impl;

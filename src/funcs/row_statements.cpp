@@ -1,0 +1,132 @@
+#include "row_statements.h"
+
+#include "cell_text.h"
+#include "statement_texts.h"
+
+namespace tabrovia {
+
+namespace {
+
+// A batch is handed over when it holds this many rows or bytes: few enough to stay only a
+// little ahead, enough to keep the locking rare.
+constexpr std::size_t batch_rows = 256;
+constexpr std::size_t batch_bytes = 256 * 1024;
+// Made batches wait for delivery up to this many; the maker waits beyond.
+constexpr std::size_t max_ready = 2;
+
+}  // namespace
+
+row_statements::row_statements(workbook& book, std::string sheet_name, const used_range& range,
+                               int first_row, std::string table, const locale_format& loc)
+    : book_(book), sheet_name_(std::move(sheet_name)), range_(range), first_row_(first_row),
+      table_(std::move(table)), loc_(loc),
+      thread_([this](std::stop_token stop) { make(stop); }) {}
+
+void row_statements::make(std::stop_token stop) {
+    batch filling;
+    try {
+        make_rows(stop, filling);
+    } catch (...) {
+        const std::lock_guard lock(mutex_);
+        error_ = std::current_exception();
+    }
+    {
+        // The rows made before an error go out before it.
+        const std::lock_guard lock(mutex_);
+        if (!filling.ends.empty()) ready_.push_back(std::move(filling));
+        made_all_ = true;
+    }
+    changed_.notify_all();
+}
+
+// One INSERT for each row that holds data. A row without any value gives only empty texts:
+// it is skipped unread, so that the empty stretches of a sparse sheet cost nothing. Every
+// cell is made into text before the row is judged, so that an error value anywhere in the
+// row ends the run even when another cell has data.
+void row_statements::make_rows(std::stop_token stop, batch& filling) {
+    const int cols = range_.cols;
+    // Reused from row to row: the row's cell texts one after another, where each ends, and
+    // the statement.
+    std::string texts;
+    std::vector<std::size_t> ends(static_cast<std::size_t>(cols));
+    std::string statement;
+    int r = first_row_;
+    int c = 1;
+    try {
+        for (; r <= range_.rows; ++r) {
+            if (stop.stop_requested()) return;
+            if (!book_.row_has_values(r)) continue;
+            texts.clear();
+            for (c = 1; c <= cols; ++c) {
+                append_cell_text(texts, book_.cell(r, c), loc_);
+                ends[static_cast<std::size_t>(c - 1)] = texts.size();
+            }
+            if (texts.empty()) continue;
+
+            begin_insert(statement, table_);
+            std::size_t start = 0;
+            for (std::size_t k = 0; k < ends.size(); ++k) {
+                append_insert_value(statement,
+                                    std::string_view(texts).substr(start, ends[k] - start),
+                                    k == 0);
+                start = ends[k];
+            }
+            end_insert(statement);
+            filling.texts += statement;
+            filling.ends.emplace_back(r, filling.texts.size());
+            if ((filling.ends.size() >= batch_rows || filling.texts.size() >= batch_bytes) &&
+                !hand_over(stop, filling))
+                return;
+        }
+    } catch (conversion_error& e) {
+        // Front ends name the cell at fault by its place on the sheet.
+        e.sheet = sheet_name_;
+        e.row = range_.first_row + r - 1;
+        e.col = range_.first_col + c - 1;
+        throw;
+    }
+}
+
+// Queues `filling` and gives it the buffers of a spare batch; false when asked to stop while
+// waiting for room.
+bool row_statements::hand_over(std::stop_token stop, batch& filling) {
+    {
+        std::unique_lock lock(mutex_);
+        if (!changed_.wait(lock, stop, [&] { return ready_.size() < max_ready; })) return false;
+        ready_.push_back(std::move(filling));
+        filling = batch{};
+        if (!spare_.empty()) {
+            filling = std::move(spare_.back());
+            spare_.pop_back();
+        }
+    }
+    changed_.notify_all();
+    return true;
+}
+
+std::optional<row_statement> row_statements::next() {
+    if (taken_ == taking_.ends.size()) {
+        {
+            std::unique_lock lock(mutex_);
+            taking_.texts.clear();
+            taking_.ends.clear();
+            spare_.push_back(std::move(taking_));
+            taken_ = 0;
+            changed_.wait(lock, [&] { return !ready_.empty() || made_all_; });
+            if (ready_.empty()) {
+                if (error_) std::rethrow_exception(std::exchange(error_, nullptr));
+                taking_ = batch{};
+                return std::nullopt;
+            }
+            taking_ = std::move(ready_.front());
+            ready_.pop_front();
+        }
+        changed_.notify_all();
+    }
+    const auto [row, end] = taking_.ends[taken_];
+    const std::size_t begin = taken_ == 0 ? 0 : taking_.ends[taken_ - 1].second;
+    ++taken_;
+    return row_statement{row, std::string_view(taking_.texts).substr(begin, end - begin)};
+}
+
+}  // namespace tabrovia

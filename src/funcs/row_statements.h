@@ -1,0 +1,77 @@
+#pragma once
+// The INSERT texts of a worksheet's rows with data, made on a thread of their own a little
+// ahead of their delivery, so that reading and converting the next rows overlaps with writing
+// or sending the current one. They come out in row order; an error that making a row raised
+// comes out after every row before it, as if the rows were made one by one on delivery.
+
+#include <condition_variable>
+#include <cstddef>
+#include <deque>
+#include <exception>
+#include <mutex>
+#include <optional>
+#include <stop_token>
+#include <string>
+#include <string_view>
+#include <thread>
+#include <utility>
+#include <vector>
+
+#include "../engines/workbook.h"
+#include "locale_format.h"
+
+namespace tabrovia {
+
+struct row_statement {
+    int row;  // counted from the used range's first row
+    std::string_view text;
+};
+
+class row_statements {
+public:
+    // Starts making the statements of rows `first_row` to the last of `range`, of the active
+    // worksheet of `book` (named `sheet_name` in errors), into table `table`. Nothing else may
+    // use `book` until this is gone.
+    row_statements(workbook& book, std::string sheet_name, const used_range& range, int first_row,
+                   std::string table, const locale_format& loc);
+    // Stops making rows, wherever it is.
+    ~row_statements() = default;
+    row_statements(const row_statements&) = delete;
+    row_statements& operator=(const row_statements&) = delete;
+
+    // The next row's statement, or none after the last; the text stays valid until the next
+    // call. Throws what making a row threw (a conversion_error names its cell), once the rows
+    // before it have been taken.
+    std::optional<row_statement> next();
+
+private:
+    struct batch {
+        std::string texts;                             // the statements, one after another
+        std::vector<std::pair<int, std::size_t>> ends;  // each one's row and where it ends
+    };
+
+    void make(std::stop_token stop);
+    void make_rows(std::stop_token stop, batch& filling);
+    bool hand_over(std::stop_token stop, batch& filling);
+
+    workbook& book_;
+    std::string sheet_name_;
+    used_range range_;
+    int first_row_;
+    std::string table_;
+    const locale_format& loc_;
+
+    std::mutex mutex_;
+    std::condition_variable_any changed_;
+    std::deque<batch> ready_;   // made and not yet taken
+    std::vector<batch> spare_;  // taken and done with, kept for their buffers
+    bool made_all_ = false;
+    std::exception_ptr error_;
+
+    batch taking_;  // the batch whose statements next() hands out
+    std::size_t taken_ = 0;
+
+    std::jthread thread_;  // last: started once everything it uses exists
+};
+
+}  // namespace tabrovia
