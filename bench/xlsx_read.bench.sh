@@ -16,7 +16,9 @@ echo
 echo "Median of $runs runs each. *Wall* is the clock; *CPU* is user + system time, steadier when"
 echo "the machine is shared. The floor is \`unzip -p\` of the sheet part and the shared strings."
 echo "Peak memory is the reader process's maximum resident set; the budget is 64 bytes a used"
-echo "cell plus the inflated shared-strings part."
+echo "cell plus the inflated shared-strings part. The reader uses every core (here $(nproc)): each"
+echo "part inflates on a thread of its own while its pieces are parsed side by side, so its CPU"
+echo "time exceeds its wall time."
 echo
 echo "| workbook | used cells | XML inflated (MB) | floor wall (s) | floor CPU (s) | read wall (s) | read CPU (s) | CPU ratio | wall ratio | peak memory (MB) | budget (MB) |"
 echo "|---|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|"

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Runs every libFuzzer target of build-fuzz for the given number of seconds each, seeded with
-# the corpus workbooks of its format and the fixtures. A crash leaves its input in
+# the corpus workbooks of its format (or their parts) and the fixtures. A crash leaves its input in
 # build-fuzz/findings/ and fails the run.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -16,6 +16,13 @@ for fuzzer in build-fuzz/tests/engines/fuzz/fuzz_*; do
   ext=${name#fuzz_}
   cp -f "$corpus"/*."$ext" "$seeds"/ 2>/dev/null || true
   cp -f tests/engines/fixtures/*."$ext" "$seeds"/ 2>/dev/null || true
+  if [ "$name" = fuzz_pieces ]; then
+    # Its inputs are parts: the worksheets and shared strings of the corpus workbooks.
+    for book in "$corpus"/*.xlsx; do
+      unzip -o -qq "$book" 'xl/worksheets/*.xml' 'xl/sharedStrings.xml' \
+        -d "$seeds/$(basename "$book" .xlsx)" 2>/dev/null || true
+    done
+  fi
   echo "== $name for ${seconds}s"
   "$fuzzer" -max_total_time="$seconds" -rss_limit_mb=2048 -timeout=10 \
     -artifact_prefix="$work/" "$work" "$seeds" || status=1

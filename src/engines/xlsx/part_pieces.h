@@ -25,6 +25,8 @@
 
 namespace tabrovia::xlsx {
 
+inline constexpr std::size_t max_pieces_at_once = 4;
+
 // One piece: its bytes, then the start of the next piece for the parse to run on into.
 struct part_piece {
     std::string bytes;
@@ -80,7 +82,9 @@ void parse_piece(piece_handler& decoder, const piece_layout& layout, const part_
 template <class Parse, class Gather>
 bool parse_in_pieces(part_cutter& cutter, Parse parse, Gather gather) {
     using result = std::invoke_result_t<Parse&, const part_piece&>;
-    const std::size_t parallel = std::max<std::size_t>(2, std::thread::hardware_concurrency());
+    // A few pieces at a time: what they hold stays small beside the part's cells.
+    const std::size_t parallel =
+        std::clamp<std::size_t>(std::thread::hardware_concurrency(), 2, max_pieces_at_once);
     // Destroyed first on the way out: waits for the pieces still being parsed.
     std::deque<std::future<result>> running;
     const auto gather_first = [&] {

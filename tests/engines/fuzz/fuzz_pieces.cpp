@@ -1,0 +1,91 @@
+// libFuzzer target of reading parts in pieces: every input is taken as a worksheet part and as
+// a shared-string table, and read with pieces cut at every item and without. The two readings
+// must agree, whatever the part holds; a difference aborts, as a crash would.
+
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <sstream>
+#include <stdexcept>
+#include <string>
+
+#include "engines/xlsx/cell_styles.h"
+#include "engines/xlsx/shared_strings.h"
+#include "engines/xlsx/sheet_cells.h"
+#include "engines/xlsx/sheet_first_pass.h"
+#include "engines/xlsx/sheet_store.h"
+#include "engines/xlsx/xml_stream.h"
+#include "engines/xlsx/zip_archive.h"
+#include "zip_fixture.h"
+
+namespace {
+
+using namespace tabrovia;
+using namespace tabrovia::xlsx;
+
+const std::string& package_path() {
+    static const std::string path = [] {
+        std::string name = "/tmp/fuzz_pieces_XXXXXX";
+        const int fd = mkstemp(name.data());
+        if (fd < 0) std::abort();
+        close(fd);
+        return name;
+    }();
+    return path;
+}
+
+std::string describe(sheet_store& store) {
+    std::ostringstream out;
+    out << store.first_row << ':' << store.first_col << '-' << store.last_row << ':'
+        << store.last_col << '\n';
+    for (int row = store.first_row; row != 0 && row <= store.last_row; ++row)
+        store.replay(row, [&](int col, const cell_value& v) {
+            out << row << ',' << col << ' ' << static_cast<int>(v.kind) << ' ' << v.number << ' '
+                << v.text << '\n';
+        });
+    return out.str();
+}
+
+std::string read_sheet(const zip_archive& archive, const shared_strings& strings, bool in_pieces) {
+    const cell_styles styles;
+    sheet_store store(strings, date_system::d1900);
+    try {
+        if (in_pieces) {
+            read_first_pass(archive, "sheet.xml", strings, styles, date_system::d1900, store, 1);
+        } else {
+            sheet_cells decoder(strings, styles, date_system::d1900, store);
+            xml_stream(archive, "sheet.xml", UINT64_MAX, decoder).run_to_end();
+        }
+        return describe(store);
+    } catch (const std::runtime_error& e) {
+        return e.what();
+    }
+}
+
+std::string read_table(const zip_archive& archive, std::size_t piece_size) {
+    try {
+        const shared_strings table(archive, "sheet.xml", piece_size);
+        std::string items;
+        for (std::size_t i = 0; i < table.size(); ++i) (items += table[i]) += '\n';
+        return items;
+    } catch (const std::runtime_error& e) {
+        return e.what();
+    }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    testing_support::write_zip(
+        package_path(),
+        {{"sheet.xml", std::string(reinterpret_cast<const char*>(data), size)},
+         {"strings.xml", "<sst><si><t>one</t></si><si><t/></si><si><t>three</t></si></sst>"}});
+    const zip_archive archive(package_path());
+    const shared_strings strings(archive, "strings.xml");
+    if (read_sheet(archive, strings, true) != read_sheet(archive, strings, false)) std::abort();
+    // A table without a cut is read as one piece, as the plain reading of a small table is.
+    if (read_table(archive, 1) != read_table(archive, SIZE_MAX)) std::abort();
+    return 0;
+}
