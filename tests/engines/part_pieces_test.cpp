@@ -116,6 +116,12 @@ TEST_P(pieces_match_one_stream, for_this_part) {
     EXPECT_EQ(pieces.kind, GetParam().cut ? first_pass_kind::in_pieces : first_pass_kind::in_one_stream);
 }
 
+std::string repeated(const std::string& text, int times) {
+    std::string out;
+    for (int i = 0; i < times; ++i) out += text;
+    return out;
+}
+
 std::string many_rows() {
     std::string rows;
     for (int r = 2; r < 300; r += 1 + r % 3) {
@@ -165,6 +171,11 @@ INSTANTIATE_TEST_SUITE_P(
         piece_case{"rows_nested_in_other_elements",
                    sheet("<row r=\"1\"><c><v>1</v></c></row><group><row r=\"2\"><c><v>2</v></c></row>"
                          "</group><row r=\"3\"><c><v>3</v></c></row>"),
+                   false},
+        piece_case{"rows_deeper_than_any_workbook_holds",
+                   "<worksheet>" + repeated("<a>", 100) +
+                       "<sheetData><row r=\"1\"><c><v>1</v></c></row><row r=\"2\"><c><v>2</v></c>"
+                       "</row></sheetData>" + repeated("</a>", 100) + "</worksheet>",
                    false},
         piece_case{"elements_named_like_rows",
                    sheet("<row r=\"1\"><c><v>1</v></c></row><rows/><row r=\"2\"><c><v>2</v></c></row>"),

@@ -13,6 +13,9 @@ constexpr std::size_t run_on = 4096;
 // Pieces never grow past this, nor the part's head before its first item: a part without
 // items to cut at is read in one stream.
 constexpr std::size_t max_piece = std::size_t{64} << 20;
+// Every piece parses the enclosing elements' tags again: a part whose items lie deeper or
+// under longer names than any workbook's is read in one stream.
+constexpr std::size_t max_enclosing_bytes = 1024;
 
 // Where the first start tag `tag` ("<" and a name) at or after `from` begins in `text`, when
 // the name is followed by a character that may end it; npos when there is none.
@@ -58,6 +61,9 @@ part_cutter::head_end part_cutter::read_head(piece_handler& decoder, std::string
     }
     layout_.item = head.item_name();
     layout_.enclosing = head.open_elements();
+    std::size_t enclosing_bytes = 0;
+    for (const std::string& name : layout_.enclosing) enclosing_bytes += name.size() + 2;
+    if (enclosing_bytes > max_enclosing_bytes) return head_end::cannot_cut;
     item_tag_ = '<' + layout_.item;
     pending_.erase(0, static_cast<std::size_t>(head.item_offset()));
     // A part in another encoding than UTF-8 shows no item tag here.

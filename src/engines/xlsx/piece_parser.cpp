@@ -1,13 +1,18 @@
 #include "piece_parser.h"
 
 #include <expat.h>
+#include <strings.h>
 
 #include <new>
 #include <stdexcept>
-#include <strings.h>
-
 
 namespace tabrovia::xlsx {
+
+namespace {
+
+constexpr std::size_t max_tracked_depth = 64;
+
+}  // namespace
 
 piece_parser::piece_parser(piece_handler& handler, std::string_view item, bool track_names)
     : handler_(handler), item_(item), parser_(XML_ParserCreate(nullptr)),
@@ -49,7 +54,13 @@ void piece_parser::on_start(void* self, const char* name, const char** attribute
             }
         }
         ++p->depth_;
-        if (p->track_names_) p->names_.emplace_back(name);
+        if (p->track_names_) {
+            // Items lie a level or two down in every workbook part; deeper ones are left to
+            // the plain reading, and the names kept stay few.
+            if (p->names_.size() >= max_tracked_depth)
+                throw std::runtime_error("the items lie too deep to cut the part");
+            p->names_.emplace_back(name);
+        }
         p->handler_.start(local, attributes);
     } catch (...) {
         p->failed_ = true;
