@@ -2,10 +2,7 @@
 // a shared-string table, and read with pieces cut at every item and without. The two readings
 // must agree, whatever the part holds; a difference aborts, as a crash would.
 
-#include <unistd.h>
-
 #include <cstdint>
-#include <cstdio>
 #include <cstdlib>
 #include <sstream>
 #include <stdexcept>
@@ -18,23 +15,13 @@
 #include "engines/xlsx/sheet_store.h"
 #include "engines/xlsx/xml_stream.h"
 #include "engines/xlsx/zip_archive.h"
+#include "fuzz_input_file.h"
 #include "zip_fixture.h"
 
 namespace {
 
 using namespace tabrovia;
 using namespace tabrovia::xlsx;
-
-const std::string& package_path() {
-    static const std::string path = [] {
-        std::string name = "/tmp/fuzz_pieces_XXXXXX";
-        const int fd = mkstemp(name.data());
-        if (fd < 0) std::abort();
-        close(fd);
-        return name;
-    }();
-    return path;
-}
 
 std::string describe(sheet_store& store) {
     std::ostringstream out;
@@ -79,10 +66,10 @@ std::string read_table(const zip_archive& archive, std::size_t piece_size) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     testing_support::write_zip(
-        package_path(),
+        fuzzing::input_file(),
         {{"sheet.xml", std::string(reinterpret_cast<const char*>(data), size)},
          {"strings.xml", "<sst><si><t>one</t></si><si><t/></si><si><t>three</t></si></sst>"}});
-    const zip_archive archive(package_path());
+    const zip_archive archive(fuzzing::input_file());
     const shared_strings strings(archive, "strings.xml");
     if (read_sheet(archive, strings, true) != read_sheet(archive, strings, false)) std::abort();
     // A table without a cut is read as one piece, as the plain reading of a small table is.
