@@ -30,6 +30,8 @@ public:
     std::string_view next();
 
     const std::string& name() const { return entry_.name(); }
+    // The inflated size the archive declares, which the entry is checked against.
+    std::uint64_t declared_size() const { return entry_.declared_size(); }
     const std::string& archive_path() const { return entry_.archive_path(); }
 
 private:

@@ -55,6 +55,8 @@ public:
     head_end read_head(piece_handler& decoder, std::string_view item);
 
     const piece_layout& layout() const { return layout_; }
+    // The part's inflated size as the archive declares it.
+    std::uint64_t part_size() const { return source_.declared_size(); }
 
     // The next piece, after the head; none when no cut is found within the largest piece.
     std::optional<part_piece> next();

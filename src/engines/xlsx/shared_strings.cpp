@@ -60,6 +60,8 @@ bool shared_strings::read_in_pieces(const zip_archive& archive, const std::strin
     case part_cutter::head_end::at_first_item: break;
     }
     const piece_layout& layout = cutter.layout();
+    // The texts are never longer than the part's XML; memory is only taken as they fill it.
+    chars_.reserve(static_cast<std::size_t>(cutter.part_size()));
     const auto parse = [&](const part_piece& piece) {
         table_piece result;
         shared_strings_handler handler(result.chars, result.ends);
@@ -90,8 +92,8 @@ shared_strings::shared_strings(const zip_archive& archive, const std::string& pa
         ends_.clear();
         shared_strings_handler handler(chars_, ends_);
         xml_stream(archive, part, part_limits::shared_strings, handler).run_to_end();
+        chars_.shrink_to_fit();
     }
-    chars_.shrink_to_fit();
     ends_.shrink_to_fit();
 }
 
