@@ -268,7 +268,7 @@ TEST_P(corpus_pieces, match_one_stream) {
             << "worksheet " << s + 1;
     // A small table is read as one piece by default.
     EXPECT_EQ(read_table(GetParam(), parts.shared_strings, 1),
-              read_table(GetParam(), parts.shared_strings, part_limits::piece));
+              read_table(GetParam(), parts.shared_strings, part_limits::piece_size));
 }
 
 INSTANTIATE_TEST_SUITE_P(workbooks, corpus_pieces, ::testing::ValuesIn(corpus_workbooks()),

@@ -22,6 +22,6 @@ inline constexpr std::size_t row_texts = std::size_t{256} << 20;
 inline constexpr std::size_t cell_store = std::size_t{512} << 20;
 // How many bytes a piece of a large part holds at least when pieces are parsed side by side;
 // a few of them are held at a time.
-inline constexpr std::size_t piece = std::size_t{2} << 20;
+inline constexpr std::size_t piece_size = std::size_t{2} << 20;
 
 }  // namespace tabrovia::xlsx::part_limits

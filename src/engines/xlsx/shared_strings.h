@@ -19,7 +19,7 @@ public:
     // Reads the table from `part`; an empty part name gives an empty table. Pieces hold at
     // least `piece_size` bytes.
     shared_strings(const zip_archive& archive, const std::string& part,
-                   std::size_t piece_size = part_limits::piece);
+                   std::size_t piece_size = part_limits::piece_size);
 
     std::size_t size() const { return ends_.size(); }
 

@@ -24,6 +24,6 @@ enum class first_pass_kind { in_pieces, in_one_stream };
 first_pass_kind read_first_pass(const zip_archive& archive, const std::string& part,
                                 const shared_strings& strings, const cell_styles& styles,
                                 date_system dates, sheet_store& store,
-                                std::size_t piece_size = part_limits::piece);
+                                std::size_t piece_size = part_limits::piece_size);
 
 }  // namespace tabrovia::xlsx
