@@ -33,48 +33,35 @@ void row_statements::make(std::stop_token stop) {
     {
         // The rows made before an error go out before it.
         const std::lock_guard lock(mutex_);
-        if (!filling.ends.empty()) ready_.push_back(std::move(filling));
+        if (!filling.rows.empty()) ready_.push_back(std::move(filling));
         made_all_ = true;
     }
     changed_.notify_all();
 }
 
-// One INSERT for each row that holds data. A row without any value gives only empty texts:
-// it is skipped unread, so that the empty stretches of a sparse sheet cost nothing. Every
-// cell is made into text before the row is judged, so that an error value anywhere in the
-// row ends the run even when another cell has data.
+// The cell texts of each row that holds data. A row without any value gives only empty
+// texts: it is skipped unread, so that the empty stretches of a sparse sheet cost nothing.
+// Every cell is made into text before the row is judged, so that an error value anywhere in
+// the row ends the run even when another cell has data.
 void row_statements::make_rows(std::stop_token stop, batch& filling) {
     const int cols = range_.cols;
-    // Reused from row to row: the row's cell texts one after another, where each ends, and
-    // the statement.
-    std::string texts;
-    std::vector<std::size_t> ends(static_cast<std::size_t>(cols));
-    std::string statement;
     int r = first_row_;
     int c = 1;
     try {
         for (; r <= range_.rows; ++r) {
             if (stop.stop_requested()) return;
             if (!book_.row_has_values(r)) continue;
-            texts.clear();
+            const std::size_t row_begin = filling.texts.size();
             for (c = 1; c <= cols; ++c) {
-                append_cell_text(texts, book_.cell(r, c), loc_);
-                ends[static_cast<std::size_t>(c - 1)] = texts.size();
+                append_cell_text(filling.texts, book_.cell(r, c), loc_);
+                filling.ends.push_back(filling.texts.size());
             }
-            if (texts.empty()) continue;
-
-            begin_insert(statement, table_);
-            std::size_t start = 0;
-            for (std::size_t k = 0; k < ends.size(); ++k) {
-                append_insert_value(statement,
-                                    std::string_view(texts).substr(start, ends[k] - start),
-                                    k == 0);
-                start = ends[k];
+            if (filling.texts.size() == row_begin) {
+                filling.ends.resize(filling.ends.size() - static_cast<std::size_t>(cols));
+                continue;
             }
-            end_insert(statement);
-            filling.texts += statement;
-            filling.ends.emplace_back(r, filling.texts.size());
-            if ((filling.ends.size() >= batch_rows || filling.texts.size() >= batch_bytes) &&
+            filling.rows.push_back(r);
+            if ((filling.rows.size() >= batch_rows || filling.texts.size() >= batch_bytes) &&
                 !hand_over(stop, filling))
                 return;
         }
@@ -105,9 +92,10 @@ bool row_statements::hand_over(std::stop_token stop, batch& filling) {
 }
 
 std::optional<row_statement> row_statements::next() {
-    if (taken_ == taking_.ends.size()) {
+    if (taken_ == taking_.rows.size()) {
         {
             std::unique_lock lock(mutex_);
+            taking_.rows.clear();
             taking_.texts.clear();
             taking_.ends.clear();
             spare_.push_back(std::move(taking_));
@@ -123,10 +111,18 @@ std::optional<row_statement> row_statements::next() {
         }
         changed_.notify_all();
     }
-    const auto [row, end] = taking_.ends[taken_];
-    const std::size_t begin = taken_ == 0 ? 0 : taking_.ends[taken_ - 1].second;
-    ++taken_;
-    return row_statement{row, std::string_view(taking_.texts).substr(begin, end - begin)};
+    const auto cols = static_cast<std::size_t>(range_.cols);
+    const std::size_t first_cell = taken_ * cols;
+    std::size_t start = first_cell == 0 ? 0 : taking_.ends[first_cell - 1];
+    begin_insert(statement_, table_);
+    for (std::size_t k = 0; k < cols; ++k) {
+        const std::size_t end = taking_.ends[first_cell + k];
+        append_insert_value(statement_, std::string_view(taking_.texts).substr(start, end - start),
+                            k == 0);
+        start = end;
+    }
+    end_insert(statement_);
+    return row_statement{taking_.rows[taken_++], statement_};
 }
 
 }  // namespace tabrovia

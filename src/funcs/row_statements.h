@@ -1,8 +1,9 @@
 #pragma once
-// The INSERT texts of a worksheet's rows with data, made on a thread of their own a little
-// ahead of their delivery, so that reading and converting the next rows overlaps with writing
-// or sending the current one. They come out in row order; an error that making a row raised
-// comes out after every row before it, as if the rows were made one by one on delivery.
+// The INSERT texts of a worksheet's rows with data. The cells are read and turned into text on
+// a thread of their own a little ahead of delivery, so that this overlaps with writing or
+// sending the rows before; each statement is put together as it is taken. They come out in
+// row order; an error that making a row raised comes out after every row before it, as if the
+// rows were made one by one on delivery.
 
 #include <condition_variable>
 #include <cstddef>
@@ -45,9 +46,11 @@ public:
     std::optional<row_statement> next();
 
 private:
+    // The cell texts of a few rows with data.
     struct batch {
-        std::string texts;                             // the statements, one after another
-        std::vector<std::pair<int, std::size_t>> ends;  // each one's row and where it ends
+        std::vector<int> rows;
+        std::string texts;              // every cell's text, one after another
+        std::vector<std::size_t> ends;  // where each cell's text ends, a row's columns in turn
     };
 
     void make(std::stop_token stop);
@@ -68,8 +71,9 @@ private:
     bool made_all_ = false;
     std::exception_ptr error_;
 
-    batch taking_;  // the batch whose statements next() hands out
+    batch taking_;  // the batch whose rows next() hands out
     std::size_t taken_ = 0;
+    std::string statement_;
 
     std::jthread thread_;  // last: started once everything it uses exists
 };
