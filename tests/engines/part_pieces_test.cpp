@@ -7,7 +7,6 @@
 #include <algorithm>
 #include <cctype>
 #include <filesystem>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -19,27 +18,15 @@
 #include "engines/xlsx/workbook_part.h"
 #include "engines/xlsx/xml_stream.h"
 #include "engines/xlsx/zip_archive.h"
+#include "stored_cells_text.h"
 #include "test_files.h"
 #include "zip_fixture.h"
 
 namespace tabrovia::xlsx {
 namespace {
 
-// The used range and every kept cell, one line each, or the error's message.
-std::string describe(sheet_store& store) {
-    std::ostringstream out;
-    out << "range " << store.first_row << ':' << store.first_col << '-' << store.last_row << ':'
-        << store.last_col << " kept " << store.kept() << '\n';
-    for (int row = store.first_row; row != 0 && row <= store.last_row; ++row)
-        store.replay(row, [&](int col, const cell_value& v) {
-            out << row << ',' << col << ' ' << static_cast<int>(v.kind) << ' ' << v.number << " \""
-                << v.text << "\"\n";
-        });
-    return out.str();
-}
-
 struct reading {
-    std::string result;
+    std::string result;  // stored_cells_text(), or the error's message
     first_pass_kind kind = first_pass_kind::in_one_stream;
 };
 
@@ -59,7 +46,7 @@ reading read_sheet(const std::string& path, std::size_t sheet, bool in_pieces) {
             sheet_cells decoder(strings, styles, parts.dates, store);
             xml_stream(archive, part, UINT64_MAX, decoder).run_to_end();
         }
-        r.result = describe(store);
+        r.result = stored_cells_text(store);
     } catch (const std::runtime_error& e) {
         r.result = std::string("error: ") + e.what();
     }

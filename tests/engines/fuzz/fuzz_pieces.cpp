@@ -4,7 +4,6 @@
 
 #include <cstdint>
 #include <cstdlib>
-#include <sstream>
 #include <stdexcept>
 #include <string>
 
@@ -15,6 +14,7 @@
 #include "engines/xlsx/sheet_store.h"
 #include "engines/xlsx/xml_stream.h"
 #include "engines/xlsx/zip_archive.h"
+#include "engines/stored_cells_text.h"
 #include "fuzz_input_file.h"
 #include "zip_fixture.h"
 
@@ -22,18 +22,6 @@ namespace {
 
 using namespace tabrovia;
 using namespace tabrovia::xlsx;
-
-std::string describe(sheet_store& store) {
-    std::ostringstream out;
-    out << store.first_row << ':' << store.first_col << '-' << store.last_row << ':'
-        << store.last_col << '\n';
-    for (int row = store.first_row; row != 0 && row <= store.last_row; ++row)
-        store.replay(row, [&](int col, const cell_value& v) {
-            out << row << ',' << col << ' ' << static_cast<int>(v.kind) << ' ' << v.number << ' '
-                << v.text << '\n';
-        });
-    return out.str();
-}
 
 std::string read_sheet(const zip_archive& archive, const shared_strings& strings, bool in_pieces) {
     const cell_styles styles;
@@ -45,7 +33,7 @@ std::string read_sheet(const zip_archive& archive, const shared_strings& strings
             sheet_cells decoder(strings, styles, date_system::d1900, store);
             xml_stream(archive, "sheet.xml", UINT64_MAX, decoder).run_to_end();
         }
-        return describe(store);
+        return stored_cells_text(store);
     } catch (const std::runtime_error& e) {
         return e.what();
     }
