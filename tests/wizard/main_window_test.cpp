@@ -2,6 +2,8 @@
 #include <QComboBox>
 #include <QGuiApplication>
 #include <QHeaderView>
+#include <QImage>
+#include <QPainter>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -17,6 +19,24 @@ namespace tabrovia {
 namespace {
 
 using main_window = wizard_test;
+
+// How much ink a text leaves in a font: the darkness of every pixel, summed.
+double ink(const QFont& font, const QString& text) {
+    QImage image(640, 40, QImage::Format_Grayscale8);
+    image.fill(255);
+    QPainter painter(&image);
+    painter.setFont(font);
+    painter.setPen(Qt::black);
+    painter.drawText(4, 28, text);
+    painter.end();
+    double sum = 0;
+    for (int y = 0; y < image.height(); ++y) {
+        const uchar* line = image.constScanLine(y);
+        for (int x = 0; x < image.width(); ++x)
+            sum += (255 - line[x]) / 255.0;
+    }
+    return sum;
+}
 
 TEST_F(main_window, is_a_fixed_centred_window_with_minimise_and_close_only) {
     EXPECT_EQ(form->objectName(), QStringLiteral("Form4"));
@@ -75,6 +95,21 @@ TEST_F(main_window, places_every_control) {
         } else {
             EXPECT_EQ(widget->geometry(), c.place) << c.name;
         }
+    }
+}
+
+// The bold captions look bold: a bold face that only spaces regular strokes wider leaves about
+// as much ink as the regular one; a real bold leaves far more. (Their places and sizes are
+// checked above.)
+TEST_F(main_window, bold_captions_look_bold) {
+    for (const char* name : {"btn_brows", "Label1", "lbl1", "chk_names"}) {
+        const QWidget* caption = control<QWidget>(name);
+        const QString text = caption->property("text").toString();
+        QFont regular = caption->font();
+        regular.setBold(false);
+        EXPECT_TRUE(caption->font().bold()) << name;
+        EXPECT_EQ(caption->font().pixelSize(), 12) << name;
+        EXPECT_GT(ink(caption->font(), text), 1.3 * ink(regular, text)) << name;
     }
 }
 
