@@ -35,7 +35,8 @@ QPushButton* make_button(QWidget* parent, const char* name, const QString& capti
     auto* button = new QPushButton(caption, parent);
     button->setObjectName(QLatin1String(name));
     button->setGeometry(place);
-    // Enter and Escape press no button of this dialog.
+    // No default button: Enter pressed elsewhere in the dialog presses nothing (keyPressEvent
+    // lets Enter press the focused button).
     button->setAutoDefault(false);
     button->setDefault(false);
     return button;
@@ -120,6 +121,12 @@ void Teditgrid::keyPressEvent(QKeyEvent* event) {
     // Escape does not close the dialog; only Cancel and the close box do.
     if (event->matches(QKeySequence::Cancel)) {
         event->ignore();
+        return;
+    }
+    // Enter presses the focused button as Space does; on a box it presses nothing.
+    const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    if (enter && (focusWidget() == btn1 || focusWidget() == btn2)) {
+        static_cast<QPushButton*>(focusWidget())->click();
         return;
     }
     QDialog::keyPressEvent(event);

@@ -300,6 +300,32 @@ TEST_F(EditGrid, CancelCloseBoxEscapeAndEnterStoreNothing) {
     EXPECT_EQ(fname->text(), "other");
 }
 
+// Enter presses the focused button, as Space does, and still nothing when a box has the focus,
+// even after a button had it (which would make that button the dialog's default).
+TEST_F(EditGrid, EnterPressesTheFocusedButtonOnly) {
+    for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Enter}) {
+        EXPECT_TRUE(edit(1, [&] {
+            retype(fname, "renamed");
+            btn1->setFocus();
+            fname->setFocus();
+            QTest::keyClick(fname, key);
+            EXPECT_TRUE(dialog.isVisible());
+            btn1->setFocus();
+            QTest::keyClick(btn1, key);
+        })) << key;
+        EXPECT_EQ(grid.rows[0].name, "name");
+
+        EXPECT_TRUE(edit(1, [&] {
+            retype(fname, "renamed");
+            btn2->setFocus();
+            QTest::keyClick(btn2, key);
+        })) << key;
+        EXPECT_EQ(grid.rows[0].name, "renamed");
+        grid.rows[0].name = "name";
+    }
+    EXPECT_TRUE(dialogs.notices.isEmpty());
+}
+
 TEST_F(EditGrid, DisabledLengthCarriesOverToTheNextEdit) {
     EXPECT_TRUE(edit(3, [&] {
         pick("TEXT");
