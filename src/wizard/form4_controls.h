@@ -68,6 +68,7 @@ struct form4_controls {
     QLabel* img1 = nullptr;
     QLabel* lbl5 = nullptr;
     QProgressBar* gauge = nullptr;
+    QLabel* lbl_closing = nullptr;  // shown once Close was pressed during the export
 
     // Step 6: completion.
     QLabel* img3 = nullptr;

@@ -7,8 +7,10 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableWidget>
+#include <QTimer>
 #include <stdexcept>
 
+#include "busy_cursor.h"
 #include "edit_grid/edit_grid.h"
 #include "funcs/whole_number.h"
 #include "main_window.h"
@@ -35,7 +37,10 @@ void TForm4::btncloseClick() { request_termination(); }
 
 void TForm4::request_termination() {
     if (exporting_) {
+        // The export is not cut short; the user sees that the request was taken.
         termination_requested_ = true;
+        ui.btnclose->setEnabled(false);
+        ui.lbl_closing->show();
         return;
     }
     QCoreApplication::exit(0);
@@ -45,11 +50,22 @@ void TForm4::btn_browsClick() {
     const QString chosen = dialogs_.open_file(this, QStringLiteral("MS Excel Files (*.xls *.xlsx)"));
     if (chosen.isEmpty())
         return;
+    choose_workbook(chosen);
+}
+
+void TForm4::choose_workbook_when_shown(const QString& path) {
+    QTimer::singleShot(0, this, [this, path] { choose_workbook(path); });
+}
+
+void TForm4::choose_workbook(const QString& path) {
     // Next stays disabled when the workbook can't be listed, so step 1 can't be left with a
     // sheet list that doesn't belong to the chosen file.
     ui.btnnext->setEnabled(false);
-    ui.filename->setText(chosen);
+    ui.filename->setText(path);
+    // A workbook that can't be listed leaves the list as it stands now, its highlight included.
+    chosen_sheets();
     try {
+        const busy_cursor busy(Qt::WaitCursor);
         funs.loadsheets(filename(), sheet_rows_);
     } catch (...) {
         show_sheet_list();

@@ -13,7 +13,9 @@
 #include <QRadioButton>
 #include <QTableWidget>
 #include <algorithm>
+#include <type_traits>
 
+#include "always_one_selected.h"
 #include "tahoma_font.h"
 
 namespace tabrovia {
@@ -31,6 +33,8 @@ W* place(QWidget* parent, const char* name, int left, int top, int width, int he
 QLabel* label(QWidget* parent, const char* name, int left, int top, int width, int height,
               const QString& caption) {
     auto* l = place<QLabel>(parent, name, left, top, width, height);
+    // Paths, sheet names and messages end up in labels: "a<i>b.xlsx" is a file name, not markup.
+    l->setTextFormat(Qt::PlainText);
     l->setText(caption);
     return l;
 }
@@ -40,6 +44,9 @@ B* button(QWidget* parent, const char* name, int left, int top, int width, int h
           const QString& caption) {
     auto* b = place<B>(parent, name, left, top, width, height);
     b->setText(caption);
+    // Enter presses the focused button, as Space does (outside a dialog Qt binds only Space).
+    if constexpr (std::is_same_v<B, QPushButton>)
+        b->setAutoDefault(true);
     return b;
 }
 
@@ -75,7 +82,7 @@ void build_wiz1(form4_controls& ui) {
     ui.Label1 = label(p, "Label1", 24, 103, 184, 14, QStringLiteral("Choose a Sheet to Convert it:"));
     ui.Label1->setFont(tahoma(12, true));
 
-    ui.sheets = place<QListWidget>(p, "sheets", 25, 122, 432, 90);
+    ui.sheets = place<always_one_selected<QListWidget>>(p, "sheets", 25, 122, 432, 90);
     ui.sheets->setSelectionMode(QAbstractItemView::SingleSelection);
     ui.sheets->setUniformItemSizes(true);
     ui.sheets->setStyleSheet(QStringLiteral("QListWidget::item { height: 13px; }"));
@@ -103,7 +110,7 @@ void build_wiz2(form4_controls& ui) {
     ui.sql_table_name = place<QLineEdit>(p, "sql_table_name", 120, 18, 121, 21);
     ui.sql_table_name->setText(QStringLiteral("New_table"));
 
-    ui.grid = place<QTableWidget>(p, "grid", 25, 46, 435, 182);
+    ui.grid = place<always_one_selected<QTableWidget>>(p, "grid", 25, 46, 435, 182);
     ui.grid->setColumnCount(3);
     ui.grid->setRowCount(2);  // two empty field rows under the header until step 2 fills it
     ui.grid->verticalHeader()->hide();
@@ -123,6 +130,8 @@ void build_wiz2(form4_controls& ui) {
     ui.grid->setSelectionMode(QAbstractItemView::SingleSelection);
     ui.grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
     ui.grid->setWordWrap(false);
+    // Tab leaves the grid for "Edit Selected" instead of walking its cells; arrows move the row.
+    ui.grid->setTabKeyNavigation(false);
     for (int c = 0; c < 3; ++c)
         ui.grid->setColumnWidth(c, 100);
 
@@ -184,6 +193,8 @@ void build_wiz5(form4_controls& ui) {
     QPalette blue = ui.gauge->palette();
     blue.setColor(QPalette::Highlight, QColor(0x1f, 0x5f, 0xd0));
     ui.gauge->setPalette(blue);
+    ui.lbl_closing = label(p, "lbl_closing", 25, 190, 432, 14, QStringLiteral("Closing when the export ends"));
+    ui.lbl_closing->hide();
 }
 
 void build_wiz6(form4_controls& ui) {

@@ -1,25 +1,63 @@
-// Start-up: the application, the main window, then the Edit Field dialog; the message loop
-// runs until Close or the window's close box ends it. Nothing is saved between runs.
+// Start-up: help and version before any window (they need no display), then the application,
+// the main window and the Edit Field dialog; the message loop runs until Close or the window's
+// close box ends it. Nothing is saved between runs.
+
+#include <QFile>
+#include <QFileInfo>
+#include <cstdio>
+#include <string>
+#include <vector>
 
 #include "edit_grid/edit_grid.h"
 #include "main_window.h"
 #include "qt_dialogs.h"
+#include "start_arguments.h"
 #include "tabrovia_application.h"
 #include "tahoma_font.h"
 
+namespace {
+
+std::vector<std::string> arguments_after_name(int argc, char** argv) {
+    return argc > 1 ? std::vector<std::string>(argv + 1, argv + argc) : std::vector<std::string>();
+}
+
+// The open dialog gives full paths; a workbook named on the command line is shown the same way.
+QString given_workbook_path(const std::string& argument) {
+    return QFileInfo(QFile::decodeName(argument.c_str())).absoluteFilePath();
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
+    using tabrovia::start_arguments;
+    const start_arguments early = tabrovia::read_start_arguments(arguments_after_name(argc, argv));
+    if (early.what == start_arguments::request::help) {
+        std::fputs(tabrovia::start_help_text().c_str(), stdout);
+        return 0;
+    }
+    if (early.what == start_arguments::request::version) {
+        std::fputs(tabrovia::start_version_text().c_str(), stdout);
+        return 0;
+    }
+
     tabrovia::qt_dialogs dialogs;
     tabrovia::tabrovia_application app(argc, argv, dialogs);
-    // Qt appends the application's display name to window titles on some platforms unless the
-    // title already ends with it; naming the application after the window keeps the caption
-    // exactly "Tabrovia" (and the boxes' "Quennet Tabrovia").
-    QApplication::setApplicationName(QStringLiteral("tabrovia"));
-    QApplication::setApplicationDisplayName(QStringLiteral("Tabrovia"));
+    // The application took the windowing system's own options out of argv; the rest is ours.
+    const start_arguments arguments = tabrovia::read_start_arguments(arguments_after_name(argc, argv));
+    if (arguments.what == start_arguments::request::usage_error) {
+        std::fprintf(stderr, "tabrovia: %s\nTry \"tabrovia --help\".\n", arguments.message.c_str());
+        return 2;
+    }
     tabrovia::load_tahoma_faces();
 
     tabrovia::TForm4 form4(dialogs);
     tabrovia::Teditgrid editgrid(dialogs, &form4);
     form4.set_editgrid(editgrid);
     form4.show();
+    if (!arguments.workbook.empty()) {
+        const QString workbook = given_workbook_path(arguments.workbook);
+        dialogs.offer_in_open_dialog(workbook);
+        form4.choose_workbook_when_shown(workbook);
+    }
     return QApplication::exec();
 }

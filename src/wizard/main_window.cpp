@@ -78,7 +78,7 @@ void TForm4::centre_on_screen() {
 // Closing the window during an export only asks to end; the export runs to its end first.
 void TForm4::closeEvent(QCloseEvent* event) {
     if (exporting_) {
-        termination_requested_ = true;
+        request_termination();
         event->ignore();
         return;
     }

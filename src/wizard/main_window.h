@@ -27,6 +27,10 @@ public:
     // The Edit Field dialog, created after the window; "Edit Selected" opens it.
     void set_editgrid(Teditgrid& editgrid) { editgrid_ = &editgrid; }
 
+    // Chooses `path` as if it had been picked in the open dialog, once the message loop runs,
+    // so that a failure reaches the error box like any other (a workbook given at start-up).
+    void choose_workbook_when_shown(const QString& path);
+
     form4_controls ui;
 
     // The step machine (step_controller.cpp).
@@ -77,6 +81,10 @@ private:
     void enter_step6();
     bool table_exists_on_server(const std::string& table);
     void run_export();
+    void export_sheet();
+
+    // Takes `path` as the workbook and lists its sheets (form4_handlers.cpp).
+    void choose_workbook(const QString& path);
 
     // Show the window's own copies of the sheet list and the field rows in their controls
     // (form4_values.cpp); the conversion functions fill the copies.
@@ -85,7 +93,8 @@ private:
     // The sheet list with the position selected in `sheets` now.
     const sheet_list& chosen_sheets();
 
-    // Ends the program now, or once a running export has finished and step 6 shows.
+    // Ends the program now, or once a running export has finished and step 6 shows; in the
+    // meantime Close is disabled and the step 5 page says that the program will end.
     void request_termination();
 
     user_dialogs& dialogs_;

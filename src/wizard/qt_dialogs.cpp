@@ -1,30 +1,60 @@
 #include "qt_dialogs.h"
 
+#include <QCursor>
 #include <QFileDialog>
-#include <QMessageBox>
+#include <QGuiApplication>
 
 namespace tabrovia {
 namespace {
 
-void message_box(QWidget* parent, QMessageBox::Icon icon, const QString& text) {
-    QMessageBox box(icon, QString::fromLatin1(application_title), text, QMessageBox::Ok, parent);
-    box.exec();
+// A box asked during long work (the busy cursor is up) waits for the user: it shows the
+// ordinary pointer until it closes.
+class pointer_for_box {
+public:
+    pointer_for_box() : busy_(QGuiApplication::overrideCursor() != nullptr) {
+        if (busy_)
+            QGuiApplication::setOverrideCursor(QCursor(Qt::ArrowCursor));
+    }
+    ~pointer_for_box() {
+        if (busy_)
+            QGuiApplication::restoreOverrideCursor();
+    }
+    pointer_for_box(const pointer_for_box&) = delete;
+    pointer_for_box& operator=(const pointer_for_box&) = delete;
+
+private:
+    bool busy_;
+};
+
+int run_box(QWidget* parent, QMessageBox::Icon icon, const QString& title, const QString& text,
+            QMessageBox::StandardButtons buttons) {
+    const pointer_for_box pointer;
+    const std::unique_ptr<QMessageBox> box = make_message_box(parent, icon, title, text, buttons);
+    return box->exec();
 }
 
 }  // namespace
 
+std::unique_ptr<QMessageBox> make_message_box(QWidget* parent, QMessageBox::Icon icon,
+                                              const QString& title, const QString& text,
+                                              QMessageBox::StandardButtons buttons) {
+    auto box = std::make_unique<QMessageBox>(icon, title, text, buttons, parent);
+    // Messages carry paths, sheet names and server words, never markup.
+    box->setTextFormat(Qt::PlainText);
+    return box;
+}
+
 void qt_dialogs::notice(QWidget* parent, const QString& text) {
-    message_box(parent, QMessageBox::NoIcon, text);
+    run_box(parent, QMessageBox::NoIcon, QString::fromLatin1(application_title), text, QMessageBox::Ok);
 }
 
 void qt_dialogs::error_box(QWidget* parent, const QString& text) {
-    message_box(parent, QMessageBox::Critical, text);
+    run_box(parent, QMessageBox::Critical, QString::fromLatin1(application_title), text, QMessageBox::Ok);
 }
 
 bool qt_dialogs::confirm(QWidget* parent, const QString& text) {
-    QMessageBox box(QMessageBox::Question, QStringLiteral("Confirm"), text,
-                    QMessageBox::Yes | QMessageBox::No, parent);
-    return box.exec() == QMessageBox::Yes;
+    return run_box(parent, QMessageBox::Question, QStringLiteral("Confirm"), text,
+                   QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
 }
 
 QString qt_dialogs::open_file(QWidget* parent, const QString& filter) {

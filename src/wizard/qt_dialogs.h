@@ -1,6 +1,9 @@
 #pragma once
 // The user dialogs as the program shows them: Qt's message boxes and file dialogs.
 
+#include <QMessageBox>
+#include <memory>
+
 #include "user_dialogs.h"
 
 namespace tabrovia {
@@ -8,8 +11,16 @@ namespace tabrovia {
 // The application title, which captions the notices and the error box.
 inline constexpr const char* application_title = "Quennet Tabrovia";
 
+// A message box as the program shows it: plain text under the given caption.
+std::unique_ptr<QMessageBox> make_message_box(QWidget* parent, QMessageBox::Icon icon,
+                                              const QString& title, const QString& text,
+                                              QMessageBox::StandardButtons buttons);
+
 class qt_dialogs : public user_dialogs {
 public:
+    // The next open dialog offers `path`, as after a choice in it (a workbook given at start-up).
+    void offer_in_open_dialog(const QString& path) { last_opened_ = path; }
+
     void notice(QWidget* parent, const QString& text) override;
     bool confirm(QWidget* parent, const QString& text) override;
     void error_box(QWidget* parent, const QString& text) override;

@@ -12,8 +12,10 @@
 #include <QPushButton>
 #include <QRadioButton>
 
+#include "busy_cursor.h"
 #include "dump_path.h"
 #include "main_window.h"
+#include "tabrovia_application.h"
 #include "user_dialogs.h"
 
 namespace tabrovia {
@@ -74,6 +76,7 @@ void TForm4::enter_step2() {
     }
     bool loaded = false;
     try {
+        const busy_cursor busy(Qt::WaitCursor);
         loaded = funs.load_grid(field_rows_, filename(), chk_names(), chosen_sheets());
     } catch (...) {
         // A failure after the sheet was opened leaves the rows partly rebuilt; show them so.
@@ -168,20 +171,31 @@ bool TForm4::table_exists_on_server(const std::string& table) {
 void TForm4::run_export() {
     exporting_ = true;
     try {
-        if (ui.rb_file->isChecked())
-            funs.dump_file(dfile, chosen_sheets());
-        else
-            funs.start_transfer(chosen_sheets());
+        export_sheet();
+    } catch (const std::exception& error) {
+        exporting_ = false;
+        if (!termination_requested_)
+            throw;  // the default handler shows it, and the program goes on
+        // Ending the program stops every event loop, the error box's too: show it first.
+        dialogs_.error_box(this, error_box_text(QString::fromStdString(error.what())));
+        request_termination();
+        return;
     } catch (...) {
         exporting_ = false;
-        if (termination_requested_)
-            request_termination();
         throw;
     }
     exporting_ = false;
     gotostep(6);
     if (termination_requested_)
         request_termination();
+}
+
+void TForm4::export_sheet() {
+    const busy_cursor busy(Qt::BusyCursor);
+    if (ui.rb_file->isChecked())
+        funs.dump_file(dfile, chosen_sheets());
+    else
+        funs.start_transfer(chosen_sheets());
 }
 
 void TForm4::enter_step6() {

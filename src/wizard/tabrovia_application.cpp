@@ -14,7 +14,12 @@ QString error_box_text(const QString& message) {
 }
 
 tabrovia_application::tabrovia_application(int& argc, char** argv, user_dialogs& dialogs)
-    : QApplication(argc, argv), dialogs_(dialogs) {}
+    : QApplication(argc, argv), dialogs_(dialogs) {
+    setApplicationName(QStringLiteral("tabrovia"));
+    setApplicationVersion(QStringLiteral(TABROVIA_VERSION));
+    // No display name: Qt would append it to every window's caption ("Edit Field — Tabrovia"),
+    // and the captions are exactly "Tabrovia", "Edit Field", "Confirm" and "Quennet Tabrovia".
+}
 
 bool tabrovia_application::notify(QObject* receiver, QEvent* event) {
     try {

@@ -32,11 +32,11 @@ public:
     void notice(QWidget* parent, const QString& text) override {
         if (notice_taken_)
             return;
-        QMessageBox box(QMessageBox::NoIcon, QString::fromLatin1(application_title), text,
-                        QMessageBox::Ok, parent);
-        box.show();
+        const std::unique_ptr<QMessageBox> box = make_message_box(
+            parent, QMessageBox::NoIcon, QString::fromLatin1(application_title), text, QMessageBox::Ok);
+        box->show();
         QTest::qWait(50);
-        box.grab().save(folder + QStringLiteral("/notice.png"));
+        box->grab().save(folder + QStringLiteral("/notice.png"));
         notice_taken_ = true;
     }
     bool confirm(QWidget*, const QString&) override { return true; }

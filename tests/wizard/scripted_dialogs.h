@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QEventLoop>
 #include <QString>
+#include <QTimer>
 #include <deque>
 #include <vector>
 
@@ -17,6 +19,7 @@ public:
     std::vector<QString> notices;
     std::vector<QString> confirmations;
     std::vector<QString> errors;
+    std::vector<QString> unseen_errors;  // error boxes that would have vanished at once
     std::deque<QString> open_answers;
     std::deque<QString> save_answers;
     std::deque<bool> confirm_answers;
@@ -38,7 +41,15 @@ public:
         return answer;
     }
 
-    void error_box(QWidget*, const QString& text) override { errors.push_back(text); }
+    // The real error box runs an event loop of its own until it is closed; when the program is
+    // already ending, that loop returns at once and the box vanishes before anyone reads it.
+    void error_box(QWidget*, const QString& text) override {
+        errors.push_back(text);
+        QEventLoop box_loop;
+        QTimer::singleShot(0, &box_loop, &QEventLoop::quit);
+        if (box_loop.exec() != 0)
+            unseen_errors.push_back(text);
+    }
 
     QString open_file(QWidget*, const QString& filter) override {
         open_filter = filter;

@@ -267,11 +267,7 @@ TEST_F(wizard_dump, close_during_the_export_ends_the_program_after_it) {
         });
         click("btnnext");
     });
-    QTimer watchdog;
-    watchdog.setSingleShot(true);
-    QObject::connect(&watchdog, &QTimer::timeout, [] { QCoreApplication::exit(1); });
-    watchdog.start(20000);
-    EXPECT_EQ(QApplication::exec(), 0);
+    EXPECT_EQ(run_until_exit(20), 0);
     EXPECT_TRUE(close_refused);
     EXPECT_TRUE(window_stayed);
     EXPECT_EQ(step(), QStringLiteral("6"));

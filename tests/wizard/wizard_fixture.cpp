@@ -5,6 +5,7 @@
 #include <QListWidget>
 #include <QTableWidget>
 #include <QTest>
+#include <QTimer>
 
 #include "wizard/tabrovia_application.h"
 #include "wizard/tahoma_font.h"
@@ -70,6 +71,14 @@ void wizard_test::type_into(const char* edit_box, const QString& text) const {
     box->selectAll();
     QTest::keyClick(box, Qt::Key_Delete);
     QTest::keyClicks(box, text);
+}
+
+int wizard_test::run_until_exit(int seconds) {
+    QTimer watchdog;
+    watchdog.setSingleShot(true);
+    QObject::connect(&watchdog, &QTimer::timeout, [] { QCoreApplication::exit(1); });
+    watchdog.start(seconds * 1000);
+    return QApplication::exec();
 }
 
 void wizard_test::choose_workbook(const QString& workbook, int sheet) {

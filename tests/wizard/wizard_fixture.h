@@ -42,6 +42,10 @@ protected:
     // A path inside this test's own folder.
     QString path(const char* name) const { return folder.filePath(QString::fromLatin1(name)); }
 
+    // Runs the application's event loop until the program ends itself; its exit code, or 1
+    // when it has not ended after `seconds`.
+    static int run_until_exit(int seconds);
+
     // Chooses the workbook through Choose Excel File and picks sheet `sheet` (0-based).
     void choose_workbook(const QString& workbook, int sheet = 0);
 

@@ -1,0 +1,277 @@
+// The wizard as people use it, by mouse and keyboard: selections that can't be lost, the keys
+// that move between and press the controls, the busy cursor, plain texts, and a workbook
+// handed over at start-up.
+
+#include <QComboBox>
+#include <QCursor>
+#include <QFile>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QTableWidget>
+#include <QTest>
+#include <QTimer>
+#include <optional>
+
+#include "test_workbook.h"
+#include "wizard_fixture.h"
+#include "zip_fixture.h"
+
+namespace tabrovia {
+namespace {
+
+// The shape of the override cursor now; nothing when none is set.
+std::optional<Qt::CursorShape> override_shape() {
+    const QCursor* cursor = QGuiApplication::overrideCursor();
+    return cursor ? std::optional(cursor->shape()) : std::nullopt;
+}
+
+class wizard_use : public wizard_test {
+protected:
+    void SetUp() override {
+        wizard_test::SetUp();
+        QApplication::setActiveWindow(form.get());
+        workbook = path("books.xlsx");
+        write_workbook(workbook.toStdString(),
+                       {{"First", {{std::string("a")}}},
+                        {"Second",
+                         {{std::string("Name"), std::string("Total")},
+                          {std::string("x"), 1.0},
+                          {std::string("y"), 2.0},
+                          {std::string("z"), 3.0}}}});
+    }
+
+    void to_step2() {
+        choose_workbook(workbook, 1);
+        click("chk_names");
+        click("btnnext");
+        ASSERT_EQ(step(), QStringLiteral("2"));
+    }
+
+    QString broken_workbook() {
+        const QString broken = path("broken.xlsx");
+        QFile file(broken);
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("not a workbook");
+        return broken;
+    }
+
+    // Clicks into a list's blank space under its rows, then Ctrl-clicks its chosen row, and
+    // presses Ctrl+Space on it: each of these used to leave no row chosen.
+    static void try_to_unselect(QAbstractItemView* view, int chosen_row) {
+        const QRect row = view->visualRect(view->model()->index(chosen_row, 0));
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, {},
+                          QPoint(10, view->viewport()->height() - 3));
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::ControlModifier, row.center());
+        view->setFocus();
+        QTest::keyClick(view, Qt::Key_Space, Qt::ControlModifier);
+    }
+
+    static QString focused() {
+        return QApplication::focusWidget() ? QApplication::focusWidget()->objectName() : QString();
+    }
+
+    QString workbook;
+};
+
+TEST_F(wizard_use, the_sheet_list_keeps_its_chosen_sheet) {
+    choose_workbook(workbook, 1);
+    auto* sheets = control<QListWidget>("sheets");
+    try_to_unselect(sheets, 1);
+    EXPECT_EQ(sheets->selectedItems().size(), 1);
+    EXPECT_EQ(sheets->currentRow(), 1);
+    click("btnnext");
+    EXPECT_TRUE(dialogs.notices.empty());
+    EXPECT_EQ(step(), QStringLiteral("2"));
+    EXPECT_EQ(grid_rows().size(), 2u);  // the second sheet's two columns
+}
+
+TEST_F(wizard_use, the_grid_keeps_a_field_row_chosen_for_edit_selected) {
+    to_step2();
+    auto* grid = control<QTableWidget>("grid");
+    grid->selectRow(1);
+    try_to_unselect(grid, 1);
+    ASSERT_EQ(grid->selectedRanges().size(), 1);
+    EXPECT_EQ(grid->selectedRanges().first().topRow(), 1);
+
+    QString opened_on;
+    QTimer::singleShot(0, [&] {
+        opened_on = editgrid->findChild<QLineEdit*>(QStringLiteral("fname"))->text();
+        editgrid->reject();
+    });
+    click("btn3");
+    EXPECT_EQ(opened_on, QStringLiteral("total"));
+}
+
+TEST_F(wizard_use, tab_leaves_the_grid_and_arrows_move_its_row) {
+    to_step2();
+    auto* grid = control<QTableWidget>("grid");
+    grid->setFocus();
+    QTest::keyClick(grid, Qt::Key_Down);
+    EXPECT_EQ(grid->selectedRanges().first().topRow(), 1);
+    QTest::keyClick(grid, Qt::Key_Tab);
+    EXPECT_EQ(focused(), QStringLiteral("btn3"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
+    EXPECT_EQ(focused(), QStringLiteral("grid"));
+    QTest::keyClick(grid, Qt::Key_Backtab);
+    EXPECT_EQ(focused(), QStringLiteral("sql_table_name"));
+    EXPECT_EQ(grid->selectedRanges().first().topRow(), 1);
+}
+
+// Enter presses the focused button, as Space does.
+TEST_F(wizard_use, enter_and_space_press_the_focused_button) {
+    for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Enter, Qt::Key_Space}) {
+        // A fresh window for each key.
+        editgrid.reset();
+        form.reset();
+        wizard_use::SetUp();
+        const auto press = [&](const char* name) {
+            auto* button = control<QWidget>(name);
+            button->setFocus();
+            QTest::keyClick(button, key);
+        };
+        press("btnnext");  // no workbook yet: its notice
+        EXPECT_EQ(dialogs.notices, std::vector<QString>{QStringLiteral("Please choose an excel file!")});
+        dialogs.open_answers.push_back(workbook);
+        press("btn_brows");
+        EXPECT_EQ(control<QListWidget>("sheets")->count(), 2) << key;
+        press("btnnext");
+        EXPECT_EQ(step(), QStringLiteral("2")) << key;
+        press("btnback");
+        EXPECT_EQ(step(), QStringLiteral("1")) << key;
+
+        click("rb_server");
+        click("btnnext");
+        click("btnnext");
+        ASSERT_EQ(step(), QStringLiteral("4"));
+        type_into("edt_mysql_port", QStringLiteral("abc"));
+        dialogs.notices.clear();
+        press("btn1");
+        EXPECT_EQ(dialogs.notices,
+                  std::vector<QString>{QStringLiteral("''abc'' is not a valid integer value")}) << key;
+    }
+}
+
+TEST_F(wizard_use, enter_on_close_ends_the_program) {
+    QTimer::singleShot(0, [this] {
+        auto* close = control<QWidget>("btnclose");
+        close->setFocus();
+        QTest::keyClick(close, Qt::Key_Return);
+    });
+    EXPECT_EQ(run_until_exit(10), 0);
+}
+
+TEST_F(wizard_use, paths_show_as_plain_text) {
+    const QString marked = path("a<i>b.xlsx");
+    ASSERT_TRUE(QFile::copy(workbook, marked));
+    choose_workbook(marked);
+    auto* filename = control<QLabel>("filename");
+    EXPECT_EQ(filename->text(), marked);
+    EXPECT_EQ(filename->textFormat(), Qt::PlainText);
+}
+
+TEST_F(wizard_use, a_failed_choice_keeps_the_highlighted_sheet) {
+    to_step2();  // the window reads the chosen sheet, the second
+    click("btnback");
+    control<QListWidget>("sheets")->setCurrentRow(0);
+    dialogs.open_answers.push_back(broken_workbook());
+    click("btn_brows");
+    EXPECT_EQ(dialogs.errors.size(), 1u);
+    EXPECT_EQ(control<QListWidget>("sheets")->currentRow(), 0);
+    EXPECT_EQ(control<QListWidget>("sheets")->selectedItems().size(), 1);
+}
+
+// Each long piece of work shows the busy cursor while it runs, and only then.
+TEST_F(wizard_use, the_busy_cursor_shows_while_the_workbook_is_read) {
+    std::optional<Qt::CursorShape> listing, proposing;
+    QTimer::singleShot(0, [&] { listing = override_shape(); });
+    choose_workbook(workbook, 1);
+    EXPECT_EQ(listing, Qt::WaitCursor);
+    EXPECT_EQ(override_shape(), std::nullopt);
+
+    QTimer::singleShot(0, [&] { proposing = override_shape(); });
+    click("btnnext");
+    EXPECT_EQ(step(), QStringLiteral("2"));
+    EXPECT_EQ(proposing, Qt::WaitCursor);
+    EXPECT_EQ(override_shape(), std::nullopt);
+
+    // A failed choice takes the cursor back before its error box shows.
+    dialogs.open_answers.push_back(broken_workbook());
+    click("btnback");
+    click("btn_brows");
+    EXPECT_EQ(dialogs.errors.size(), 1u);
+    EXPECT_EQ(override_shape(), std::nullopt);
+}
+
+TEST_F(wizard_use, the_busy_cursor_and_a_noted_close_during_the_export) {
+    to_step2();
+    dialogs.save_answers.push_back(path("out"));
+    std::optional<Qt::CursorShape> exporting;
+    bool close_disabled = false;
+    bool closing_said = false;
+    QTimer::singleShot(0, [&] {
+        QTimer::singleShot(0, [&] {
+            exporting = override_shape();
+            click("btnclose");
+            close_disabled = !control<QWidget>("btnclose")->isEnabled();
+            closing_said = control<QLabel>("lbl_closing")->isVisible() &&
+                           control<QLabel>("lbl_closing")->text() == QStringLiteral("Closing when the export ends");
+        });
+        click("btnnext");
+    });
+    EXPECT_EQ(run_until_exit(20), 0);
+    EXPECT_EQ(exporting, Qt::BusyCursor);
+    EXPECT_TRUE(close_disabled);
+    EXPECT_TRUE(closing_said);
+    EXPECT_EQ(step(), QStringLiteral("6"));
+    EXPECT_EQ(override_shape(), std::nullopt);
+}
+
+// Close during an export that then fails: the error box shows, and the program ends after it.
+TEST_F(wizard_use, close_during_a_failing_export_shows_the_error_before_ending) {
+    std::string rows;
+    for (int r = 1; r <= 300; ++r) {
+        const std::string n = std::to_string(r);
+        rows += "<row r=\"" + n + "\"><c r=\"A" + n + "\"" +
+                (r == 250 ? " t=\"e\"><v>#N/A</v>" : "><v>" + n + "</v>") + "</c></row>";
+    }
+    const QString failing = path("failing.xlsx");
+    testing_support::write_zip(failing.toStdString(), testing_support::one_sheet(rows));
+    choose_workbook(failing);
+    click("btnnext");
+    ASSERT_EQ(step(), QStringLiteral("2"));
+    dialogs.save_answers.push_back(path("failing"));
+    QTimer::singleShot(0, [&] {
+        QTimer::singleShot(0, [&] { click("btnclose"); });
+        click("btnnext");
+    });
+    EXPECT_EQ(run_until_exit(20), 0);
+    EXPECT_EQ(dialogs.errors.size(), 1u);
+    EXPECT_TRUE(dialogs.unseen_errors.empty());
+    EXPECT_EQ(step(), QStringLiteral("5"));
+}
+
+// `tabrovia FILE`: the workbook is chosen as if picked in the open dialog.
+TEST_F(wizard_use, a_workbook_given_at_start_up_is_chosen_once_the_window_runs) {
+    form->choose_workbook_when_shown(workbook);
+    EXPECT_EQ(control<QLabel>("filename")->text(), QStringLiteral("File Name ..."));
+    QTest::qWait(20);
+    EXPECT_EQ(control<QLabel>("filename")->text(), workbook);
+    EXPECT_EQ(control<QListWidget>("sheets")->count(), 2);
+    EXPECT_EQ(control<QListWidget>("sheets")->currentRow(), 0);
+    EXPECT_TRUE(control<QWidget>("btnnext")->isEnabled());
+    EXPECT_EQ(step(), QStringLiteral("1"));
+    EXPECT_TRUE(dialogs.errors.empty());
+
+    // One that can't be read: the chooser's error box, and Next stays off.
+    const QString broken = broken_workbook();
+    form->choose_workbook_when_shown(broken);
+    QTest::qWait(20);
+    EXPECT_EQ(dialogs.errors.size(), 1u);
+    EXPECT_EQ(control<QLabel>("filename")->text(), broken);
+    EXPECT_FALSE(control<QWidget>("btnnext")->isEnabled());
+}
+
+}  // namespace
+}  // namespace tabrovia
