@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "edit_grid/edit_grid.h"
+#include "funcs/version_text.h"
 #include "main_window.h"
 #include "qt_dialogs.h"
 #include "start_arguments.h"
@@ -36,7 +37,7 @@ int main(int argc, char** argv) {
         return 0;
     }
     if (early.what == start_arguments::request::version) {
-        std::fputs(tabrovia::start_version_text().c_str(), stdout);
+        std::fputs(tabrovia::version_text("tabrovia").c_str(), stdout);
         return 0;
     }
 
@@ -45,7 +46,7 @@ int main(int argc, char** argv) {
     // The application took the windowing system's own options out of argv; the rest is ours.
     const start_arguments arguments = tabrovia::read_start_arguments(arguments_after_name(argc, argv));
     if (arguments.what == start_arguments::request::usage_error) {
-        std::fprintf(stderr, "tabrovia: %s\nTry \"tabrovia --help\".\n", arguments.message.c_str());
+        std::fprintf(stderr, "tabrovia: %s\nTry 'tabrovia --help'.\n", arguments.message.c_str());
         return 2;
     }
     tabrovia::load_tahoma_faces();

@@ -20,7 +20,7 @@ start_arguments read_start_arguments(const std::vector<std::string>& arguments) 
         }
     }
     if (result.message.empty() && files.size() > 1)
-        result.message = "only one workbook can be opened, not " + std::to_string(files.size());
+        result.message = "only one workbook may be given, not " + std::to_string(files.size());
     if (!result.message.empty()) {
         result.what = start_arguments::request::usage_error;
         return result;
@@ -31,7 +31,7 @@ start_arguments read_start_arguments(const std::vector<std::string>& arguments) 
 }
 
 std::string start_help_text() {
-    return "Usage: tabrovia [WORKBOOK]\n"
+    return "usage: tabrovia [WORKBOOK]\n"
            "Turns one worksheet of an .xls or .xlsx workbook into a MySQL table, as a .SQL\n"
            "script or straight onto a server, one step of a wizard at a time.\n"
            "\n"
@@ -39,7 +39,5 @@ std::string start_help_text() {
            "  -h, --help     print this help and exit\n"
            "  -V, --version  print the version and exit\n";
 }
-
-std::string start_version_text() { return "tabrovia " TABROVIA_VERSION "\n"; }
 
 }  // namespace tabrovia

@@ -20,6 +20,5 @@ struct start_arguments {
 start_arguments read_start_arguments(const std::vector<std::string>& arguments);
 
 std::string start_help_text();
-std::string start_version_text();
 
 }  // namespace tabrovia
