@@ -11,7 +11,7 @@ packages=(
   libmariadb-dev mariadb-server mariadb-client
   libxlsxwriter-dev libspreadsheet-writeexcel-perl libole-storage-lite-perl
   libgtest-dev libgmock-dev libbenchmark-dev nlohmann-json3-dev
-  fonts-wine unzip time
+  fonts-wine unzip time openssl
 )
 
 missing=()
