@@ -24,9 +24,22 @@ const char* usage_text() {
            "                             send the statements to that server instead (port"
            " default 3306,\n"
            "                             user root); the password comes from TABROVIA_PASSWORD,"
-           " or is\n"
-           "                             asked for on the terminal\n"
-           "  --quiet                    no progress bar\n"
+           " the\n"
+           "                             option files, or is asked for on the terminal\n"
+           "  --socket PATH              reach a local server by its socket instead of TCP\n"
+           "  --ssl-mode MODE            DISABLED, PREFERRED (default), REQUIRED, VERIFY_CA or"
+           " VERIFY_IDENTITY\n"
+           "  --ssl-ca FILE --ssl-cert FILE --ssl-key FILE\n"
+           "                             the CA to verify the server with; the client's"
+           " certificate and key\n"
+           "  --timeout SECONDS          give up on a server that does not answer for this"
+           " long (default 120)\n"
+           "  --rows-per-insert N        up to N rows in one INSERT (default 1)\n"
+           "  --if-exists fail|replace|append\n"
+           "                             an existing table: refuse it (default), drop and make"
+           " it anew,\n"
+           "                             or add the rows to it\n"
+           "  --quiet                    no progress bar and no closing summary line\n"
            "  -h, --help                 print this text and exit\n";
 }
 
@@ -60,6 +73,22 @@ field_edit_option parse_field_edit(std::string_view text) {
 server_options& server_of(cli_options& options) {
     if (!options.server) options.server.emplace();
     return *options.server;
+}
+
+// A whole number from `low` to `high`, read as the port is.
+int bounded_number(const std::string& option, const std::string& text, int low, int high) {
+    const std::optional<std::int32_t> n = read_whole_number(text);
+    if (!n || *n < low || *n > high)
+        throw usage_error(option + " takes a number from " + std::to_string(low) + " to " +
+                          std::to_string(high) + ", not \"" + text + "\"");
+    return *n;
+}
+
+if_exists parse_if_exists(const std::string& text) {
+    if (text == "fail") return if_exists::fail;
+    if (text == "replace") return if_exists::replace;
+    if (text == "append") return if_exists::append;
+    throw usage_error("--if-exists takes fail, replace or append, not \"" + text + "\"");
 }
 
 }  // namespace
@@ -112,6 +141,21 @@ cli_options parse_cli_options(int argc, const char* const argv[]) {
         else if (name == "--host") server_of(options).host = value();
         else if (name == "--user") server_of(options).user = value();
         else if (name == "--database") server_of(options).database = value();
+        else if (name == "--socket") server_of(options).connection.socket = value();
+        else if (name == "--ssl-ca") server_of(options).connection.ssl_ca = value();
+        else if (name == "--ssl-cert") server_of(options).connection.ssl_cert = value();
+        else if (name == "--ssl-key") server_of(options).connection.ssl_key = value();
+        else if (name == "--ssl-mode") {
+            const std::string text = value();
+            if (!parse_ssl_mode(text, server_of(options).connection.ssl))
+                throw usage_error("--ssl-mode takes DISABLED, PREFERRED, REQUIRED, VERIFY_CA or "
+                                  "VERIFY_IDENTITY, not \"" + text + "\"");
+        } else if (name == "--timeout")
+            server_of(options).connection.timeout_seconds =
+                static_cast<unsigned>(bounded_number("--timeout", value(), 1, 24 * 3600));
+        else if (name == "--rows-per-insert")
+            options.run.rows_per_insert = bounded_number("--rows-per-insert", value(), 1, 1000000);
+        else if (name == "--if-exists") options.run.existing_table = parse_if_exists(value());
         else if (name == "--port") {
             // The port text is read as the wizard's Connect reads it.
             const std::string text = value();
@@ -125,10 +169,13 @@ cli_options parse_cli_options(int argc, const char* const argv[]) {
 
     if (options.workbook.empty()) throw usage_error("no workbook given");
     if (options.server) {
-        if (options.server->host.empty())
-            throw usage_error("--port, --user and --database go with --host H");
-        if (options.server->database.empty()) throw usage_error("--host needs --database");
+        if (options.server->database.empty())
+            throw usage_error("the server options need --database D");
         if (options.output) throw usage_error("give either --output or --host, not both");
+        if (!options.server->host.empty() && !options.server->connection.socket.empty())
+            throw usage_error("give either --host or --socket, not both");
+        // The command line's server is reached as given; the option files fill in the rest.
+        options.server->connection.read_option_files = true;
     }
     const bool converts = !options.list_sheets && !options.show_fields;
     if (converts && !options.output && !options.server)

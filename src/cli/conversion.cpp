@@ -1,12 +1,13 @@
 #include "conversion.h"
 
+#include <chrono>
 #include <cstdio>
 #include <memory>
 #include <stdexcept>
 
 #include "field_edits.h"
 #include "funcs/myfuns.h"
-#include "password_prompt.h"
+#include "run_report.h"
 #include "server_target.h"
 
 namespace tabrovia {
@@ -55,8 +56,10 @@ bool dump_table_name_ok(main_window_values& window, const std::string& table) {
 
 }  // namespace
 
-int convert(const cli_options& options, terminal_window_values& window) {
+int convert(const cli_options& options, terminal_window_values& window,
+            const interrupt_watch& signals) {
     window.workbook_path = options.workbook;
+    window.export_options = options.run;
     window.names_in_first_row = options.names;
     window.table_name = options.table;
     window.prefix = options.prefix;
@@ -83,6 +86,7 @@ int convert(const cli_options& options, terminal_window_values& window) {
         return 0;
     }
 
+    const auto started = std::chrono::steady_clock::now();
     if (options.output) {
         if (!dump_table_name_ok(window, window.table_name)) return 1;
         window.table_name = myfuns::spchar_filter(window.table_name);
@@ -90,14 +94,16 @@ int convert(const cli_options& options, terminal_window_values& window) {
     } else {
         // The server road tests the table name only for existence, after the filter.
         window.table_name = myfuns::spchar_filter(window.table_name);
-        const server_options& server = *options.server;
-        if (!prepare_server(window, server, server_password(server.user, server.host),
-                            window.table_name))
+        if (!prepare_server(window, *options.server, options.run.existing_table,
+                            window.table_name, signals))
             return 1;
         funs.start_transfer(sheets);
     }
     // A run reports a workbook it could not open as a notice, then completes.
-    return window.notice_count() == 0 ? 0 : 1;
+    if (window.notice_count() != 0) return 1;
+    if (!options.quiet)
+        window.say(success_line(options, window, std::chrono::steady_clock::now() - started));
+    return 0;
 }
 
 }  // namespace tabrovia

@@ -1,5 +1,7 @@
 #include "terminal_window_values.h"
 
+#include "interrupt_watch.h"
+
 namespace tabrovia {
 
 void terminal_window_values::set_gauge_range(int minimum, int maximum) {
@@ -12,6 +14,14 @@ void terminal_window_values::set_gauge_position(int position) {
     bar_.update(position - gauge_min);
 }
 
+void terminal_window_values::rows_done(int rows, int of) {
+    plain_window_values::rows_done(rows, of);
+    rows_begun_ = true;
+}
+
+// A terminal's pending message is a signal: the run ends here, between statements or batches.
+void terminal_window_values::process_pending_messages() { signals_.check(); }
+
 void terminal_window_values::notice(const std::string& text) {
     plain_window_values::notice(text);
     message(text);
@@ -23,6 +33,15 @@ void terminal_window_values::message(const std::string& text, const std::string&
     if (!where.empty()) line += ", " + where;
     line += ": " + text + "\n";
     std::fputs(line.c_str(), stderr);
+}
+
+}  // namespace tabrovia
+
+namespace tabrovia {
+
+void terminal_window_values::say(const std::string& line) {
+    bar_.end_line();
+    std::fputs((line + "\n").c_str(), stderr);
 }
 
 }  // namespace tabrovia

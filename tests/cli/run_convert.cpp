@@ -15,6 +15,7 @@
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
+#include <thread>
 
 namespace tabrovia::test {
 
@@ -37,7 +38,8 @@ int exit_status(pid_t pid) {
 }  // namespace
 
 process_result run_convert(const std::vector<std::string>& args,
-                           const std::vector<std::pair<std::string, std::string>>& env) {
+                           const std::vector<std::pair<std::string, std::string>>& env,
+                           const std::function<void(int pid)>& meanwhile) {
     int out_pipe[2], err_pipe[2];
     if (::pipe(out_pipe) != 0 || ::pipe(err_pipe) != 0) throw std::runtime_error("pipe failed");
 
@@ -62,6 +64,8 @@ process_result run_convert(const std::vector<std::string>& args,
     }
     ::close(out_pipe[1]);
     ::close(err_pipe[1]);
+    std::jthread beside;
+    if (meanwhile) beside = std::jthread([&meanwhile, pid] { meanwhile(pid); });
 
     process_result result;
     pollfd fds[2] = {{out_pipe[0], POLLIN, 0}, {err_pipe[0], POLLIN, 0}};
@@ -82,6 +86,7 @@ process_result run_convert(const std::vector<std::string>& args,
             }
         }
     }
+    if (beside.joinable()) beside.join();
     result.status = exit_status(pid);
     return result;
 }
