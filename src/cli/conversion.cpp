@@ -7,6 +7,7 @@
 
 #include "field_edits.h"
 #include "funcs/myfuns.h"
+#include "interrupt_watch.h"
 #include "run_report.h"
 #include "server_target.h"
 
@@ -87,6 +88,8 @@ int convert(const cli_options& options, terminal_window_values& window,
     }
 
     const auto started = std::chrono::steady_clock::now();
+    // From here a signal ends the run between statements, so that it can say what it left.
+    const interrupt_watch::deferral noted(signals);
     if (options.output) {
         if (!dump_table_name_ok(window, window.table_name)) return 1;
         window.table_name = myfuns::spchar_filter(window.table_name);

@@ -2,6 +2,7 @@
 
 #include <signal.h>
 
+#include <cstdlib>
 #include <ctime>
 
 namespace tabrovia {
@@ -30,7 +31,9 @@ interrupt_watch::interrupt_watch() {
         const timespec step{0, 100'000'000};
         while (!stop.stop_requested()) {
             const int signal = sigtimedwait(&set, nullptr, &step);
-            if (signal > 0) received_.store(signal);
+            if (signal <= 0) continue;
+            if (deferring_.load() == 0 || received_.load() != 0) std::_Exit(128 + signal);
+            received_.store(signal);
         }
     });
 }

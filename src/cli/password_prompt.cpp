@@ -67,6 +67,7 @@ void write_all(int fd, const std::string& text) {
 
 std::string typed_password(const std::string& user, const std::string& where,
                            const interrupt_watch& signals) {
+    const interrupt_watch::deferral noted(signals);
     terminal tty;
     std::string password;
     {

@@ -181,6 +181,17 @@ TEST_F(ConvertServer, AsksForThePasswordOnTheTerminalWithoutEcho) {
     EXPECT_EQ(db->query("SELECT COUNT(*) FROM orders"), (rows{{"2"}}));
 }
 
+TEST_F(ConvertServer, CtrlCAtThePasswordPromptRestoresTheEchoAndExits130) {
+    const interrupted_prompt r = interrupt_at_prompt(
+        server_args({"--names", "--table", "orders", book}),
+        "Password for " + server().user + "@" + server().host + ": ");
+    EXPECT_FALSE(r.echo_during_prompt);
+    EXPECT_TRUE(r.echo_after);
+    EXPECT_EQ(r.result.status, 130) << r.result.out;
+    EXPECT_NE(r.result.out.find(book + ": interrupted"), std::string::npos) << r.result.out;
+    EXPECT_TRUE(db->query("SHOW TABLES").empty());
+}
+
 // One conversion reads its workbook once: the run takes the workbook opened to propose the
 // fields, so a file removed while the password is asked for is still converted whole.
 TEST_F(ConvertServer, AWorkbookRemovedAfterItsFieldsWereProposedIsStillConvertedWhole) {

@@ -3,6 +3,8 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <pty.h>
+#include <signal.h>
+#include <termios.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -124,6 +126,44 @@ process_result run_convert_on_terminal(const std::vector<std::string>& args,
     ::close(terminal);
     result.status = exit_status(pid);
     return result;
+}
+
+interrupted_prompt interrupt_at_prompt(const std::vector<std::string>& args,
+                                       const std::string& prompt) {
+    std::string program = TABROVIA_CONVERT;
+    std::vector<std::string> copies = args;
+    std::vector<char*> argv = argv_of(program, copies);
+
+    int terminal = -1;
+    const pid_t pid = ::forkpty(&terminal, nullptr, nullptr, nullptr);
+    if (pid < 0) throw std::runtime_error("forkpty failed");
+    if (pid == 0) {
+        ::unsetenv("TABROVIA_PASSWORD");
+        ::execv(argv[0], argv.data());
+        ::_exit(127);
+    }
+    interrupted_prompt outcome;
+    bool sent = false;
+    char buffer[4096];
+    for (;;) {
+        const ssize_t n = ::read(terminal, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break;
+        outcome.result.out.append(buffer, static_cast<std::size_t>(n));
+        if (!sent && outcome.result.out.find(prompt) != std::string::npos) {
+            termios mode{};
+            ::tcgetattr(terminal, &mode);
+            outcome.echo_during_prompt = (mode.c_lflag & ECHO) != 0;
+            ::kill(pid, SIGINT);
+            sent = true;
+        }
+    }
+    outcome.result.status = exit_status(pid);
+    termios mode{};
+    ::tcgetattr(terminal, &mode);
+    outcome.echo_after = (mode.c_lflag & ECHO) != 0;
+    ::close(terminal);
+    return outcome;
 }
 
 bool file_exists(const std::string& path) {

@@ -30,6 +30,16 @@ process_result run_convert_on_terminal(const std::vector<std::string>& args,
                                        const std::string& prompt, const std::string& typed,
                                        const std::function<void()>& at_prompt = [] {});
 
+// Runs it on a terminal of its own as above, and sends SIGINT once `prompt` appears; `echo`
+// tells whether the terminal echoes again once the child has exited.
+struct interrupted_prompt {
+    process_result result;
+    bool echo_during_prompt = true;
+    bool echo_after = false;
+};
+interrupted_prompt interrupt_at_prompt(const std::vector<std::string>& args,
+                                       const std::string& prompt);
+
 bool file_exists(const std::string& path);
 
 }  // namespace tabrovia::test
