@@ -11,6 +11,7 @@
 #include "conversion.h"
 #include "error_location.h"
 #include "funcs/statement_batches.h"
+#include "funcs/version_text.h"
 #include "interrupt_watch.h"
 #include "run_report.h"
 #include "terminal_window_values.h"
@@ -21,11 +22,15 @@ int main(int argc, char* argv[]) {
     try {
         options = parse_cli_options(argc, argv);
     } catch (const usage_error& e) {
-        std::fprintf(stderr, "tabrovia-convert: %s\n%s", e.what(), usage_text());
+        std::fprintf(stderr, "tabrovia-convert: %s\nTry 'tabrovia-convert --help'.\n", e.what());
         return 2;
     }
     if (options.help) {
         std::fputs(usage_text(), stdout);
+        return 0;
+    }
+    if (options.version) {
+        std::fputs(version_text("tabrovia-convert").c_str(), stdout);
         return 0;
     }
 
