@@ -150,19 +150,21 @@ void myfuns::start_transfer(const sheet_list& sheets) {
     row_tally tally(window_, *sheet);
     statement_batches batches(con, [&](const row_statement& done) { tally.done(done); });
     try {
-        export_rows(window_, *sheet, [&](const row_statement& statement) {
-            if (batches.add(statement)) window_.process_pending_messages();
-        });
+        try {
+            export_rows(window_, *sheet, [&](const row_statement& statement) {
+                if (batches.add(statement)) window_.process_pending_messages();
+            });
+        } catch (const conversion_error&) {
+            // The rows gathered before a row that could not be made go out before its error.
+            batches.flush();
+            throw;
+        }
         if (batches.flush()) window_.process_pending_messages();
     } catch (statement_refused& e) {
         // Front ends name the rows by their place on the sheet.
         e.sheet = sheet->name;
         e.first_row += sheet->range.first_row - 1;
         e.last_row += sheet->range.first_row - 1;
-        throw;
-    } catch (const conversion_error&) {
-        // The rows gathered before a row that could not be made go out before its error.
-        batches.flush();
         throw;
     }
 }

@@ -427,6 +427,24 @@ TEST_F(transfer_test, refused_insert_deep_in_a_long_sheet_stops_the_rows_made_ah
     EXPECT_EQ(window.rows_offered, 2000);
 }
 
+TEST_F(transfer_test, a_cell_error_comes_after_the_rows_gathered_before_it) {
+    // Row 1500 holds #N/A: the 1,499 rows before it, still gathered for their batch, go out
+    // before the error ends the run.
+    std::string xml;
+    for (int r = 1; r <= 2000; ++r) {
+        const std::string n = std::to_string(r);
+        xml += "<row r=\"" + n + "\"><c r=\"A" + n + "\"" +
+               (r == 1500 ? " t=\"e\"><v>#N/A</v>" : "><v>" + n + "</v>") + "</c></row>";
+    }
+    window.workbook_path = dir.file("long.xlsx");
+    testing_support::write_zip(window.workbook_path, testing_support::one_sheet(xml));
+    window.names_in_first_row = false;
+    window.fields = FieldGrid{{{"n", "VARCHAR", "255"}}};
+    EXPECT_THROW(myfuns(window).start_transfer(select(0)), conversion_error);
+    EXPECT_EQ(db->query("SELECT COUNT(*), MAX(n + 0) FROM orders"), (rows{{"1499", "1499"}}));
+    EXPECT_EQ(window.rows_delivered, 1499);
+}
+
 TEST_F(transfer_test, several_rows_to_an_insert_give_the_same_table) {
     use_numbered_sheet(2500);
     myfuns(window).start_transfer(select(0));
