@@ -67,10 +67,17 @@ int convert(const cli_options& options, terminal_window_values& window,
     // One conversion streams its worksheet once: the field proposal and the run share the
     // workbook opened for the former.
     std::shared_ptr<workbook> opened;
-    myfuns funs(window, [&opened](const std::string& filename, const sheet_list& sheets) {
-        if (!opened) opened = open_selected_sheet(filename, sheets);
+    const auto open_once = [&opened, &window](const std::string& filename,
+                                              const sheet_list& sheets) {
+        if (!opened) opened = open_selected_sheet(filename, sheets, &window.show_reading());
         return opened;
-    });
+    };
+    myfuns funs(window, open_once);
+
+    // The server is reached, and the password asked for when one is needed, before the sheet
+    // is read: reading a large sheet takes seconds, and the prompt should not wait for it.
+    const bool to_server = options.server && !options.list_sheets && !options.show_fields;
+    if (to_server) connect_server(window, *options.server, signals);
 
     sheet_list sheets;
     funs.loadsheets(options.workbook, sheets);
@@ -83,6 +90,7 @@ int convert(const cli_options& options, terminal_window_values& window,
     if (!funs.load_grid(window.fields, options.workbook, options.names, sheets)) return 1;
     for (const field_edit_option& edit : options.field_edits) apply_field_edit(window.fields, edit);
     if (options.show_fields) {
+        window.end_progress_line();
         print_fields(window.fields);
         return 0;
     }
@@ -98,7 +106,7 @@ int convert(const cli_options& options, terminal_window_values& window,
         // The server road tests the table name only for existence, after the filter.
         window.table_name = myfuns::spchar_filter(window.table_name);
         if (!prepare_server(window, *options.server, options.run.existing_table,
-                            window.table_name, signals))
+                            window.table_name))
             return 1;
         funs.start_transfer(sheets);
     }

@@ -36,7 +36,10 @@ int main(int argc, char* argv[]) {
 
     // Before any thread starts: they all leave the signals to the watch.
     const interrupt_watch signals;
-    const bool show_progress = !options.quiet && ::isatty(STDERR_FILENO) == 1;
+    // With "-o -" on a terminal, the script itself fills the screen: a bar would tear it.
+    const bool script_on_terminal = options.output == "-" && ::isatty(STDOUT_FILENO) == 1;
+    const bool show_progress =
+        !options.quiet && ::isatty(STDERR_FILENO) == 1 && !script_on_terminal;
     terminal_window_values window(show_progress ? stderr : nullptr, signals);
     int status = 1;
     try {

@@ -42,14 +42,19 @@ void connect(mysql_connection& con, const server_options& server, const interrup
 
 }  // namespace
 
-bool prepare_server(terminal_window_values& window, const server_options& server,
-                    if_exists existing, const std::string& table, const interrupt_watch& signals) {
+void connect_server(terminal_window_values& window, const server_options& server,
+                    const interrupt_watch& signals) {
     mysql_connection& con = window.con1();
     con.set_server(server.host);
     con.set_username(server.user);
     con.set_port(server.port);
     con.set_options(server.connection);
     connect(con, server, signals);
+}
+
+bool prepare_server(terminal_window_values& window, const server_options& server,
+                    if_exists existing, const std::string& table) {
+    mysql_connection& con = window.con1();
 
     // The wizard offers only the databases that the server lists; a name typed here must be
     // one of them.

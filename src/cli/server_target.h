@@ -12,12 +12,16 @@ namespace tabrovia {
 
 class interrupt_watch;
 
-// Connects `window.con1()` with `server` and makes the database current. The password is
-// TABROVIA_PASSWORD's, else the option files', else typed on the terminal once the server has
-// refused the login without one. Returns false after a notice when the table `table` exists
-// and `existing` is fail; throws when the server can't be reached, refuses the login or has
-// no such database.
+// Connects `window.con1()` with `server`. The password is TABROVIA_PASSWORD's, else the
+// option files', else typed on the terminal once the server has refused the login without
+// one. Throws when the server can't be reached or refuses the login.
+void connect_server(terminal_window_values& window, const server_options& server,
+                    const interrupt_watch& signals);
+
+// Makes the database of `server` current on the connected `window.con1()`. Returns false
+// after a notice when the table `table` exists and `existing` is fail; throws when the server
+// has no such database.
 bool prepare_server(terminal_window_values& window, const server_options& server,
-                    if_exists existing, const std::string& table, const interrupt_watch& signals);
+                    if_exists existing, const std::string& table);
 
 }  // namespace tabrovia
