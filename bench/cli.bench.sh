@@ -2,7 +2,10 @@
 # tabrovia-convert on the 200,000 x 10 workbook of the readers' benchmark: writing the dump
 # beside the inflate-only floor (unzip -p of the sheet part and the shared strings), and
 # sending it to the private server beside the mariadb client running the same dump into an
-# empty database. Prints a markdown section; bench/run.sh collects it into RESULTS.md.
+# empty database; then the same with 1,000 rows to an INSERT, the transfer beside the
+# per-row one and the client's load of that dump beside its load of the per-row dump, with
+# the tables' checksums compared. Prints a markdown section; bench/run.sh collects it into
+# RESULTS.md.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bin=${BENCH_BUILD_DIR:-build-bench}
@@ -15,6 +18,7 @@ mkdir -p "$out"
 book=bench/out/mixed_200000x10.xlsx
 [ -f "$book" ] || "$bin/bench/tabrovia_make_workbook" --rows 200000 --cols 10 --out "$book"
 dump=$out/mixed_200000x10.SQL
+dump1000=$out/mixed_200000x10.rows1000.SQL
 
 # measure LABEL COMMAND...: runs it once with standard output discarded and appends
 # "wall cpu peak-KiB" to $out/LABEL.
@@ -35,6 +39,7 @@ for _ in $(seq "$runs"); do
   measure floor unzip -p "$book" xl/worksheets/sheet1.xml xl/sharedStrings.xml
   measure dump "$convert" --quiet --names -o "$dump" "$book"
 done
+"$convert" --quiet --names --rows-per-insert 1000 -o "$dump1000" "$book"
 rows=$(grep -o 'insert into ' "$dump" | wc -l)
 
 server=no
@@ -44,17 +49,33 @@ if [ -n "${TABROVIA_TEST_MYSQL_HOST:-}" ]; then
   export MYSQL_PWD=$TABROVIA_TEST_MYSQL_PASSWORD TABROVIA_PASSWORD=$TABROVIA_TEST_MYSQL_PASSWORD
   client=(mariadb --no-defaults --host="$TABROVIA_TEST_MYSQL_HOST"
           --port="$TABROVIA_TEST_MYSQL_PORT" --user="$TABROVIA_TEST_MYSQL_USER")
+  # Both sides unencrypted, as the client runs by default: the figures compare the ways of
+  # sending, not TLS.
+  target=(--ssl-mode DISABLED --host "$TABROVIA_TEST_MYSQL_HOST" --port "$TABROVIA_TEST_MYSQL_PORT"
+          --user "$TABROVIA_TEST_MYSQL_USER")
+  checksums=()
+  # load LABEL DB COMMAND...: runs it into a fresh database DB, checks the row count, and
+  # keeps the table's checksum.
+  load() {
+    local label=$1 db=$2
+    shift 2
+    "${client[@]}" -e "DROP DATABASE IF EXISTS $db; CREATE DATABASE $db"
+    measure "$label" "$@"
+    local sent
+    sent=$("${client[@]}" -N -e "SELECT COUNT(*) FROM $db.new_table")
+    [ "$sent" = "$rows" ] || { echo "cli.bench: $label put $sent rows of $rows" >&2; exit 1; }
+    checksums+=("$("${client[@]}" -N -e "CHECKSUM TABLE $db.new_table" | cut -f2)")
+    "${client[@]}" -e "DROP DATABASE $db"
+  }
   for i in $(seq "$server_runs"); do
     db=cli_bench_$$_$i
-    "${client[@]}" -e "CREATE DATABASE $db"
-    measure client "${client[@]}" "$db" -e "source $dump"
-    "${client[@]}" -e "DROP DATABASE $db; CREATE DATABASE $db"
-    measure transfer "$convert" --quiet --names --host "$TABROVIA_TEST_MYSQL_HOST" \
-      --port "$TABROVIA_TEST_MYSQL_PORT" --user "$TABROVIA_TEST_MYSQL_USER" --database "$db" "$book"
-    sent=$("${client[@]}" -N -e "SELECT COUNT(*) FROM $db.new_table")
-    "${client[@]}" -e "DROP DATABASE $db"
-    [ "$sent" = "$rows" ] || { echo "cli.bench: the transfer sent $sent rows of $rows" >&2; exit 1; }
+    load client "$db" "${client[@]}" "$db" -e "source $dump"
+    load transfer "$db" "$convert" --quiet --names "${target[@]}" --database "$db" "$book"
+    load transfer1000 "$db" "$convert" --quiet --names --rows-per-insert 1000 "${target[@]}" \
+      --database "$db" "$book"
+    load client1000 "$db" "${client[@]}" "$db" -e "source $dump1000"
   done
+  same_checksums=$(printf '%s\n' "${checksums[@]}" | sort -u | wc -l)
 fi
 
 line() {  # line LABEL DESCRIPTION [BASELINE-LABEL]; the floor converts no rows
@@ -84,7 +105,15 @@ line floor "unzip -p of the sheet part and the shared strings (inflate floor)"
 line dump "tabrovia-convert -o (the dump file)" floor
 if [ "$server" = yes ]; then
   line client "mariadb client running that dump into an empty database"
-  line transfer "tabrovia-convert --host (the transfer)" client
+  line transfer "tabrovia-convert --host (the transfer, statements many to a round trip)" client
+  line transfer1000 "tabrovia-convert --host --rows-per-insert 1000" transfer
+  line client "mariadb client running the per-row dump (again, as the base of the next line)"
+  line client1000 "mariadb client running the --rows-per-insert 1000 dump" client
+  echo
+  echo "Aims: the transfer at most 0.80x the client; with 1,000 rows to an INSERT at most 0.33x" \
+       "the per-row transfer; the client's load of the 1,000-row dump at most 0.20x its load of" \
+       "the per-row dump. CHECKSUM TABLE of all ${#checksums[@]} loaded tables:" \
+       "$([ "$same_checksums" = 1 ] && echo "equal (${checksums[0]})" || echo "NOT EQUAL")."
 else
   echo
   echo "Server runs left out: no private server (they run under \`make bench\`)."

@@ -12,7 +12,7 @@ packages=(
   libmariadb-dev mariadb-server mariadb-client
   libxlsxwriter-dev libspreadsheet-writeexcel-perl libole-storage-lite-perl
   libgtest-dev libgmock-dev libbenchmark-dev nlohmann-json3-dev
-  fonts-wine fonts-dejavu-extra unzip time
+  fonts-wine fonts-dejavu-extra unzip time openssl
   librsvg2-bin desktop-file-utils appstream man-db groff-base file dpkg-dev bash-completion
 )
 

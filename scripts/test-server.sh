@@ -6,7 +6,8 @@
 #   test-server.sh start [DIR]      install a fresh data directory in DIR and start the server
 #   test-server.sh stop [DIR]       stop the server started in DIR (by its pid)
 #   test-server.sh env [DIR]        print the export lines of its coordinates:
-#                                   TABROVIA_TEST_MYSQL_HOST, _PORT, _USER, _PASSWORD, _SOCKET
+#                                   TABROVIA_TEST_MYSQL_HOST, _PORT, _USER, _PASSWORD, _SOCKET,
+#                                   and _SSL_CA, the CA that signed its TLS certificate
 #   test-server.sh run [DIR] -- COMMAND...
 #                                   start, run COMMAND with the coordinates exported, stop
 #                                   (also when COMMAND fails or is interrupted); COMMAND's status
@@ -39,6 +40,24 @@ server_pid() {
   # A pid file left by a server that died may name an unrelated process by now.
   tr '\0' ' ' <"/proc/$pid/cmdline" 2>/dev/null | grep -q "mariadbd.*--pid-file=$pidfile" || return 1
   echo "$pid"
+}
+
+# A CA and a server certificate signed by it, for 127.0.0.1 and localhost, made afresh for
+# each start so that the TLS tests verify a chain they did not have before.
+make_certificates() {
+  local tls=$dir/tls
+  rm -rf "$tls"
+  mkdir -p "$tls"
+  (
+    cd "$tls"
+    openssl req -x509 -newkey rsa:2048 -nodes -days 2 -subj "/CN=Tabrovia test CA" \
+      -keyout ca-key.pem -out ca.pem
+    openssl req -newkey rsa:2048 -nodes -subj "/CN=127.0.0.1" \
+      -keyout server-key.pem -out server.csr
+    printf 'subjectAltName=IP:127.0.0.1,DNS:localhost\n' >san.ext
+    openssl x509 -req -in server.csr -CA ca.pem -CAkey ca-key.pem -CAcreateserial -days 2 \
+      -extfile san.ext -out server-cert.pem
+  ) >"$dir/tls.log" 2>&1 || { echo "test-server: openssl failed" >&2; cat "$dir/tls.log" >&2; return 1; }
 }
 
 show_log() {
@@ -97,6 +116,7 @@ start_server() {
     return 1
   fi
 
+  make_certificates || return 1
   local port pid attempt
   for attempt in 1 2 3 4 5; do
     port=$(( 20000 + RANDOM % 40000 ))
@@ -105,6 +125,8 @@ start_server() {
       --pid-file="$pidfile" --port="$port" --bind-address=127.0.0.1 --skip-name-resolve \
       --log-error="$log" --skip-log-bin --innodb-buffer-pool-size=64M \
       --character-set-server=utf8mb4 --collation-server=utf8mb4_general_ci \
+      --ssl-ca="$dir/tls/ca.pem" --ssl-cert="$dir/tls/server-cert.pem" \
+      --ssl-key="$dir/tls/server-key.pem" \
       </dev/null >>"$log" 2>&1 &
     pid=$!
     if wait_ready "$pid"; then
@@ -145,6 +167,7 @@ export TABROVIA_TEST_MYSQL_PORT=$port
 export TABROVIA_TEST_MYSQL_USER=root
 export TABROVIA_TEST_MYSQL_PASSWORD=$password
 export TABROVIA_TEST_MYSQL_SOCKET=$socket
+export TABROVIA_TEST_MYSQL_SSL_CA=$dir/tls/ca.pem
 ENV
   )
   echo "test-server: MariaDB running on 127.0.0.1:$port (pid $(cat "$pidfile"), data in $dir)" >&2

@@ -49,7 +49,10 @@ std::optional<test_server> test_server::from_environment() {
     const char* user = env("TABROVIA_TEST_MYSQL_USER");
     const char* password = std::getenv("TABROVIA_TEST_MYSQL_PASSWORD");
     if (!host || !port || !user || !password) return std::nullopt;
-    return test_server{host, std::atoi(port), user, password};
+    const char* socket = env("TABROVIA_TEST_MYSQL_SOCKET");
+    const char* ssl_ca = env("TABROVIA_TEST_MYSQL_SSL_CA");
+    return test_server{host, std::atoi(port), user, password, socket ? socket : "",
+                       ssl_ca ? ssl_ca : ""};
 }
 
 void test_server::connect(mysql_connection& con) const {

@@ -1,6 +1,6 @@
 #pragma once
 // The private MariaDB server that `make test` starts (scripts/test-server.sh): its coordinates
-// come from TABROVIA_TEST_MYSQL_HOST, _PORT, _USER and _PASSWORD. Tests that need it derive
+// come from TABROVIA_TEST_MYSQL_HOST, _PORT, _USER and _PASSWORD (and _SOCKET and _SSL_CA). Tests that need it derive
 // from server_test (or use it with TEST_F); they skip, saying why, when the variables are
 // absent, as when ctest is run by hand without the server.
 
@@ -19,6 +19,8 @@ struct test_server {
     int port = 0;
     std::string user;
     std::string password;
+    std::string socket;  // its Unix socket, empty when not known
+    std::string ssl_ca;  // the CA that signed its TLS certificate, empty when not known
 
     // The coordinates from the environment, or nothing when they are not all set.
     static std::optional<test_server> from_environment();

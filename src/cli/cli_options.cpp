@@ -27,9 +27,22 @@ const char* usage_text() {
            "                             send the statements to that server instead (port"
            " default 3306,\n"
            "                             user root); the password comes from TABROVIA_PASSWORD,"
-           " or is\n"
-           "                             asked for on the terminal\n"
-           "  -q, --quiet                no progress bar\n"
+           " the\n"
+           "                             option files, or is asked for on the terminal\n"
+           "  --socket PATH              reach a local server by its socket instead of TCP\n"
+           "  --ssl-mode MODE            DISABLED, PREFERRED (default), REQUIRED, VERIFY_CA or"
+           " VERIFY_IDENTITY\n"
+           "  --ssl-ca FILE --ssl-cert FILE --ssl-key FILE\n"
+           "                             the CA to verify the server with; the client's"
+           " certificate and key\n"
+           "  --timeout SECONDS          give up on a server that does not answer for this"
+           " long (default 120)\n"
+           "  --rows-per-insert N        up to N rows in one INSERT (default 1)\n"
+           "  --if-exists fail|replace|append\n"
+           "                             an existing table: refuse it (default), drop and make"
+           " it anew,\n"
+           "                             or add the rows to it\n"
+           "  -q, --quiet                no progress bar and no closing summary line\n"
            "  -h, --help                 print this text and exit\n"
            "  -V, --version              print the version and exit\n"
            "Long options may be shortened to any unambiguous prefix. -h is help, never a host.\n";
@@ -76,6 +89,30 @@ server_options& server_of(cli_options& options) {
     return *options.server;
 }
 
+// A whole number from `low` to `high`, read as the port is.
+int bounded_number(const std::string& option, const std::string& text, int low, int high) {
+    const std::optional<std::int32_t> n = read_whole_number(text);
+    if (!n || *n < low || *n > high)
+        throw usage_error(option + " takes a number from " + std::to_string(low) + " to " +
+                          std::to_string(high) + ", not \"" + text + "\"");
+    return *n;
+}
+
+if_exists parse_if_exists(const std::string& text) {
+    if (text == "fail") return if_exists::fail;
+    if (text == "replace") return if_exists::replace;
+    if (text == "append") return if_exists::append;
+    throw usage_error("--if-exists takes fail, replace or append, not \"" + text + "\"");
+}
+
+ssl_mode parse_ssl_mode_option(const std::string& text) {
+    ssl_mode mode;
+    if (!parse_ssl_mode(text, mode))
+        throw usage_error("--ssl-mode takes DISABLED, PREFERRED, REQUIRED, VERIFY_CA or "
+                          "VERIFY_IDENTITY, not \"" + text + "\"");
+    return mode;
+}
+
 // Long options without a short form are told apart by values past any character.
 enum long_only : int {
     opt_list_sheets = 256,
@@ -89,6 +126,14 @@ enum long_only : int {
     opt_port,
     opt_user,
     opt_database,
+    opt_socket,
+    opt_ssl_mode,
+    opt_ssl_ca,
+    opt_ssl_cert,
+    opt_ssl_key,
+    opt_timeout,
+    opt_rows_per_insert,
+    opt_if_exists,
 };
 
 constexpr option long_options[] = {
@@ -104,6 +149,14 @@ constexpr option long_options[] = {
     {"port", required_argument, nullptr, opt_port},
     {"user", required_argument, nullptr, opt_user},
     {"database", required_argument, nullptr, opt_database},
+    {"socket", required_argument, nullptr, opt_socket},
+    {"ssl-mode", required_argument, nullptr, opt_ssl_mode},
+    {"ssl-ca", required_argument, nullptr, opt_ssl_ca},
+    {"ssl-cert", required_argument, nullptr, opt_ssl_cert},
+    {"ssl-key", required_argument, nullptr, opt_ssl_key},
+    {"timeout", required_argument, nullptr, opt_timeout},
+    {"rows-per-insert", required_argument, nullptr, opt_rows_per_insert},
+    {"if-exists", required_argument, nullptr, opt_if_exists},
     {"quiet", no_argument, nullptr, 'q'},
     {"help", no_argument, nullptr, 'h'},
     {"version", no_argument, nullptr, 'V'},
@@ -172,6 +225,19 @@ cli_options parse_cli_options(int argc, char* argv[]) {
         case opt_user: server_of(options).user = value; break;
         case opt_database: server_of(options).database = value; break;
         case opt_port: server_of(options).port = parse_port(value); break;
+        case opt_socket: server_of(options).connection.socket = value; break;
+        case opt_ssl_mode: server_of(options).connection.ssl = parse_ssl_mode_option(value); break;
+        case opt_ssl_ca: server_of(options).connection.ssl_ca = value; break;
+        case opt_ssl_cert: server_of(options).connection.ssl_cert = value; break;
+        case opt_ssl_key: server_of(options).connection.ssl_key = value; break;
+        case opt_timeout:
+            server_of(options).connection.timeout_seconds =
+                static_cast<unsigned>(bounded_number("--timeout", value, 1, 24 * 3600));
+            break;
+        case opt_rows_per_insert:
+            options.run.rows_per_insert = bounded_number("--rows-per-insert", value, 1, 1000000);
+            break;
+        case opt_if_exists: options.run.existing_table = parse_if_exists(value); break;
         case ':': throw usage_error(option_name(optopt) + " needs a value");
         default: throw usage_error(refused_option(argv[optind - 1], optopt));
         }
@@ -187,10 +253,13 @@ cli_options parse_cli_options(int argc, char* argv[]) {
 
     if (options.workbook.empty()) throw usage_error("no workbook given");
     if (options.server) {
-        if (options.server->host.empty())
-            throw usage_error("--port, --user and --database go with --host H");
-        if (options.server->database.empty()) throw usage_error("--host needs --database");
+        if (options.server->database.empty())
+            throw usage_error("the server options need --database D");
         if (options.output) throw usage_error("give either --output or --host, not both");
+        if (!options.server->host.empty() && !options.server->connection.socket.empty())
+            throw usage_error("give either --host or --socket, not both");
+        // The command line's server is reached as given; the option files fill in the rest.
+        options.server->connection.read_option_files = true;
     }
     const bool converts = !options.list_sheets && !options.show_fields;
     if (converts && !options.output && !options.server)

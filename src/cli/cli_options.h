@@ -6,6 +6,9 @@
 #include <string>
 #include <vector>
 
+#include "engines/mysql/connection_options.h"
+#include "funcs/export_settings.h"
+
 namespace tabrovia {
 
 // A command line that can't be understood; main prints the message and a pointer to --help
@@ -23,11 +26,14 @@ struct field_edit_option {
     std::optional<std::string> length;  // typed only when given, even when given empty
 };
 
+// What is not given stays empty (port 0): the [client] group of the user's option files
+// fills it in, else the client library's defaults (root for the user).
 struct server_options {
     std::string host;
-    int port = 3306;
-    std::string user = "root";
+    int port = 0;
+    std::string user;
     std::string database;
+    connection_options connection;
 };
 
 struct cli_options {
@@ -41,6 +47,7 @@ struct cli_options {
     std::string prefix;
     std::optional<std::string> output;     // the dump file
     std::optional<server_options> server;  // send to a server instead
+    export_settings run;
     bool quiet = false;
     bool help = false;
     bool version = false;

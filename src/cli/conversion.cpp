@@ -1,12 +1,14 @@
 #include "conversion.h"
 
+#include <chrono>
 #include <cstdio>
 #include <memory>
 #include <stdexcept>
 
 #include "field_edits.h"
 #include "funcs/myfuns.h"
-#include "password_prompt.h"
+#include "interrupt_watch.h"
+#include "run_report.h"
 #include "server_target.h"
 
 namespace tabrovia {
@@ -55,8 +57,10 @@ bool dump_table_name_ok(main_window_values& window, const std::string& table) {
 
 }  // namespace
 
-int convert(const cli_options& options, terminal_window_values& window) {
+int convert(const cli_options& options, terminal_window_values& window,
+            const interrupt_watch& signals) {
     window.workbook_path = options.workbook;
+    window.export_options = options.run;
     window.names_in_first_row = options.names;
     window.table_name = options.table;
     window.prefix = options.prefix;
@@ -70,11 +74,10 @@ int convert(const cli_options& options, terminal_window_values& window) {
     };
     myfuns funs(window, open_once);
 
-    // The password is asked for before the sheet is read: reading a large sheet takes
-    // seconds, and the prompt should not wait for it.
+    // The server is reached, and the password asked for when one is needed, before the sheet
+    // is read: reading a large sheet takes seconds, and the prompt should not wait for it.
     const bool to_server = options.server && !options.list_sheets && !options.show_fields;
-    const std::string password =
-        to_server ? server_password(options.server->user, options.server->host) : std::string();
+    if (to_server) connect_server(window, *options.server, signals);
 
     sheet_list sheets;
     funs.loadsheets(options.workbook, sheets);
@@ -92,6 +95,9 @@ int convert(const cli_options& options, terminal_window_values& window) {
         return 0;
     }
 
+    const auto started = std::chrono::steady_clock::now();
+    // From here a signal ends the run between statements, so that it can say what it left.
+    const interrupt_watch::deferral noted(signals);
     if (options.output) {
         if (!dump_table_name_ok(window, window.table_name)) return 1;
         window.table_name = myfuns::spchar_filter(window.table_name);
@@ -99,13 +105,16 @@ int convert(const cli_options& options, terminal_window_values& window) {
     } else {
         // The server road tests the table name only for existence, after the filter.
         window.table_name = myfuns::spchar_filter(window.table_name);
-        const server_options& server = *options.server;
-        if (!prepare_server(window, server, password, window.table_name))
+        if (!prepare_server(window, *options.server, options.run.existing_table,
+                            window.table_name))
             return 1;
         funs.start_transfer(sheets);
     }
     // A run reports a workbook it could not open as a notice, then completes.
-    return window.notice_count() == 0 ? 0 : 1;
+    if (window.notice_count() != 0) return 1;
+    if (!options.quiet)
+        window.say(success_line(options, window, std::chrono::steady_clock::now() - started));
+    return 0;
 }
 
 }  // namespace tabrovia

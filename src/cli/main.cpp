@@ -7,10 +7,13 @@
 #include <cstdio>
 #include <exception>
 
-#include "error_location.h"
 #include "cli_options.h"
 #include "conversion.h"
+#include "error_location.h"
+#include "funcs/statement_batches.h"
 #include "funcs/version_text.h"
+#include "interrupt_watch.h"
+#include "run_report.h"
 #include "terminal_window_values.h"
 
 int main(int argc, char* argv[]) {
@@ -31,18 +34,29 @@ int main(int argc, char* argv[]) {
         return 0;
     }
 
+    // Before any thread starts: they all leave the signals to the watch.
+    const interrupt_watch signals;
     // With "-o -" on a terminal, the script itself fills the screen: a bar would tear it.
     const bool script_on_terminal = options.output == "-" && ::isatty(STDOUT_FILENO) == 1;
     const bool show_progress =
         !options.quiet && ::isatty(STDERR_FILENO) == 1 && !script_on_terminal;
-    terminal_window_values window(show_progress ? stderr : nullptr);
+    terminal_window_values window(show_progress ? stderr : nullptr, signals);
     int status = 1;
     try {
-        status = convert(options, window);
+        status = convert(options, window, signals);
+    } catch (const run_interrupted& e) {
+        window.message(e.what());
+        status = 128 + e.signal;
     } catch (const conversion_error& e) {
+        window.message(e.what(), error_location(e));
+    } catch (const statement_refused& e) {
         window.message(e.what(), error_location(e));
     } catch (const std::exception& e) {
         window.message(e.what());
+    }
+    if (status != 0) {
+        if (const std::string left = rows_left_line(options, window); !left.empty())
+            window.say(left);
     }
     if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
         window.message("could not write to standard output");

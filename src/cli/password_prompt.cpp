@@ -1,13 +1,15 @@
 #include "password_prompt.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <termios.h>
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdlib>
 #include <cstring>
 #include <stdexcept>
+
+#include "interrupt_watch.h"
 
 namespace tabrovia {
 
@@ -63,16 +65,26 @@ void write_all(int fd, const std::string& text) {
 
 }  // namespace
 
-std::string server_password(const std::string& user, const std::string& host) {
-    if (const char* env = std::getenv("TABROVIA_PASSWORD")) return env;
-
+std::string typed_password(const std::string& user, const std::string& where,
+                           const interrupt_watch& signals) {
+    const interrupt_watch::deferral noted(signals);
     terminal tty;
     std::string password;
     {
         // Echo goes off before the prompt shows, so that nothing typed at once is echoed.
         echo_off guard(tty.fd());
-        write_all(tty.fd(), "Password for " + user + "@" + host + ": ");
+        write_all(tty.fd(), "Password for " + user + "@" + where + ": ");
         for (char c;;) {
+            // Ctrl-C is taken by the signal watch: look for it between short waits, and leave
+            // with the echo restored (the guard) and the cursor on a fresh line.
+            pollfd ready{tty.fd(), POLLIN, 0};
+            if (::poll(&ready, 1, 100) == 0) {
+                if (signals.received()) {
+                    write_all(tty.fd(), "\n");
+                    signals.check();
+                }
+                continue;
+            }
             const ssize_t n = ::read(tty.fd(), &c, 1);
             if (n < 0 && errno == EINTR) continue;
             if (n <= 0 || c == '\n' || c == '\r') break;

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "interrupt_watch.h"
+
 namespace tabrovia {
 
 read_meter& terminal_window_values::show_reading() {
@@ -19,6 +21,14 @@ void terminal_window_values::set_gauge_position(int position) {
     bar_.update(std::max(position - gauge_min - names_rows(), 0));
 }
 
+void terminal_window_values::rows_done(int rows, int of) {
+    plain_window_values::rows_done(rows, of);
+    rows_begun_ = true;
+}
+
+// A terminal's pending message is a signal: the run ends here, between statements or batches.
+void terminal_window_values::process_pending_messages() { signals_.check(); }
+
 void terminal_window_values::notice(const std::string& text) {
     plain_window_values::notice(text);
     message(text);
@@ -30,6 +40,15 @@ void terminal_window_values::message(const std::string& text, const std::string&
     if (!where.empty()) line += ", " + where;
     line += ": " + text + "\n";
     std::fputs(line.c_str(), stderr);
+}
+
+}  // namespace tabrovia
+
+namespace tabrovia {
+
+void terminal_window_values::say(const std::string& line) {
+    bar_.end_line();
+    std::fputs((line + "\n").c_str(), stderr);
 }
 
 }  // namespace tabrovia

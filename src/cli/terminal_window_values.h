@@ -10,10 +10,14 @@
 
 namespace tabrovia {
 
+class interrupt_watch;
+
 class terminal_window_values : public plain_window_values {
 public:
-    // `progress_out` is where the progress bar goes, or null for none.
-    explicit terminal_window_values(std::FILE* progress_out) : bar_(progress_out) {}
+    // `progress_out` is where the progress bar goes, or null for none. A signal that
+    // `signals` notes ends a run where it takes its pending messages.
+    terminal_window_values(std::FILE* progress_out, const interrupt_watch& signals)
+        : bar_(progress_out), signals_(signals) {}
 
     // Shows the reading of the worksheet on the bar from now until the rows start; the
     // workbook being opened reports its reading to the meter returned.
@@ -23,6 +27,8 @@ public:
     // when there is one, is left out of both its counts.
     void set_gauge_range(int minimum, int maximum) override;
     void set_gauge_position(int position) override;
+    void rows_done(int rows, int of) override;
+    void process_pending_messages() override;
     void notice(const std::string& text) override;
 
     // Ends the progress line, so that what is printed next starts on a line of its own.
@@ -31,6 +37,14 @@ public:
     // Prints `text` on standard error after the workbook's name (and `where`, such as a sheet
     // and cell, when not empty).
     void message(const std::string& text, const std::string& where = {});
+    // Prints `line` on standard error as it is.
+    void say(const std::string& line);
+
+    // The rows a table to append to held before the run.
+    long long rows_before_run = 0;
+
+    // Whether a run has begun on its rows: the table or the file holds its start then.
+    bool rows_begun() const { return rows_begun_; }
 
     // How many notices the conversion functions have shown so far. A run reports a workbook
     // it could not open as a notice and then returns normally; this tells that it failed.
@@ -41,6 +55,8 @@ private:
 
     read_meter meter_;
     progress_bar bar_;
+    const interrupt_watch& signals_;
+    bool rows_begun_ = false;
 };
 
 }  // namespace tabrovia

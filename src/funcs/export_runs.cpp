@@ -1,18 +1,24 @@
-// The two export runs: the chosen worksheet as one CREATE TABLE and one INSERT per row with
-// data, appended to the dump file or executed on the server as each one is complete.
+// The two export runs: the chosen worksheet as one CREATE TABLE and its INSERTs, one per row
+// with data or a few rows to one, appended to the dump file as each one is complete or sent
+// to the server many to a round trip.
 
 #include <cstddef>
 #include <exception>
 #include <memory>
 #include <optional>
 #include <string>
+#include <stdexcept>
 #include <string_view>
+#include <vector>
 
 #include "../engines/mysql/mysql_connection.h"
+#include "cell_text.h"
 #include "myfuns.h"
 #include "row_statements.h"
 #include "selected_sheet.h"
 #include "sql_dump_file.h"
+#include "statement_batches.h"
+#include "statement_texts.h"
 
 namespace tabrovia {
 
@@ -45,47 +51,122 @@ std::optional<open_sheet> open_or_report(main_window_values& window, const sheet
     }
 }
 
-// The row loop: one INSERT for each row of the used range that holds data, handed to
-// `deliver` as soon as it is complete, then the gauge moves and the window takes its pending
-// messages. Rows and columns count from the used range's top-left cell.
+// The first row of the used range that holds data rather than the column names.
+int first_data_row(const main_window_values& window) { return window.chk_names() ? 2 : 1; }
+
+// Counts the data rows as they reach the file or the table, for the window.
+class row_tally {
+public:
+    row_tally(main_window_values& window, const open_sheet& sheet)
+        : window_(window), of_(sheet.range.rows - first_data_row(window) + 1) {
+        window_.rows_done(0, of_);
+    }
+    // The rows of `statement` have taken effect: the count and the gauge move.
+    void done(const row_statement& statement) {
+        done_ += statement.rows;
+        window_.rows_done(done_, of_);
+        window_.set_gauge_position(statement.last_row);
+    }
+
+private:
+    main_window_values& window_;
+    int of_;
+    int done_ = 0;
+};
+
+// The row loop: the INSERTs of the rows of the used range that hold data, each handed to
+// `deliver` as soon as it is complete. Rows and columns count from the used range's top-left
+// cell.
 template <class Deliver>
 void export_rows(main_window_values& window, open_sheet& sheet, Deliver&& deliver) {
     window.set_gauge_range(0, sheet.range.rows);
     window.set_gauge_position(0);
-    row_statements statements(*sheet.book, sheet.name, sheet.range, window.chk_names() ? 2 : 1,
-                              window.sql_table_name(), locale_format::user_default());
-    while (const std::optional<row_statement> statement = statements.next()) {
-        deliver(statement->text);
-        window.set_gauge_position(statement->row);
-        window.process_pending_messages();
+    row_statements statements(*sheet.book, sheet.name, sheet.range, first_data_row(window),
+                              window.sql_table_name(), locale_format::user_default(),
+                              window.settings().rows_per_insert);
+    while (const std::optional<row_statement> statement = statements.next()) deliver(*statement);
+}
+
+// Under STRICT_TRANS_TABLES a MyISAM table takes a too long or wrong value in the second or a
+// later row of an INSERT cut or changed, with a warning only, where the same row alone is
+// refused. Strict for every table, such a row is refused in any place of the statement.
+constexpr std::string_view strict_for_every_row =
+    "SET SESSION sql_mode = IF(FIND_IN_SET('STRICT_TRANS_TABLES', @@SESSION.sql_mode) > 0, "
+    "CONCAT(@@SESSION.sql_mode, ',STRICT_ALL_TABLES'), @@SESSION.sql_mode)";
+
+// The statements that come before the rows, as the settings ask for an existing table.
+std::vector<std::string> table_statements(const myfuns& funs, main_window_values& window) {
+    switch (window.settings().existing_table) {
+    case if_exists::append: return {};
+    case if_exists::replace: return {drop_table_text(window.sql_table_name()), funs.get_table()};
+    case if_exists::fail: break;
     }
+    return {funs.get_table()};
+}
+
+// Appending needs a table of as many columns as there are field rows: the values go in by
+// position.
+void check_append_target(mysql_connection& con, main_window_values& window) {
+    const std::size_t columns = con.first_column(show_columns_text(window.sql_table_name())).size();
+    const std::size_t fields = window.grid().rows.size();
+    if (columns != fields)
+        throw std::runtime_error("The table `" + window.sql_table_name() + "` has " +
+                                 std::to_string(columns) + " column" + (columns == 1 ? "" : "s") +
+                                 " but there are " + std::to_string(fields) + " field row" +
+                                 (fields == 1 ? "" : "s") + "; nothing was sent");
 }
 
 }  // namespace
 
 void myfuns::dump_file(const std::string& filename, const sheet_list& sheets) {
     sql_dump_file file(filename);
-    file.append(get_table());
+    for (const std::string& statement : table_statements(*this, window_)) file.append(statement);
     auto sheet = open_or_report(window_, open_sheet_, sheets);
     if (!sheet) {
         // What the user is left with: the byte-order mark and the CREATE TABLE text.
         file.close();
         return;
     }
-    export_rows(window_, *sheet, [&](std::string_view statement) { file.append(statement); });
+    row_tally tally(window_, *sheet);
+    export_rows(window_, *sheet, [&](const row_statement& statement) {
+        file.append(statement.text);
+        tally.done(statement);
+        window_.process_pending_messages();
+    });
     file.close();
 }
 
 void myfuns::start_transfer(const sheet_list& sheets) {
     mysql_connection& con = window_.con1();
+    if (window_.settings().existing_table == if_exists::append) check_append_target(con, window_);
     // The table exists on the server before anything is read from the workbook; a failure of
     // the opening phase leaves it there, empty.
-    con.exec_sql(get_table());
+    for (const std::string& statement : table_statements(*this, window_)) con.exec_sql(statement);
     auto sheet = open_or_report(window_, open_sheet_, sheets);
     if (!sheet) return;
+    if (window_.settings().rows_per_insert > 1) con.exec_sql(strict_for_every_row);
     // Each statement takes effect on its own: no transaction, so the rows delivered before a
     // refused one stay in the table.
-    export_rows(window_, *sheet, [&](std::string_view statement) { con.exec_sql(statement); });
+    row_tally tally(window_, *sheet);
+    statement_batches batches(con, [&](const row_statement& done) { tally.done(done); });
+    try {
+        try {
+            export_rows(window_, *sheet, [&](const row_statement& statement) {
+                if (batches.add(statement)) window_.process_pending_messages();
+            });
+        } catch (const conversion_error&) {
+            // The rows gathered before a row that could not be made go out before its error.
+            batches.flush();
+            throw;
+        }
+        if (batches.flush()) window_.process_pending_messages();
+    } catch (statement_refused& e) {
+        // Front ends name the rows by their place on the sheet.
+        e.sheet = sheet->name;
+        e.first_row += sheet->range.first_row - 1;
+        e.last_row += sheet->range.first_row - 1;
+        throw;
+    }
 }
 
 }  // namespace tabrovia

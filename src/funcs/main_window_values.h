@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "export_settings.h"
 #include "field_grid.h"
 
 namespace tabrovia {
@@ -20,13 +21,20 @@ public:
     virtual std::string edit_prefix() const = 0;     // the field name prefix
     virtual const FieldGrid& grid() const = 0;
     virtual mysql_connection& con1() = 0;
+    // How the rows are grouped and what becomes of an existing table; the wizard's window
+    // takes the defaults.
+    virtual export_settings settings() const { return {}; }
 
     // The progress gauge.
     virtual void set_gauge_range(int minimum, int maximum) = 0;
     virtual void set_gauge_position(int position) = 0;
 
+    // How many data rows have reached the file or the table so far, of the rows that the
+    // sheet's used range offers below the names; called as each statement is done.
+    virtual void rows_done(int /*rows*/, int /*of*/) {}
+
     // Lets the window handle its pending events (input, repainting); called after each
-    // delivered row of an export.
+    // delivered statement of a dump, and after each batch of a transfer.
     virtual void process_pending_messages() = 0;
 
     // A modal message box with one OK button, titled with the application title.

@@ -17,6 +17,8 @@ public:
     std::string prefix;
     FieldGrid fields;
     mysql_connection connection;
+    export_settings export_options;
+    int rows_delivered = 0, rows_offered = 0;
     int gauge_min = 0, gauge_max = 100, gauge_position = 0;
     std::vector<std::string> notices;
 
@@ -26,11 +28,16 @@ public:
     std::string edit_prefix() const override { return prefix; }
     const FieldGrid& grid() const override { return fields; }
     mysql_connection& con1() override { return connection; }
+    export_settings settings() const override { return export_options; }
     void set_gauge_range(int minimum, int maximum) override {
         gauge_min = minimum;
         gauge_max = maximum;
     }
     void set_gauge_position(int position) override { gauge_position = position; }
+    void rows_done(int rows, int of) override {
+        rows_delivered = rows;
+        rows_offered = of;
+    }
     void process_pending_messages() override {}
     void notice(const std::string& text) override { notices.push_back(text); }
 };

@@ -17,9 +17,10 @@ constexpr std::size_t max_ready = 2;
 }  // namespace
 
 row_statements::row_statements(workbook& book, std::string sheet_name, const used_range& range,
-                               int first_row, std::string table, const locale_format& loc)
+                               int first_row, std::string table, const locale_format& loc,
+                               int rows_per_insert)
     : book_(book), sheet_name_(std::move(sheet_name)), range_(range), first_row_(first_row),
-      table_(std::move(table)), loc_(loc),
+      table_(std::move(table)), loc_(loc), rows_per_insert_(rows_per_insert),
       thread_([this](std::stop_token stop) { make(stop); }) {}
 
 void row_statements::make(std::stop_token stop) {
@@ -91,38 +92,67 @@ bool row_statements::hand_over(std::stop_token stop, batch& filling) {
     return true;
 }
 
-std::optional<row_statement> row_statements::next() {
-    if (taken_ == taking_.rows.size()) {
-        {
-            std::unique_lock lock(mutex_);
-            taking_.rows.clear();
-            taking_.texts.clear();
-            taking_.ends.clear();
-            spare_.push_back(std::move(taking_));
-            taken_ = 0;
-            changed_.wait(lock, [&] { return !ready_.empty() || made_all_; });
-            if (ready_.empty()) {
-                if (error_) std::rethrow_exception(std::exchange(error_, nullptr));
-                taking_ = batch{};
-                return std::nullopt;
-            }
-            taking_ = std::move(ready_.front());
-            ready_.pop_front();
+// Gives `taking_` the next made batch; false after the last, keeping an error that ended the
+// rows for next() to throw once the rows before it are out.
+bool row_statements::take_batch() {
+    {
+        std::unique_lock lock(mutex_);
+        taking_.rows.clear();
+        taking_.texts.clear();
+        taking_.ends.clear();
+        spare_.push_back(std::move(taking_));
+        taken_ = 0;
+        changed_.wait(lock, [&] { return !ready_.empty() || made_all_; });
+        if (ready_.empty()) {
+            if (error_) taken_error_ = std::exchange(error_, nullptr);
+            taking_ = batch{};
+            return false;
         }
-        changed_.notify_all();
+        taking_ = std::move(ready_.front());
+        ready_.pop_front();
     }
+    changed_.notify_all();
+    return true;
+}
+
+// Appends the values of the row at `taken_` to the statement.
+void row_statements::append_row_values() {
     const auto cols = static_cast<std::size_t>(range_.cols);
     const std::size_t first_cell = taken_ * cols;
     std::size_t start = first_cell == 0 ? 0 : taking_.ends[first_cell - 1];
-    begin_insert(statement_, table_);
     for (std::size_t k = 0; k < cols; ++k) {
         const std::size_t end = taking_.ends[first_cell + k];
         append_insert_value(statement_, std::string_view(taking_.texts).substr(start, end - start),
                             k == 0);
         start = end;
     }
+}
+
+std::optional<row_statement> row_statements::next() {
+    row_statement out{0, 0, 0, {}};
+    begin_insert(statement_, table_);
+    while (out.rows < rows_per_insert_) {
+        if (taken_ == taking_.rows.size() && !take_batch()) break;
+        const std::size_t before = statement_.size();
+        if (out.rows > 0) next_insert_row(statement_);
+        append_row_values();
+        // A row that would carry the statement, with its closing " );", past the limit starts
+        // the next one instead.
+        if (out.rows > 0 && statement_.size() + 3 > max_statement_bytes) {
+            statement_.resize(before);
+            break;
+        }
+        const int row = taking_.rows[taken_++];
+        if (out.rows++ == 0) out.first_row = row;
+        out.last_row = row;
+    }
+    if (out.rows == 0) {
+        if (taken_error_) std::rethrow_exception(std::exchange(taken_error_, nullptr));
+        return std::nullopt;
+    }
     end_insert(statement_);
-    return row_statement{taking_.rows[taken_++], statement_};
+    out.text = statement_;
+    return out;
 }
 
 }  // namespace tabrovia

@@ -1,5 +1,6 @@
 #pragma once
-// The INSERT texts of a worksheet's rows with data. The cells are read and turned into text on
+// The INSERT texts of a worksheet's rows with data, one row or a few to a statement. The cells
+// are read and turned into text on
 // a thread of their own a little ahead of delivery, so that this overlaps with writing or
 // sending the rows before; each statement is put together as it is taken. They come out in
 // row order; an error that making a row raised comes out after every row before it, as if the
@@ -23,25 +24,32 @@
 
 namespace tabrovia {
 
+// A statement's text grows past this only for a single row that is larger: servers refuse
+// packets beyond max_allowed_packet, whose default is well above it.
+constexpr std::size_t max_statement_bytes = std::size_t{1} << 20;
+
 struct row_statement {
-    int row;  // counted from the used range's first row
+    int first_row;  // counted from the used range's first row
+    int last_row;
+    int rows;  // rows with data in the statement
     std::string_view text;
 };
 
 class row_statements {
 public:
     // Starts making the statements of rows `first_row` to the last of `range`, of the active
-    // worksheet of `book` (named `sheet_name` in errors), into table `table`. Nothing else may
-    // use `book` until this is gone.
+    // worksheet of `book` (named `sheet_name` in errors), into table `table`, up to
+    // `rows_per_insert` rows to a statement. Nothing else may use `book` until this is gone.
     row_statements(workbook& book, std::string sheet_name, const used_range& range, int first_row,
-                   std::string table, const locale_format& loc);
+                   std::string table, const locale_format& loc, int rows_per_insert = 1);
     // Stops making rows, wherever it is.
     ~row_statements() = default;
     row_statements(const row_statements&) = delete;
     row_statements& operator=(const row_statements&) = delete;
 
-    // The next row's statement, or none after the last; the text stays valid until the next
-    // call. Throws what making a row threw (a conversion_error names its cell), once the rows
+    // The next statement, or none after the last; the text stays valid until the next call.
+    // It holds up to rows_per_insert rows, fewer where more would pass max_statement_bytes.
+    // Throws what making a row threw (a conversion_error names its cell), once the rows
     // before it have been taken.
     std::optional<row_statement> next();
 
@@ -56,6 +64,8 @@ private:
     void make(std::stop_token stop);
     void make_rows(std::stop_token stop, batch& filling);
     bool hand_over(std::stop_token stop, batch& filling);
+    bool take_batch();
+    void append_row_values();
 
     workbook& book_;
     std::string sheet_name_;
@@ -63,6 +73,7 @@ private:
     int first_row_;
     std::string table_;
     const locale_format& loc_;
+    int rows_per_insert_;
 
     std::mutex mutex_;
     std::condition_variable_any changed_;
@@ -73,6 +84,7 @@ private:
 
     batch taking_;  // the batch whose rows next() hands out
     std::size_t taken_ = 0;
+    std::exception_ptr taken_error_;  // an error that ended the rows, thrown once they are out
     std::string statement_;
 
     std::jthread thread_;  // last: started once everything it uses exists

@@ -83,7 +83,28 @@ void append_insert_value(std::string& out, std::string_view cell_text, bool firs
     out += '\'';
 }
 
+void next_insert_row(std::string& out) { out += " ),("; }
+
 void end_insert(std::string& out) { out += " );"; }
+
+std::string drop_table_text(const std::string& table) {
+    std::string out = "DROP TABLE IF EXISTS ";
+    append_quoted_name(out, table);
+    out += ';';
+    return out;
+}
+
+std::string count_rows_text(const std::string& table) {
+    std::string out = "SELECT COUNT(*) FROM ";
+    append_quoted_name(out, table);
+    return out;
+}
+
+std::string show_columns_text(const std::string& table) {
+    std::string out = "SHOW COLUMNS FROM ";
+    append_quoted_name(out, table);
+    return out;
+}
 
 void append_escaped(std::string& out, std::string_view s) {
     // Runs without a special character are copied whole; most cells hold none, so the scan

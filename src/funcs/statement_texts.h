@@ -15,10 +15,19 @@ std::string create_table_text(const std::string& table, const std::string& prefi
 
 // An INSERT text is built as: begin_insert, then append_insert_value for each column in order,
 // then end_insert. begin_insert starts `out` afresh, keeping its capacity for the next row.
-// Table names stand in backquotes in both statements.
+// An INSERT of several rows has next_insert_row between one row's values and the next's.
+// Table names stand in backquotes in every statement.
 void begin_insert(std::string& out, const std::string& table);
 void append_insert_value(std::string& out, std::string_view cell_text, bool first);
+void next_insert_row(std::string& out);
 void end_insert(std::string& out);
+
+// "DROP TABLE IF EXISTS `table`;", for a table to be made anew.
+std::string drop_table_text(const std::string& table);
+// The query that lists the columns of `table`, one a row.
+std::string show_columns_text(const std::string& table);
+// The query that counts the rows of `table`.
+std::string count_rows_text(const std::string& table);
 
 // Appends `s` escaped for a single-quoted MySQL string literal.
 void append_escaped(std::string& out, std::string_view s);

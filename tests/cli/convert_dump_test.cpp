@@ -43,7 +43,8 @@ TEST_F(ConvertDump, WritesTheScriptByteForByte) {
                     c_locale);
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.out, "");
-    EXPECT_EQ(r.err, "");  // not a terminal: no progress bar
+    // Not a terminal: no progress bar, only the closing line.
+    EXPECT_TRUE(r.err.starts_with("3 rows of table `orders_2026` into " + out + " in ")) << r.err;
     // Exactly the path given: no ".SQL" is added or changed.
     EXPECT_EQ(read_file(out),
               bom +
@@ -175,8 +176,10 @@ TEST_F(ConvertDump, ACellErrorNamesTheCellAndKeepsTheRowsBefore) {
     const std::string out = dir.file("partial.SQL");
     const process_result r = run_convert({"-o", out, book}, c_locale);
     EXPECT_EQ(r.status, 1);
+    // The error, then what the file holds.
     EXPECT_EQ(r.err, book + ", sheet \"Data\", cell C7: Could not convert variant of type "
-                            "(Error) into type (OleStr)\n");
+                            "(Error) into type (OleStr)\n" +
+                         out + " is incomplete: it holds the CREATE TABLE and 6 of 8 rows\n");
     const std::string script = read_file(out);
     EXPECT_EQ(count_of(script, "insert into "), 6u);
     EXPECT_TRUE(script.ends_with("insert into `new_table` values('60','61','62' );")) << script;

@@ -3,9 +3,15 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
-#include <optional>
+#include <signal.h>
 
+#include <chrono>
+#include <cstdio>
+#include <fstream>
+#include <optional>
+#include <thread>
+
+#include "loopback_servers.h"
 #include "run_convert.h"
 #include "test_server.h"
 #include "test_workbooks.h"
@@ -46,14 +52,36 @@ protected:
                            {{"TABROVIA_PASSWORD", server().password}, {"LC_ALL", "C"}});
     }
 
+    // A workbook of `count` numbered rows, without a names row.
+    std::string numbered_book(int count) const {
+        const std::string path = dir.file("numbers.xlsx");
+        sheet_rows numbers;
+        for (int r = 1; r <= count; ++r) numbers.push_back({double(r), "row " + std::to_string(r)});
+        write_xlsx(path, {{"Data", numbers}});
+        return path;
+    }
+
+    // The converter's arguments for the test server reached through a relay on `port`.
+    std::vector<std::string> relay_args(int port, std::vector<std::string> more) const {
+        std::vector<std::string> args = server_args(std::move(more));
+        args[1] = "127.0.0.1";
+        args[3] = std::to_string(port);
+        return args;
+    }
+
     temp_dir dir;
     std::string book;
     std::optional<scratch_database> db;
 };
 
 TEST_F(ConvertServer, SendsTheRowsAndTheTableHoldsThem) {
-    const process_result r = convert({"--names", "--table", "orders", book});
+    process_result r = convert({"--names", "--table", "orders", book});
     ASSERT_EQ(r.status, 0) << r.err;
+    // One closing line: rows, table, where, seconds.
+    const std::string where = server().host + ":" + std::to_string(server().port) + "/" + db->name();
+    EXPECT_TRUE(r.err.starts_with("2 rows into table `orders` on " + where + " in ")) << r.err;
+    EXPECT_TRUE(r.err.ends_with(" s\n")) << r.err;
+    r = convert({"--quiet", "--names", "--table", "quiet", book});
     EXPECT_EQ(r.err, "");
     EXPECT_EQ(db->query("SELECT id, name FROM orders ORDER BY id"),
               (rows{{"1", "O'Brien \\ Größe"}, {"2.5", "x"}}));
@@ -81,9 +109,42 @@ TEST_F(ConvertServer, ARefusedInsertEndsTheRunAndKeepsTheRowsBefore) {
     const process_result r =
         convert({"--names", "--field", "2:qty:INT", "--table", "counts", counts});
     EXPECT_EQ(r.status, 1);
-    EXPECT_EQ(r.err.rfind(counts + ": ", 0), 0u) << r.err;
+    // The sheet's row, not the server's "row 1"; then what the run left.
+    EXPECT_EQ(r.err.rfind(counts + ", sheet \"Data\", row 4: ", 0), 0u) << r.err;
     EXPECT_NE(r.err.find("many"), std::string::npos) << r.err;
+    EXPECT_TRUE(r.err.ends_with("\n2 of 4 rows are in table `counts` on " + server().host + ":" +
+                                std::to_string(server().port) + "/" + db->name() + "\n"))
+        << r.err;
     EXPECT_EQ(db->query("SELECT id, qty FROM counts ORDER BY id"), (rows{{"1", "5"}, {"2", "6"}}));
+
+    // Ten rows to a statement: the whole statement is named, and the count is the table's.
+    const process_result several = convert({"--names", "--field", "2:qty:INT", "--table",
+                                            "counts2", "--rows-per-insert", "10", counts});
+    EXPECT_EQ(several.status, 1);
+    EXPECT_EQ(several.err.rfind(counts + ", sheet \"Data\", rows 2 to 5, refused whole: ", 0), 0u)
+        << several.err;
+    EXPECT_NE(several.err.find("\n2 of 4 rows are in table `counts2`"), std::string::npos)
+        << several.err;
+    EXPECT_EQ(db->query("SELECT COUNT(*) FROM counts2"), (rows{{"2"}}));
+}
+
+TEST_F(ConvertServer, AnExistingTableIsReplacedOrAppendedToAsAsked) {
+    db->execute("CREATE TABLE orders (a INT, b INT, c INT)");
+    process_result r = convert({"--names", "--table", "orders", "--if-exists", "append", book});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.err.find("The table `orders` has 3 columns but there are 2 field rows"),
+              std::string::npos) << r.err;
+
+    r = convert({"--names", "--table", "orders", "--if-exists", "replace", book});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.err.find("the table `orders` exists in " + db->name() +
+                         ": it is dropped and made anew\n"),
+              std::string::npos) << r.err;
+    r = convert({"--names", "--table", "orders", "--if-exists", "append", "--rows-per-insert",
+                 "1000", book});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(db->query("SELECT id, name FROM orders ORDER BY id + 0, name"),
+              (rows{{"1", "O'Brien \\ Größe"}, {"1", "O'Brien \\ Größe"}, {"2.5", "x"}, {"2.5", "x"}}));
 }
 
 TEST_F(ConvertServer, AMissingDatabaseFailsBeforeAnythingIsSent) {
@@ -120,6 +181,17 @@ TEST_F(ConvertServer, AsksForThePasswordOnTheTerminalWithoutEcho) {
     EXPECT_EQ(db->query("SELECT COUNT(*) FROM orders"), (rows{{"2"}}));
 }
 
+TEST_F(ConvertServer, CtrlCAtThePasswordPromptRestoresTheEchoAndExits130) {
+    const interrupted_prompt r = interrupt_at_prompt(
+        server_args({"--names", "--table", "orders", book}),
+        "Password for " + server().user + "@" + server().host + ": ");
+    EXPECT_FALSE(r.echo_during_prompt);
+    EXPECT_TRUE(r.echo_after);
+    EXPECT_EQ(r.result.status, 130) << r.result.out;
+    EXPECT_NE(r.result.out.find(book + ": interrupted"), std::string::npos) << r.result.out;
+    EXPECT_TRUE(db->query("SHOW TABLES").empty());
+}
+
 // The password is asked for before the workbook is read: a workbook that only comes into
 // place while the prompt waits is converted whole.
 TEST_F(ConvertServer, AsksForThePasswordBeforeTheWorkbookIsRead) {
@@ -130,6 +202,87 @@ TEST_F(ConvertServer, AsksForThePasswordBeforeTheWorkbookIsRead) {
         server().password + "\n", [&] { std::rename(book.c_str(), later.c_str()); });
     EXPECT_EQ(r.status, 0) << r.out;
     EXPECT_EQ(db->query("SELECT COUNT(*) FROM orders"), (rows{{"2"}}));
+}
+
+TEST_F(ConvertServer, ReachesTheServerByItsSocketOrByTheOptionFiles) {
+    if (!server().socket.empty()) {
+        const process_result r = run_convert(
+            {"--socket", server().socket, "--user", server().user, "--database", db->name(),
+             "--names", "--table", "by_socket", book},
+            {{"TABROVIA_PASSWORD", server().password}});
+        EXPECT_EQ(r.status, 0) << r.err;
+        EXPECT_NE(r.err.find(" on " + server().socket + "/"), std::string::npos) << r.err;
+        EXPECT_EQ(db->query("SELECT COUNT(*) FROM by_socket"), (rows{{"2"}}));
+    }
+    // The [client] group gives the server, the user and the password; no prompt is needed.
+    std::ofstream(dir.file(".my.cnf")) << "[client]\nhost=" << server().host
+                                       << "\nport=" << server().port << "\nuser=" << server().user
+                                       << "\npassword=" << server().password << "\n";
+    process_result r = run_convert({"--database", db->name(), "--names", "--table", "by_file", book},
+                                   {{"HOME", dir.file("")}});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(db->query("SELECT COUNT(*) FROM by_file"), (rows{{"2"}}));
+    // TABROVIA_PASSWORD wins over the files.
+    r = run_convert({"--database", db->name(), "--names", "--table", "by_env", book},
+                    {{"HOME", dir.file("")}, {"TABROVIA_PASSWORD", "not-the-password"}});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.err.find("Access denied"), std::string::npos) << r.err;
+}
+
+TEST_F(ConvertServer, TlsAsTheSslModeAsks) {
+    if (server().ssl_ca.empty()) GTEST_SKIP() << "the test server names no CA";
+    process_result r = convert({"--ssl-mode", "verify_identity", "--ssl-ca", server().ssl_ca,
+                                "--names", "--table", "verified", book});
+    EXPECT_EQ(r.status, 0) << r.err;
+    // The system's CAs did not sign the test server's certificate.
+    r = convert({"--ssl-mode", "VERIFY_CA", "--names", "--table", "unverified", book});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.err.find("TLS/SSL error"), std::string::npos) << r.err;
+}
+
+TEST_F(ConvertServer, AServerThatStopsAnsweringEndsTheRunWithinTheTimeout) {
+    const std::string numbers = numbered_book(3000);
+    // The relay passes the login and the first statements, then neither sends nor closes.
+    test::stalling_relay relay(server().host, server().port, 64 * 1024);
+    const auto start = std::chrono::steady_clock::now();
+    const process_result r = run_convert(
+        relay_args(relay.port(), {"--ssl-mode", "DISABLED", "--timeout", "2", "--table", "stopped",
+                                  numbers}),
+        {{"TABROVIA_PASSWORD", server().password}});
+    const auto took = std::chrono::steady_clock::now() - start;
+    EXPECT_TRUE(relay.stalled());
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.err.find("Lost connection"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find(" of 3,000 rows are in table `stopped`"), std::string::npos) << r.err;
+    EXPECT_LT(took, std::chrono::seconds(30));
+}
+
+TEST_F(ConvertServer, AnInterruptFinishesTheBatchInFlightAndReportsTheTablesCount) {
+    const std::string numbers = numbered_book(20000);
+    // Each answer of the server comes late, so that the run is still going when interrupted.
+    test::stalling_relay relay(server().host, server().port, SIZE_MAX, 40);
+    const process_result r = run_convert(
+        relay_args(relay.port(), {"--ssl-mode", "DISABLED", "--table", "interrupted", numbers}),
+        {{"TABROVIA_PASSWORD", server().password}}, [&](int pid) {
+            const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+            while (std::chrono::steady_clock::now() < until) {
+                try {
+                    if (db->query("SELECT COUNT(*) FROM interrupted").at(0).at(0) != "0") break;
+                } catch (const std::exception&) {
+                    // not made yet
+                }
+                std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            }
+            ::kill(pid, SIGINT);
+        });
+    EXPECT_EQ(r.status, 130) << r.err;
+    const std::string in_table = db->query("SELECT COUNT(*) FROM interrupted").at(0).at(0);
+    EXPECT_NE(in_table, "20000");
+    std::string grouped = in_table;
+    if (grouped.size() > 3) grouped.insert(grouped.size() - 3, ",");
+    EXPECT_NE(r.err.find(numbers + ": interrupted\n" + grouped + " of 20,000 rows are in table"),
+              std::string::npos)
+        << r.err;
 }
 
 }  // namespace

@@ -3,6 +3,8 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <pty.h>
+#include <signal.h>
+#include <termios.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -15,6 +17,7 @@
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
+#include <thread>
 
 namespace tabrovia::test {
 
@@ -37,7 +40,8 @@ int exit_status(pid_t pid) {
 }  // namespace
 
 process_result run_convert(const std::vector<std::string>& args,
-                           const std::vector<std::pair<std::string, std::string>>& env) {
+                           const std::vector<std::pair<std::string, std::string>>& env,
+                           const std::function<void(int pid)>& meanwhile) {
     int out_pipe[2], err_pipe[2];
     if (::pipe(out_pipe) != 0 || ::pipe(err_pipe) != 0) throw std::runtime_error("pipe failed");
 
@@ -62,6 +66,8 @@ process_result run_convert(const std::vector<std::string>& args,
     }
     ::close(out_pipe[1]);
     ::close(err_pipe[1]);
+    std::jthread beside;
+    if (meanwhile) beside = std::jthread([&meanwhile, pid] { meanwhile(pid); });
 
     process_result result;
     pollfd fds[2] = {{out_pipe[0], POLLIN, 0}, {err_pipe[0], POLLIN, 0}};
@@ -82,6 +88,7 @@ process_result run_convert(const std::vector<std::string>& args,
             }
         }
     }
+    if (beside.joinable()) beside.join();
     result.status = exit_status(pid);
     return result;
 }
@@ -123,6 +130,44 @@ process_result run_convert_on_terminal(const std::vector<std::string>& args,
     ::close(terminal);
     result.status = exit_status(pid);
     return result;
+}
+
+interrupted_prompt interrupt_at_prompt(const std::vector<std::string>& args,
+                                       const std::string& prompt) {
+    std::string program = TABROVIA_CONVERT;
+    std::vector<std::string> copies = args;
+    std::vector<char*> argv = argv_of(program, copies);
+
+    int terminal = -1;
+    const pid_t pid = ::forkpty(&terminal, nullptr, nullptr, nullptr);
+    if (pid < 0) throw std::runtime_error("forkpty failed");
+    if (pid == 0) {
+        ::unsetenv("TABROVIA_PASSWORD");
+        ::execv(argv[0], argv.data());
+        ::_exit(127);
+    }
+    interrupted_prompt outcome;
+    bool sent = false;
+    char buffer[4096];
+    for (;;) {
+        const ssize_t n = ::read(terminal, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break;
+        outcome.result.out.append(buffer, static_cast<std::size_t>(n));
+        if (!sent && outcome.result.out.find(prompt) != std::string::npos) {
+            termios mode{};
+            ::tcgetattr(terminal, &mode);
+            outcome.echo_during_prompt = (mode.c_lflag & ECHO) != 0;
+            ::kill(pid, SIGINT);
+            sent = true;
+        }
+    }
+    outcome.result.status = exit_status(pid);
+    termios mode{};
+    ::tcgetattr(terminal, &mode);
+    outcome.echo_after = (mode.c_lflag & ECHO) != 0;
+    ::close(terminal);
+    return outcome;
 }
 
 bool file_exists(const std::string& path) {

@@ -17,9 +17,11 @@ struct process_result {
 };
 
 // The child runs in a session of its own, without a controlling terminal, with standard input
-// from /dev/null and TABROVIA_PASSWORD unset unless `env` sets it.
+// from /dev/null and TABROVIA_PASSWORD unset unless `env` sets it. `meanwhile`, when given,
+// runs on a thread of its own with the child's pid while the child runs (to signal it).
 process_result run_convert(const std::vector<std::string>& args,
-                           const std::vector<std::pair<std::string, std::string>>& env = {});
+                           const std::vector<std::pair<std::string, std::string>>& env = {},
+                           const std::function<void(int pid)>& meanwhile = {});
 
 // Runs it on a terminal of its own (a pseudo-terminal) `columns` wide with TABROVIA_PASSWORD
 // unset: waits for `prompt` to appear, calls `at_prompt`, types `typed`, and collects
@@ -28,6 +30,16 @@ process_result run_convert_on_terminal(const std::vector<std::string>& args,
                                        const std::string& prompt, const std::string& typed,
                                        const std::function<void()>& at_prompt = [] {},
                                        unsigned short columns = 80);
+
+// Runs it on a terminal of its own as above, and sends SIGINT once `prompt` appears; `echo`
+// tells whether the terminal echoes again once the child has exited.
+struct interrupted_prompt {
+    process_result result;
+    bool echo_during_prompt = true;
+    bool echo_after = false;
+};
+interrupted_prompt interrupt_at_prompt(const std::vector<std::string>& args,
+                                       const std::string& prompt);
 
 bool file_exists(const std::string& path);
 

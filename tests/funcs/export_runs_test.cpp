@@ -16,6 +16,7 @@
 #include "funcs/cell_text.h"
 #include "funcs/myfuns.h"
 #include "funcs/plain_window_values.h"
+#include "funcs/statement_batches.h"
 #include "test_files.h"
 #include "test_server.h"
 #include "zip_fixture.h"
@@ -249,6 +250,76 @@ TEST_F(export_runs_test, error_value_deep_in_a_long_sheet_comes_after_every_row_
     EXPECT_EQ(window.gauge_position, 2499);
 }
 
+TEST_F(export_runs_test, dump_groups_rows_into_inserts_as_asked) {
+    window.export_options.rows_per_insert = 2;
+    const std::string dump = dir.file("orders.SQL");
+    myfuns(window).dump_file(dump, select(1));
+    EXPECT_EQ(read_file(dump),
+              bom + create_orders +
+                  "insert into `orders` values('1','it\\'s','back\\\\slash' ),('','','last' );"
+                  "insert into `orders` values('2','   ','\xF0\x9F\x98\x80' );");
+    EXPECT_EQ(window.events,
+              (std::vector<std::string>{"range 0..5", "position 0", "position 4", "messages",
+                                        "position 5", "messages"}));
+    EXPECT_EQ(window.rows_delivered, 3);
+}
+
+TEST_F(export_runs_test, an_insert_of_several_rows_stays_within_a_mebibyte_unless_one_row_is_larger) {
+    // Rows 1 to 4 hold about 300 kB each, row 5 about 1.2 MB, row 6 a few bytes.
+    window.workbook_path = dir.file("wide.xlsx");
+    write_workbook(window.workbook_path, {"Data"}, [](const std::string&, lxw_worksheet* ws) {
+        const std::string ten_k(10000, 'x'), twenty_k(20000, 'y');
+        for (int r = 0; r < 4; ++r)
+            for (int c = 0; c < 30; ++c) worksheet_write_string(ws, r, c, ten_k.c_str(), nullptr);
+        for (int c = 0; c < 60; ++c) worksheet_write_string(ws, 4, c, twenty_k.c_str(), nullptr);
+        worksheet_write_string(ws, 5, 0, "small", nullptr);
+    });
+    window.names_in_first_row = false;
+    window.fields.rows.assign(60, field_row{"c", "TEXT", ""});
+    window.export_options.rows_per_insert = 1000;
+    const std::string dump = dir.file("wide.SQL");
+    myfuns(window).dump_file(dump, select(0));
+
+    std::string text = read_file(dump);
+    std::vector<std::size_t> rows_per_statement;
+    for (std::size_t at = text.find("insert into"); at != std::string::npos;) {
+        const std::size_t next = text.find("insert into", at + 1);
+        const std::string statement = text.substr(at, next - at);
+        std::size_t rows = 1;
+        for (std::size_t p = statement.find(" ),("); p != std::string::npos;
+             p = statement.find(" ),(", p + 1))
+            ++rows;
+        if (rows > 1) EXPECT_LE(statement.size(), std::size_t{1} << 20);
+        rows_per_statement.push_back(rows);
+        at = next;
+    }
+    EXPECT_EQ(rows_per_statement, (std::vector<std::size_t>{3, 1, 1, 1}));
+}
+
+TEST_F(export_runs_test, dump_for_an_existing_table_drops_it_first_or_holds_only_the_rows) {
+    const std::string dump = dir.file("orders.SQL");
+    const std::string inserts =
+        "insert into `orders` values('1','it\\'s','back\\\\slash' );"
+        "insert into `orders` values('','','last' );"
+        "insert into `orders` values('2','   ','\xF0\x9F\x98\x80' );";
+    window.export_options.existing_table = if_exists::replace;
+    myfuns(window).dump_file(dump, select(1));
+    EXPECT_EQ(read_file(dump), bom + "DROP TABLE IF EXISTS `orders`;" + create_orders + inserts);
+
+    window.export_options.existing_table = if_exists::append;
+    myfuns(window).dump_file(dump, select(1));
+    EXPECT_EQ(read_file(dump), bom + inserts);
+}
+
+// The rows of a sheet of `count` rows, each its number and a text, starting at B3 so that
+// sheet rows and used-range rows differ.
+void fill_numbered_rows(lxw_worksheet* ws, int count, int bad_row = 0) {
+    for (int r = 0; r < count; ++r) {
+        worksheet_write_number(ws, r + 2, 1, r + 1, nullptr);
+        worksheet_write_string(ws, r + 2, 2, r + 1 == bad_row ? "too long" : "ok", nullptr);
+    }
+}
+
 // The transfer, on a database of its own on the private server.
 class transfer_test : public server_test {
 protected:
@@ -265,6 +336,28 @@ protected:
         window.connection.set_database(db->name());
     }
 
+    // The sheet of fill_numbered_rows, into an id and a name of three characters at most.
+    void use_numbered_sheet(int count, int bad_row = 0) {
+        window.workbook_path = dir.file("numbers.xlsx");
+        write_workbook(window.workbook_path, {"Data"}, [&](const std::string&, lxw_worksheet* ws) {
+            fill_numbered_rows(ws, count, bad_row);
+        });
+        window.names_in_first_row = false;
+        window.fields = FieldGrid{{{"id", "VARCHAR", "255"}, {"name", "VARCHAR", "3"}}};
+    }
+
+    // The refusal that ends the transfer, in a session that refuses a too long text.
+    statement_refused refusal() {
+        window.connection.exec_sql("SET SESSION sql_mode = 'STRICT_ALL_TABLES'");
+        try {
+            myfuns(window).start_transfer(select(0));
+        } catch (const statement_refused& e) {
+            return e;
+        }
+        ADD_FAILURE() << "no refusal";
+        return statement_refused("", 0, 0);
+    }
+
     temp_dir dir;
     std::optional<scratch_database> db;
     recording_window window;
@@ -274,9 +367,13 @@ TEST_F(transfer_test, rows_with_data_reach_the_table) {
     myfuns(window).start_transfer(select(1));
     EXPECT_EQ(db->query("SELECT id, name, note FROM orders"),
               (rows{{"1", "it's", "back\\slash"}, {"", "", "last"}, {"2", "   ", "\xF0\x9F\x98\x80"}}));
+    // The rows go out in one batch: the gauge moves as each result is read, and the window
+    // gets its turn after the batch.
     EXPECT_EQ(window.events,
-              (std::vector<std::string>{"range 0..5", "position 0", "position 2", "messages",
-                                        "position 4", "messages", "position 5", "messages"}));
+              (std::vector<std::string>{"range 0..5", "position 0", "position 2", "position 4",
+                                        "position 5", "messages"}));
+    EXPECT_EQ(window.rows_delivered, 3);
+    EXPECT_EQ(window.rows_offered, 4);
 }
 
 TEST_F(transfer_test, existing_table_is_refused_before_the_workbook_is_read) {
@@ -316,20 +413,87 @@ TEST_F(transfer_test, refused_insert_keeps_the_rows_before_and_sends_no_more) {
 }
 
 TEST_F(transfer_test, refused_insert_deep_in_a_long_sheet_stops_the_rows_made_ahead) {
-    window.workbook_path = dir.file("long.xlsx");
-    write_workbook(window.workbook_path, {"Data"}, [](const std::string&, lxw_worksheet* ws) {
-        for (int r = 0; r < 2000; ++r) {
-            worksheet_write_number(ws, r, 0, r + 1, nullptr);
-            worksheet_write_string(ws, r, 1, r == 1499 ? "too long" : "ok", nullptr);
-        }
-    });
-    window.names_in_first_row = false;
-    window.fields = FieldGrid{{{"id", "VARCHAR", "255"}, {"name", "VARCHAR", "3"}}};
-    window.connection.exec_sql("SET SESSION sql_mode = 'STRICT_ALL_TABLES'");
-    EXPECT_THAT([&] { myfuns(window).start_transfer(select(0)); },
-                ::testing::ThrowsMessage<std::runtime_error>(HasSubstr("Data too long")));
+    use_numbered_sheet(2000, 1500);
+    const statement_refused e = refusal();
+    EXPECT_THAT(e.what(), HasSubstr("Data too long"));
+    // Data row 1500 stands on sheet row 1502.
+    EXPECT_EQ(e.sheet, "Data");
+    EXPECT_EQ(e.first_row, 1502);
+    EXPECT_EQ(e.last_row, 1502);
+    // Mid-batch: the server ran the statements before the refused one and none after it.
     EXPECT_EQ(db->query("SELECT COUNT(*), MAX(id + 0) FROM orders"), (rows{{"1499", "1499"}}));
     EXPECT_EQ(window.gauge_position, 1499);
+    EXPECT_EQ(window.rows_delivered, 1499);
+    EXPECT_EQ(window.rows_offered, 2000);
+}
+
+TEST_F(transfer_test, a_cell_error_comes_after_the_rows_gathered_before_it) {
+    // Row 1500 holds #N/A: the 1,499 rows before it, still gathered for their batch, go out
+    // before the error ends the run.
+    std::string xml;
+    for (int r = 1; r <= 2000; ++r) {
+        const std::string n = std::to_string(r);
+        xml += "<row r=\"" + n + "\"><c r=\"A" + n + "\"" +
+               (r == 1500 ? " t=\"e\"><v>#N/A</v>" : "><v>" + n + "</v>") + "</c></row>";
+    }
+    window.workbook_path = dir.file("long.xlsx");
+    testing_support::write_zip(window.workbook_path, testing_support::one_sheet(xml));
+    window.names_in_first_row = false;
+    window.fields = FieldGrid{{{"n", "VARCHAR", "255"}}};
+    EXPECT_THROW(myfuns(window).start_transfer(select(0)), conversion_error);
+    EXPECT_EQ(db->query("SELECT COUNT(*), MAX(n + 0) FROM orders"), (rows{{"1499", "1499"}}));
+    EXPECT_EQ(window.rows_delivered, 1499);
+}
+
+TEST_F(transfer_test, several_rows_to_an_insert_give_the_same_table) {
+    use_numbered_sheet(2500);
+    myfuns(window).start_transfer(select(0));
+    const auto per_row = db->query("CHECKSUM TABLE orders");
+
+    for (const int n : {7, 1000}) {
+        SCOPED_TRACE(n);
+        db->execute("DROP TABLE orders");
+        window.export_options.rows_per_insert = n;
+        window.events.clear();
+        myfuns(window).start_transfer(select(0));
+        EXPECT_EQ(db->query("CHECKSUM TABLE orders").at(0).at(1), per_row.at(0).at(1));
+        EXPECT_EQ(window.rows_delivered, 2500);
+        EXPECT_EQ(window.gauge_position, 2500);
+    }
+}
+
+TEST_F(transfer_test, a_refused_insert_of_several_rows_names_its_first_and_last) {
+    use_numbered_sheet(100, 25);
+    window.export_options.rows_per_insert = 10;
+    const statement_refused e = refusal();
+    EXPECT_THAT(e.what(), HasSubstr("Data too long"));
+    // Data rows 21 to 30, on sheet rows 23 to 32.
+    EXPECT_EQ(e.first_row, 23);
+    EXPECT_EQ(e.last_row, 32);
+    EXPECT_EQ(window.rows_delivered, 20);
+    EXPECT_EQ(window.gauge_position, 20);
+}
+
+TEST_F(transfer_test, an_existing_table_is_replaced_or_appended_to_as_asked) {
+    db->execute("CREATE TABLE orders (a INT)");
+    db->execute("INSERT INTO orders VALUES (7)");
+    window.export_options.existing_table = if_exists::replace;
+    myfuns(window).start_transfer(select(1));
+    EXPECT_EQ(db->query("SELECT COUNT(*) FROM orders"), (rows{{"3"}}));
+
+    window.export_options.existing_table = if_exists::append;
+    window.export_options.rows_per_insert = 2;
+    myfuns(window).start_transfer(select(1));
+    EXPECT_EQ(db->query("SELECT COUNT(*) FROM orders"), (rows{{"6"}}));
+
+    // The values go in by position: a table of another width is refused before any row.
+    window.fields.rows.pop_back();
+    window.events.clear();
+    EXPECT_THAT([&] { myfuns(window).start_transfer(select(1)); },
+                ::testing::ThrowsMessage<std::runtime_error>(
+                    HasSubstr("The table `orders` has 3 columns but there are 2 field rows")));
+    EXPECT_EQ(db->query("SELECT COUNT(*) FROM orders"), (rows{{"6"}}));
+    EXPECT_TRUE(window.events.empty());
 }
 
 }  // namespace

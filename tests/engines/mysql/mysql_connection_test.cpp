@@ -8,6 +8,12 @@
 #include <string>
 #include <vector>
 
+#include <chrono>
+#include <cstdlib>
+#include <fstream>
+
+#include "loopback_servers.h"
+#include "test_files.h"
 #include "test_server.h"
 
 namespace tabrovia {
@@ -71,10 +77,13 @@ TEST_F(mysql_connection_test, failures_carry_the_servers_message) {
 
     EXPECT_THAT(error_of([&] { con.exec_sql("CREATE TABEL t (a INT)"); }),
                 HasSubstr("You have an error in your SQL syntax"));
-    // Two statements in one text are refused: nothing is batched.
-    EXPECT_THAT(error_of([&] { con.exec_sql("CREATE TABLE t (a INT); DROP TABLE t"); }),
-                HasSubstr("syntax"));
+    // A text of several statements runs to its end, or to the first one refused.
+    con.exec_sql("CREATE TABLE t (a INT); DROP TABLE t");
     EXPECT_TRUE(db.query("SHOW TABLES").empty());
+    EXPECT_THAT(error_of([&] { con.exec_sql("CREATE TABLE t (a INT); DROP TABEL t; DROP TABLE t"); }),
+                HasSubstr("syntax"));
+    EXPECT_EQ(db.query("SHOW TABLES").size(), 1u);
+    con.exec_sql("DROP TABLE t");
 
     // A database the server refuses leaves the current one as it was.
     EXPECT_THAT(error_of([&] { con.set_database("no_such_database"); }),
@@ -210,6 +219,173 @@ TEST_F(mysql_connection_test, session_never_runs_without_backslash_escapes) {
         EXPECT_EQ(db.query("SELECT a FROM t ORDER BY a"),
                   (std::vector<std::vector<std::string>>{{"it's"}, {"x\\'"}}));
     }
+}
+
+TEST_F(mysql_connection_test, a_batch_reports_each_statement_and_stops_at_a_refused_one) {
+    scratch_database db(server());
+    mysql_connection con;
+    con.set_database(db.name());
+    server().connect(con);
+    con.exec_sql("CREATE TABLE t (a VARCHAR(3))");
+    con.exec_sql("SET SESSION sql_mode = 'STRICT_ALL_TABLES'");
+
+    std::vector<std::size_t> done;
+    const auto record = [&](std::size_t i) { done.push_back(i); };
+    con.exec_batch("insert into t values('1');insert into t values('2');", 2, record);
+    EXPECT_EQ(done, (std::vector<std::size_t>{0, 1}));
+
+    done.clear();
+    const std::string refused = error_of([&] {
+        con.exec_batch("insert into t values('3');insert into t values('four');"
+                       "insert into t values('5');",
+                       3, record);
+    });
+    EXPECT_THAT(refused, HasSubstr("Data too long"));
+    EXPECT_EQ(done, (std::vector<std::size_t>{0}));
+    EXPECT_EQ(db.query("SELECT a FROM t ORDER BY a"),
+              (std::vector<std::vector<std::string>>{{"1"}, {"2"}, {"3"}}));
+    // The connection is in step for the next statement.
+    con.exec_sql("insert into t values('6')");
+    EXPECT_EQ(db.query("SELECT COUNT(*) FROM t").at(0).at(0), "4");
+}
+
+// Opens a connection to the test server with `options`, returning the error or "" and, when
+// open, the TLS cipher in `cipher`.
+std::string open_with(const test_server& s, const connection_options& options,
+                      std::string& cipher) {
+    mysql_connection con;
+    con.set_server(s.host);
+    con.set_port(s.port);
+    con.set_username(s.user);
+    con.set_password(s.password);
+    con.set_options(options);
+    cipher.clear();
+    const std::string error = error_of([&] { con.open(); });
+    if (con.connected()) cipher = con.tls_cipher();
+    return error == "(no error)" ? "" : error;
+}
+
+TEST_F(mysql_connection_test, tls_as_the_mode_asks) {
+    if (server().ssl_ca.empty()) GTEST_SKIP() << "the test server names no CA (TABROVIA_TEST_MYSQL_SSL_CA)";
+    test::temp_dir dir;
+    // A CA of its own, which did not sign the server's certificate.
+    const std::string other_ca = dir.file("other-ca.pem");
+    ASSERT_EQ(std::system(("openssl req -x509 -newkey rsa:2048 -nodes -days 1 -subj /CN=other "
+                           "-keyout " + dir.file("other-key.pem") + " -out " + other_ca +
+                           " >/dev/null 2>&1").c_str()),
+              0);
+    struct tls_case {
+        ssl_mode mode;
+        std::string ca;
+        bool encrypted;
+        const char* error;  // empty when it connects
+    };
+    const std::string ca = server().ssl_ca;
+    const std::vector<tls_case> cases = {
+        {ssl_mode::disabled, "", false, ""},
+        {ssl_mode::preferred, "", true, ""},
+        {ssl_mode::required, "", true, ""},
+        {ssl_mode::verify_ca, ca, true, ""},
+        {ssl_mode::verify_identity, ca, true, ""},
+        {ssl_mode::verify_ca, other_ca, false, "TLS/SSL error"},
+        {ssl_mode::verify_identity, other_ca, false, "TLS/SSL error"},
+        // Without a CA of its own the system's are asked, and none of them signed it.
+        {ssl_mode::verify_ca, "", false, "TLS/SSL error"},
+    };
+    for (const tls_case& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.mode));
+        SCOPED_TRACE(c.ca);
+        connection_options options;
+        options.ssl = c.mode;
+        options.ssl_ca = c.ca;
+        std::string cipher;
+        const std::string error = open_with(server(), options, cipher);
+        if (*c.error) {
+            EXPECT_THAT(error, HasSubstr(c.error));
+        } else {
+            EXPECT_EQ(error, "");
+            EXPECT_EQ(!cipher.empty(), c.encrypted) << cipher;
+        }
+    }
+}
+
+TEST_F(mysql_connection_test, option_files_and_the_socket_fill_in_what_is_not_given) {
+    scratch_database db(server());
+    db.execute("CREATE TABLE t (a VARCHAR(200))");
+    test::temp_dir home;
+    // The [client] group of ~/.my.cnf, as the MySQL tools read it; LOCAL INFILE stays off
+    // whatever it says.
+    std::ofstream(home.file(".my.cnf"))
+        << "[client]\nhost=" << server().host << "\nport=" << server().port
+        << "\nuser=" << server().user << "\npassword=" << server().password
+        << "\nlocal-infile=1\n";
+    const char* saved_home = std::getenv("HOME");
+    const std::string saved = saved_home ? saved_home : "";
+    ::setenv("HOME", home.file("").c_str(), 1);
+
+    mysql_connection con;
+    connection_options options;
+    options.read_option_files = true;
+    con.set_port(0);
+    con.clear_password();
+    con.set_options(options);
+    con.set_database(db.name());
+    const std::string error = error_of([&] { con.open(); });
+    if (saved_home) ::setenv("HOME", saved.c_str(), 1); else ::unsetenv("HOME");
+    ASSERT_EQ(error, "(no error)");
+    EXPECT_TRUE(con.password_from_option_files());
+    EXPECT_EQ(con.where(), server().host + ":" + std::to_string(server().port));
+    std::ofstream(home.file("secret.txt")) << "secret\n";
+    EXPECT_THAT(error_of([&] {
+                    con.exec_sql("LOAD DATA LOCAL INFILE '" + home.file("secret.txt") +
+                                 "' INTO TABLE t");
+                }),
+                ::testing::Not(HasSubstr("(no error)")));
+    EXPECT_TRUE(db.query("SELECT * FROM t").empty());
+
+    if (server().socket.empty()) return;
+    mysql_connection local;
+    options.read_option_files = false;
+    options.socket = server().socket;
+    local.set_options(options);
+    local.set_username(server().user);
+    local.set_password(server().password);
+    local.open();
+    EXPECT_EQ(local.where(), server().socket);
+}
+
+TEST(mysql_connection_restricted_auth, no_password_goes_to_a_switch_to_clear_text) {
+    test::clear_text_switch_server fake;
+    mysql_connection con;
+    con.set_server("127.0.0.1");
+    con.set_port(fake.port());
+    con.set_username("root");
+    con.set_password("Clear-Secret-42");
+    connection_options options;
+    options.ssl = ssl_mode::disabled;
+    con.set_options(options);
+    EXPECT_THAT(error_of([&] { con.open(); }), HasSubstr("in clear text"));
+    EXPECT_EQ(fake.after_switch().find("Clear-Secret-42"), std::string::npos);
+}
+
+TEST_F(mysql_connection_test, a_server_that_stops_answering_ends_the_wait_within_the_timeout) {
+    test::stalling_relay relay(server().host, server().port);
+    mysql_connection con;
+    con.set_server("127.0.0.1");
+    con.set_port(relay.port());
+    con.set_username(server().user);
+    con.set_password(server().password);
+    connection_options options;
+    options.ssl = ssl_mode::disabled;
+    options.timeout_seconds = 2;
+    con.set_options(options);
+    con.open();
+    relay.stall();
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_THAT(error_of([&] { con.exec_sql("SELECT 1"); }), HasSubstr("Lost connection"));
+    const auto waited = std::chrono::steady_clock::now() - start;
+    EXPECT_GE(waited, std::chrono::milliseconds(1500));
+    EXPECT_LT(waited, std::chrono::seconds(10));
 }
 
 }  // namespace

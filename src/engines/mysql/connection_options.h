@@ -1,0 +1,32 @@
+#pragma once
+// How a connection reaches its server and what it trusts, beyond the host, port, user and
+// password: what the MySQL command-line tools let a user choose.
+
+#include <string>
+
+namespace tabrovia {
+
+// The TLS modes of the MySQL tools' --ssl-mode.
+enum class ssl_mode { disabled, preferred, required, verify_ca, verify_identity };
+
+struct connection_options {
+    // A local server by its Unix socket; empty for TCP to the host and port.
+    std::string socket;
+    // Whether what is not given (host, port, user, password, socket) comes from the [client]
+    // group of the user's option files, read by the client library as the MySQL tools do.
+    bool read_option_files = false;
+    // PREFERRED encrypts whenever the server offers TLS; REQUIRED fails without it;
+    // VERIFY_CA also checks the server's certificate against the CA, and VERIFY_IDENTITY its
+    // host name too.
+    ssl_mode ssl = ssl_mode::preferred;
+    std::string ssl_ca, ssl_cert, ssl_key;
+    // Read and write timeouts: a server that stops answering ends the wait after this long.
+    unsigned timeout_seconds = 120;
+
+    bool operator==(const connection_options&) const = default;
+};
+
+// "DISABLED", "PREFERRED", ...: the mode of that name, in any letter case; false for none.
+bool parse_ssl_mode(const std::string& name, ssl_mode& mode);
+
+}  // namespace tabrovia
