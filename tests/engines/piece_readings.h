@@ -5,14 +5,12 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
 
 #include "engines/xlsx/part_pieces.h"
 #include "engines/xlsx/piece_scanner.h"
-#include "engines/xlsx/zip_archive.h"
 
 namespace tabrovia::xlsx {
 
@@ -53,51 +51,66 @@ struct piece_comparison {
     std::string difference;   // empty when every scanned piece read as expat reads it
 };
 
-// Cuts `part` between its `item` elements (lying `item_depth` deep) at every item and compares
-// the two readings of each piece.
-inline piece_comparison compare_piece_readings(const zip_archive& archive, const std::string& part,
-                                               std::string_view item, int item_depth) {
+// Cuts the part `xml` at every start tag of `item` after its head (what the cutter does with
+// pieces of one byte, without its threads, so that the fuzz target runs fast) and compares the
+// two readings of each piece.
+inline piece_comparison compare_piece_readings(std::string_view xml, std::string_view item,
+                                               int item_depth) {
     piece_comparison result;
-    part_cutter cutter(archive, part, UINT64_MAX, 1);
     event_log head(item_depth);
+    piece_layout layout;
+    std::size_t first = 0;
     try {
-        if (cutter.read_head(head, item) != part_cutter::head_end::at_first_item) return result;
+        piece_parser parser(head, item, true);
+        parser.stop_at_item_from(0);
+        if (!parser.feed(xml, true)) return result;
+        layout.item = parser.item_name();
+        layout.enclosing = parser.open_elements();
+        first = static_cast<std::size_t>(parser.item_offset());
     } catch (const std::runtime_error&) {
         return result;
     }
-    for (std::size_t index = 0;; ++index) {
-        std::optional<part_piece> piece;
-        try {
-            piece = cutter.next();
-        } catch (const std::runtime_error&) {
-            return result;  // a damaged archive
-        }
-        if (!piece) return result;
+    const std::string tag = '<' + layout.item;
+    const auto next_cut = [&](std::size_t from) {
+        for (std::size_t at = xml.find(tag, from); at != std::string_view::npos; at = xml.find(tag, at + 1))
+            if (at + tag.size() < xml.size() &&
+                std::string_view(" >/\t\n\r").find(xml[at + tag.size()]) != std::string_view::npos)
+                return at;
+        return std::string_view::npos;
+    };
+    for (std::size_t begin = first, index = 0; begin != std::string_view::npos; ++index) {
+        const std::size_t end = next_cut(begin + 1);
+        part_piece piece;
+        piece.last = end == std::string_view::npos;
+        // The piece and the next one's start tag, which the cutter keeps within 4 KiB.
+        piece.bytes = std::string(xml.substr(begin, piece.last ? std::string_view::npos : end - begin + 4096));
+        piece.length = piece.last ? piece.bytes.size() : end - begin;
         event_log scanned(item_depth), parsed(item_depth);
         bool sure = true;
         try {
-            scan_piece(scanned, cutter.layout(), *piece);
+            scan_piece(scanned, layout, piece);
         } catch (const scan_unsure&) {
             sure = false;
         }
         std::string expat_error;
         try {
-            parse_piece(parsed, cutter.layout(), *piece);
+            parse_piece(parsed, layout, piece);
         } catch (const std::runtime_error& e) {
             expat_error = e.what();
         }
         if (sure) {
             ++result.scanned;
             if (!expat_error.empty() || scanned.log() != parsed.log()) {
-                result.difference = "piece " + std::to_string(index) + " of " + part + ": scanned" +
-                                    scanned.log() + "\nexpat " + expat_error + parsed.log();
+                result.difference = "piece " + std::to_string(index) + ": scanned" + scanned.log() +
+                                    "\nexpat " + expat_error + parsed.log();
                 return result;
             }
         } else {
             ++result.unsure;
         }
-        if (piece->last) return result;
+        begin = end;
     }
+    return result;
 }
 
 }  // namespace tabrovia::xlsx

@@ -9,9 +9,10 @@
 #include <string>
 #include <vector>
 
+#include "engines/xlsx/part_limits.h"
 #include "engines/xlsx/workbook_part.h"
 #include "piece_readings.h"
-#include "test_files.h"
+#include "engines/xlsx/zip_archive.h"
 #include "zip_fixture.h"
 
 namespace tabrovia::xlsx {
@@ -40,10 +41,7 @@ std::string repeated(const std::string& text, int times) {
 class scanner_matches_expat : public ::testing::TestWithParam<scan_case> {};
 
 TEST_P(scanner_matches_expat, on_every_piece) {
-    const test::temp_dir dir;
-    const std::string path = dir.file("book.xlsx");
-    testing_support::write_zip(path, {{"sheet.xml", sheet(GetParam().rows)}});
-    const piece_comparison c = compare_piece_readings(zip_archive(path), "sheet.xml", "row", 2);
+    const piece_comparison c = compare_piece_readings(sheet(GetParam().rows), "row", 2);
     EXPECT_EQ(c.difference, "");
     switch (GetParam().outcome) {
     case expect::scanned: EXPECT_EQ(c.unsure, 0u); break;
@@ -105,16 +103,21 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(scanner_matches_expat, on_shared_strings) {
-    const test::temp_dir dir;
-    const std::string path = dir.file("book.xlsx");
-    testing_support::write_zip(
-        path, {{"sst.xml", "<sst count=\"3\"><si><t>a</t></si><si><r><t xml:space=\"preserve\">b "
-                           "</t></r><r><rPr><sz val=\"11\"/></rPr><t>c&amp;</t></r></si>"
-                           "<si><t/></si>\n</sst>\n"}});
-    const piece_comparison c = compare_piece_readings(zip_archive(path), "sst.xml", "si", 1);
+    const piece_comparison c = compare_piece_readings(
+        "<sst count=\"3\"><si><t>a</t></si><si><r><t xml:space=\"preserve\">b </t></r><r><rPr>"
+        "<sz val=\"11\"/></rPr><t>c&amp;</t></r></si><si><t/></si>\n</sst>\n",
+        "si", 1);
     EXPECT_EQ(c.difference, "");
     EXPECT_EQ(c.scanned, 3u);
     EXPECT_EQ(c.unsure, 0u);
+}
+
+std::string part_text(const zip_archive& archive, const std::string& part) {
+    zip_archive::entry entry(archive, part, part_limits::sheet);
+    std::string text;
+    char buffer[65536];
+    while (const std::size_t got = entry.read(buffer, sizeof buffer)) text.append(buffer, got);
+    return text;
 }
 
 std::vector<std::string> corpus_workbooks() {
@@ -146,7 +149,8 @@ TEST(scanner_matches_expat, on_every_corpus_part) {
             for (const std::string& part : parts.sheet_parts) items.push_back({part, {"row", 2}});
             if (!parts.shared_strings.empty()) items.push_back({parts.shared_strings, {"si", 1}});
             for (const auto& [part, item] : items) {
-                const piece_comparison c = compare_piece_readings(archive, part, item.first, item.second);
+                const piece_comparison c =
+                    compare_piece_readings(part_text(archive, part), item.first, item.second);
                 EXPECT_EQ(c.difference, "") << part;
                 scanned += c.scanned;
                 unsure += c.unsure;

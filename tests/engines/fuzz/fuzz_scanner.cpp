@@ -6,19 +6,16 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <string>
+#include <string_view>
+#include <utility>
 
 #include "engines/piece_readings.h"
-#include "fuzz_input_file.h"
-#include "zip_fixture.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     using namespace tabrovia::xlsx;
-    testing_support::write_zip(fuzzing::input_file(),
-                               {{"part.xml", std::string(reinterpret_cast<const char*>(data), size)}});
-    const zip_archive archive(fuzzing::input_file());
+    const std::string_view xml(reinterpret_cast<const char*>(data), size);
     for (const auto& [item, depth] : {std::pair{"row", 2}, std::pair{"si", 1}}) {
-        const piece_comparison c = compare_piece_readings(archive, "part.xml", item, depth);
+        const piece_comparison c = compare_piece_readings(xml, item, depth);
         if (!c.difference.empty()) {
             std::fputs(c.difference.c_str(), stderr);
             std::abort();
