@@ -35,14 +35,33 @@ constexpr std::array<std::uint8_t, 256> byte_classes = [] {
     return classes;
 }();
 
-bool name_start(char c) {
-    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_';
-}
+// The bytes of the plain names read here: ASCII letters and '_' first, then digits, '-', '.'.
+constexpr std::uint8_t starts_name = 1, continues_name = 2;
+constexpr std::array<std::uint8_t, 256> name_bytes = [] {
+    std::array<std::uint8_t, 256> bytes{};
+    for (int c = 'a'; c <= 'z'; ++c) bytes[c] = starts_name | continues_name;
+    for (int c = 'A'; c <= 'Z'; ++c) bytes[c] = starts_name | continues_name;
+    bytes['_'] = starts_name | continues_name;
+    for (int c = '0'; c <= '9'; ++c) bytes[c] = continues_name;
+    bytes['-'] = continues_name;
+    bytes['.'] = continues_name;
+    return bytes;
+}();
 
-bool name_char(char c) {
-    return name_start(c) || (c >= '0' && c <= '9') || c == '-' || c == '.';
-}
+bool name_start(char c) { return name_bytes[static_cast<unsigned char>(c)] & starts_name; }
+bool name_char(char c) { return name_bytes[static_cast<unsigned char>(c)] & continues_name; }
 
+// The bytes an attribute value runs on over: not its quote, nor what expat would refuse or
+// normalize (markup, references, controls and line breaks), nor the start of a multibyte
+// character, which is checked on its own.
+constexpr std::array<bool, 256> plain_in_values = [] {
+    std::array<bool, 256> plain{};
+    for (int c = 0x20; c < 0x7F; ++c) plain[c] = true;
+    plain['"'] = plain['\''] = plain['<'] = plain['&'] = false;
+    return plain;
+}();
+
+// White space as the scanner reads it; a carriage return is left to expat, which normalizes it.
 bool blank(char c) { return c == ' ' || c == '\t' || c == '\n'; }
 
 void append_utf8(std::string& out, std::uint32_t c) {
@@ -95,7 +114,7 @@ public:
         : decoder_(decoder), layout_(layout), piece_(piece),
           begin_(piece.bytes.data()),
           end_(piece.bytes.data() + (piece.last ? piece.bytes.size() : piece.length)) {
-        scratch_.reserve(256);
+        scratch_.resize(256);
     }
 
     void run() {
@@ -136,10 +155,15 @@ private:
     // Reads the attributes of a start tag from `p` up to its end, into scratch_ and
     // attributes_; returns where the tag ends, past "/>" or ">", and whether it closes itself.
     const char* read_attributes(const char* p, const char* end, bool* empty = nullptr) {
-        scratch_.clear();
+        // Where each name and value ends and begins, from `from`: left uninitialized, as only
+        // the first `count` are used.
+        struct bounds {
+            std::size_t name, name_end, value, value_end;
+        };
+        bounds found[max_attributes];
         std::size_t count = 0;
-        std::array<std::size_t, 2 * max_attributes> offsets;
-        std::array<std::string_view, max_attributes> names;
+        const char* const from = p;
+        const auto at = [&](const char* q) { return static_cast<std::size_t>(q - from); };
         for (;;) {
             const char* const before = p;
             while (p < end && blank(*p)) ++p;
@@ -147,7 +171,6 @@ private:
             if (*p == '>' || *p == '/') {
                 if (*p == '/' && (p + 1 >= end || p[1] != '>')) unsure();
                 if (empty) *empty = *p == '/';
-                p += *p == '/' ? 2 : 1;
                 break;
             }
             // Attributes are separated by white space.
@@ -162,44 +185,54 @@ private:
                 if (p >= end || !name_start(*p)) unsure();
                 while (p < end && name_char(*p)) ++p;
             }
-            const std::string_view name(name_begin, static_cast<std::size_t>(p - name_begin));
+            const std::size_t name_size = static_cast<std::size_t>(p - name_begin);
             for (std::size_t i = 0; i < count; ++i)
-                if (names[i] == name) unsure();  // expat refuses the tag
+                if (found[i].name_end - found[i].name == name_size &&
+                    std::equal(name_begin, p, from + found[i].name))
+                    unsure();  // expat refuses the tag
+            bounds& b = found[count++];
+            b.name = at(name_begin);
+            b.name_end = at(p);
             while (p < end && blank(*p)) ++p;
             if (p >= end || *p != '=') unsure();
             ++p;
             while (p < end && blank(*p)) ++p;
             if (p >= end || (*p != '"' && *p != '\'')) unsure();
             const char quote = *p++;
-            const char* const value_begin = p;
-            // Values holding references or white space other than blanks are normalized by
-            // expat; those are left to it.
-            while (p < end && *p != quote) {
-                const auto c = static_cast<unsigned char>(*p);
-                if (c == '<' || c == '&' || c == '\t' || c == '\n') unsure();
-                const std::uint8_t kind = byte_classes[c];
-                if (kind == refused) unsure();
-                if (kind == multibyte) {
-                    const std::size_t n = character_length(reinterpret_cast<const unsigned char*>(p),
-                                                           reinterpret_cast<const unsigned char*>(end));
-                    if (n == 0) unsure();
-                    p += n;
-                } else {
-                    ++p;
+            b.value = at(p);
+            for (;;) {
+                while (p < end && plain_in_values[static_cast<unsigned char>(*p)]) ++p;
+                if (p >= end) unsure();
+                if (*p == quote) break;
+                // Values holding references or white space other than blanks are normalized
+                // by expat; those are left to it.
+                if (static_cast<unsigned char>(*p) < 0x80) {
+                    if (*p != '"' && *p != '\'') unsure();
+                    ++p;  // the other quote
+                    continue;
                 }
+                const std::size_t n = character_length(reinterpret_cast<const unsigned char*>(p),
+                                                       reinterpret_cast<const unsigned char*>(end));
+                if (n == 0) unsure();
+                p += n;
             }
-            if (p >= end) unsure();
-            names[count] = name;
-            offsets[2 * count] = scratch_.size();
-            scratch_.append(name).push_back('\0');
-            offsets[2 * count + 1] = scratch_.size();
-            scratch_.append(value_begin, static_cast<std::size_t>(p - value_begin)).push_back('\0');
-            ++count;
+            b.value_end = at(p);
             ++p;
         }
-        for (std::size_t i = 0; i < 2 * count; ++i) attributes_[i] = scratch_.data() + offsets[i];
+        // The decoders take names and values ended by a NUL: the tag is copied once, and the
+        // byte after each name ('=' or a blank) and each closing quote become NULs.
+        const std::size_t size = at(p);
+        if (scratch_.size() < size) scratch_.resize(std::max(size, 2 * scratch_.size()));
+        char* const copy = scratch_.data();
+        std::memcpy(copy, from, size);
+        for (std::size_t i = 0; i < count; ++i) {
+            copy[found[i].name_end] = '\0';
+            copy[found[i].value_end] = '\0';
+            attributes_[2 * i] = copy + found[i].name;
+            attributes_[2 * i + 1] = copy + found[i].value;
+        }
         attributes_[2 * count] = nullptr;
-        return p;
+        return p + (*p == '/' ? 2 : 1);
     }
 
     const char* tag(const char* p) {
