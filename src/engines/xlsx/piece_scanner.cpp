@@ -8,6 +8,8 @@
 #include <string_view>
 #include <vector>
 
+#include "text_escapes.h"
+
 namespace tabrovia::xlsx {
 
 namespace {
@@ -63,24 +65,6 @@ constexpr std::array<bool, 256> plain_in_values = [] {
 
 // White space as the scanner reads it; a carriage return is left to expat, which normalizes it.
 bool blank(char c) { return c == ' ' || c == '\t' || c == '\n'; }
-
-void append_utf8(std::string& out, std::uint32_t c) {
-    if (c < 0x80) {
-        out.push_back(static_cast<char>(c));
-    } else if (c < 0x800) {
-        out.push_back(static_cast<char>(0xC0 | (c >> 6)));
-        out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-    } else if (c < 0x10000) {
-        out.push_back(static_cast<char>(0xE0 | (c >> 12)));
-        out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-    } else {
-        out.push_back(static_cast<char>(0xF0 | (c >> 18)));
-        out.push_back(static_cast<char>(0x80 | ((c >> 12) & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-    }
-}
 
 // The length of the UTF-8 sequence at `p` (before `end`) when it is a character XML allows;
 // 0 otherwise. Overlong forms, surrogates and U+FFFE/U+FFFF are refused.
