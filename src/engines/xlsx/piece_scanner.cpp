@@ -96,7 +96,6 @@ class scanner {
 public:
     scanner(piece_handler& decoder, const piece_layout& layout, const part_piece& piece)
         : decoder_(decoder), layout_(layout), piece_(piece),
-          begin_(piece.bytes.data()),
           end_(piece.bytes.data() + (piece.last ? piece.bytes.size() : piece.length)) {
         scratch_.resize(256);
     }
@@ -109,7 +108,7 @@ public:
         }
         if (open_.size() > max_depth || !decoder_.between_items()) unsure();
         const std::size_t enclosing_depth = open_.size();
-        const char* p = begin_;
+        const char* p = piece_.bytes.data();
         while (p < end_) p = *p == '<' ? tag(p) : text(p);
         if (piece_.last) {
             if (!open_.empty()) unsure();  // cut short: expat tells how
@@ -119,6 +118,7 @@ public:
         // the depth the piece began at, as the reading by expat requires.
         if (open_.size() != enclosing_depth || !decoder_.between_items()) unsure();
         const char* const all_end = piece_.bytes.data() + piece_.bytes.size();
+        if (p >= all_end || *p != '<') unsure();
         const char* name_end = nullptr;
         const std::string_view name = element_name(p + 1, all_end, name_end);
         if (name != layout_.item) unsure();
@@ -324,7 +324,6 @@ private:
     piece_handler& decoder_;
     const piece_layout& layout_;
     const part_piece& piece_;
-    const char* begin_;
     const char* end_;  // the piece's own bytes end here
     struct open_element {
         std::string_view written;  // as the part writes it: enclosing elements may be prefixed
