@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
-# tabrovia-convert on the 200,000 x 10 workbook of the readers' benchmark: writing the dump
-# beside the inflate-only floor (unzip -p of the sheet part and the shared strings), and
-# sending it to the private server beside the mariadb client running the same dump into an
+# tabrovia-convert on the workbooks of the readers' benchmark (200,000 x 10 and 20,000 x 100):
+# writing the dump beside the inflate-only floor (unzip -p of the sheet part and the shared
+# strings), and sending the first to the private server beside the mariadb client running the same dump into an
 # empty database; then the same with 1,000 rows to an INSERT, the transfer beside the
 # per-row one and the client's load of that dump beside its load of the per-row dump, with
 # the tables' checksums compared. Prints a markdown section; bench/run.sh collects it into
@@ -15,8 +15,12 @@ server_runs=${SERVER_RUNS:-3}
 out=bench/out/cli
 mkdir -p "$out"
 
+shapes=(200000x10 20000x100)
+for shape in "${shapes[@]}"; do
+  [ -f "bench/out/mixed_$shape.xlsx" ] || "$bin/bench/tabrovia_make_workbook" --rows "${shape%x*}" \
+    --cols "${shape#*x}" --out "bench/out/mixed_$shape.xlsx"
+done
 book=bench/out/mixed_200000x10.xlsx
-[ -f "$book" ] || "$bin/bench/tabrovia_make_workbook" --rows 200000 --cols 10 --out "$book"
 dump=$out/mixed_200000x10.SQL
 dump1000=$out/mixed_200000x10.rows1000.SQL
 
@@ -36,11 +40,17 @@ median() {  # median of column $1 of $out/$2.runs
 
 rm -f "$out"/*.runs
 for _ in $(seq "$runs"); do
-  measure floor unzip -p "$book" xl/worksheets/sheet1.xml xl/sharedStrings.xml
-  measure dump "$convert" --quiet --names -o "$dump" "$book"
+  for shape in "${shapes[@]}"; do
+    measure "floor_$shape" unzip -p "bench/out/mixed_$shape.xlsx" xl/worksheets/sheet1.xml xl/sharedStrings.xml
+    measure "dump_$shape" "$convert" --quiet --names -o "$out/mixed_$shape.SQL" "bench/out/mixed_$shape.xlsx"
+  done
 done
 "$convert" --quiet --names --rows-per-insert 1000 -o "$dump1000" "$book"
-rows=$(grep -o 'insert into ' "$dump" | wc -l)
+declare -A rows_of
+for shape in "${shapes[@]}"; do
+  rows_of[$shape]=$(grep -o 'insert into ' "$out/mixed_$shape.SQL" | wc -l)
+done
+rows=${rows_of[200000x10]}
 
 server=no
 if [ -n "${TABROVIA_TEST_MYSQL_HOST:-}" ]; then
@@ -78,10 +88,10 @@ if [ -n "${TABROVIA_TEST_MYSQL_HOST:-}" ]; then
   same_checksums=$(printf '%s\n' "${checksums[@]}" | sort -u | wc -l)
 fi
 
-line() {  # line LABEL DESCRIPTION [BASELINE-LABEL]; the floor converts no rows
+line() {  # line LABEL DESCRIPTION [BASELINE-LABEL [ROWS]]; the floor converts no rows
   awk -v what="$2" -v wall="$(median 1 "$1")" -v cpu="$(median 2 "$1")" -v kib="$(median 3 "$1")" \
       -v base_wall="${3:+$(median 1 "${3:-}")}" -v base_cpu="${3:+$(median 2 "${3:-}")}" \
-      -v rows="$rows" -v floor="$([ "$1" = floor ] && echo 1)" 'BEGIN {
+      -v rows="${4:-$rows}" -v floor="$(case $1 in floor*) echo 1 ;; esac)" 'BEGIN {
     wall_ratio = base_wall == "" ? "" : sprintf("%.2fx", wall / base_wall)
     cpu_ratio = base_cpu == "" ? "" : sprintf("%.2fx", cpu / base_cpu)
     rate = floor ? "" : sprintf("%.0f", rows / wall)
@@ -93,7 +103,8 @@ line() {  # line LABEL DESCRIPTION [BASELINE-LABEL]; the floor converts no rows
 echo "## tabrovia-convert: dump file and transfer"
 echo
 echo "The 200,000 x 10 workbook of the readers' benchmark ($(du -m "$book" | cut -f1) MB," \
-     "$rows rows with data under a row of column names). Medians of $runs runs (server:" \
+     "$rows rows with data under a row of column names), and its 20,000 x 100 workbook for the" \
+     "dump only. Medians of $runs runs (server:" \
      "$server_runs). Ratios are to the line above; *CPU* is user + system time of the timed" \
      "process (for the client and the transfer, not the server's), steadier than the wall clock" \
      "when the machine is shared. Peak memory is the timed process's" \
@@ -101,8 +112,10 @@ echo "The 200,000 x 10 workbook of the readers' benchmark ($(du -m "$book" | cut
 echo
 echo "| run | wall (s) | CPU (s) | wall ratio | CPU ratio | rows/s | peak memory (MB) |"
 echo "|---|---:|---:|---:|---:|---:|---:|"
-line floor "unzip -p of the sheet part and the shared strings (inflate floor)"
-line dump "tabrovia-convert -o (the dump file)" floor
+for shape in "${shapes[@]}"; do
+  line "floor_$shape" "$shape: unzip -p of the sheet part and the shared strings (inflate floor)"
+  line "dump_$shape" "$shape: tabrovia-convert -o (the dump file)" "floor_$shape" "${rows_of[$shape]}"
+done
 if [ "$server" = yes ]; then
   line client "mariadb client running that dump into an empty database"
   line transfer "tabrovia-convert --host (the transfer, statements many to a round trip)" client

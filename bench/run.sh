@@ -14,6 +14,12 @@ mkdir -p bench/out
     echo
     bash "$script"
   done
+  # Analyses made by hand (profiles, before-and-after figures) follow the measured sections.
+  for notes in bench/where_the_time_goes.md; do
+    [ -e "$notes" ] || continue
+    echo
+    cat "$notes"
+  done
 } > bench/out/RESULTS.md.new
 mv bench/out/RESULTS.md.new bench/RESULTS.md
 cat bench/RESULTS.md

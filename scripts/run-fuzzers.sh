@@ -16,7 +16,7 @@ for fuzzer in build-fuzz/tests/engines/fuzz/fuzz_*; do
   ext=${name#fuzz_}
   cp -f "$corpus"/*."$ext" "$seeds"/ 2>/dev/null || true
   cp -f tests/engines/fixtures/*."$ext" "$seeds"/ 2>/dev/null || true
-  if [ "$name" = fuzz_pieces ]; then
+  if [ "$name" = fuzz_pieces ] || [ "$name" = fuzz_scanner ]; then
     # Its inputs are parts: the worksheets and shared strings of the corpus workbooks.
     for book in "$corpus"/*.xlsx; do
       unzip -o -qq "$book" 'xl/worksheets/*.xml' 'xl/sharedStrings.xml' \

@@ -73,9 +73,24 @@ private:
 };
 
 // Parses `piece` with `decoder`, which has seen none of the part: opens the enclosing
-// elements, then parses the bytes. Throws std::runtime_error when they don't parse, or the
-// piece does not end right before the next item.
+// elements, then parses the bytes with expat. Throws std::runtime_error when they don't parse,
+// or the piece does not end right before the next item.
 void parse_piece(piece_handler& decoder, const piece_layout& layout, const part_piece& piece);
+
+// How a piece is read: by the fast scanner (piece_scanner.h) or by expat.
+enum class piece_reading { scanned, by_expat };
+
+// What `read(piece, how)` gives, reading the piece into a result of its own: scanned first,
+// and when the scanner is unsure of the piece or anything fails, by expat from the piece's
+// start, which decides and tells the fault as the reading in pieces always has.
+template <class Read>
+auto read_piece(const part_piece& piece, Read& read) {
+    try {
+        return read(piece, piece_reading::scanned);
+    } catch (const std::exception&) {
+        return read(piece, piece_reading::by_expat);
+    }
+}
 
 // Parses the pieces that `cutter` gives (after its head) side by side: `parse(piece)` on
 // threads of their own, its results handed to `gather(result)` in the part's order on the

@@ -4,6 +4,7 @@
 
 #include "part_limits.h"
 #include "part_pieces.h"
+#include "piece_scanner.h"
 #include "string_item.h"
 #include "xml_stream.h"
 
@@ -62,12 +63,14 @@ bool shared_strings::read_in_pieces(const zip_archive& archive, const std::strin
     const piece_layout& layout = cutter.layout();
     // The texts are never longer than the part's XML; memory is only taken as they fill it.
     chars_.reserve(static_cast<std::size_t>(cutter.part_size()));
-    const auto parse = [&](const part_piece& piece) {
+    const auto read = [&](const part_piece& piece, piece_reading how) {
         table_piece result;
         shared_strings_handler handler(result.chars, result.ends);
-        parse_piece(handler, layout, piece);
+        if (how == piece_reading::scanned) scan_piece(handler, layout, piece);
+        else parse_piece(handler, layout, piece);
         return result;
     };
+    const auto parse = [&](const part_piece& piece) { return read_piece(piece, read); };
     const auto gather = [&](table_piece&& piece) {
         // The part's cap keeps the characters of all pieces below 4 GiB.
         const auto base = static_cast<std::uint32_t>(chars_.size());

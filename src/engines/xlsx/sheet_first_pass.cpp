@@ -6,6 +6,7 @@
 
 #include "part_limits.h"
 #include "part_pieces.h"
+#include "piece_scanner.h"
 #include "sheet_cells.h"
 #include "xml_stream.h"
 
@@ -52,14 +53,16 @@ std::optional<first_pass_kind> read_in_pieces(const zip_archive& archive,
     case part_cutter::head_end::at_first_item: break;
     }
     const piece_layout& layout = cutter.layout();
-    const auto parse = [&](const part_piece& piece) {
+    const auto read = [&](const part_piece& piece, piece_reading how) {
         piece_result result{sheet_store(strings, dates)};
         piece_sink sink(result);
         sheet_cells cells(strings, styles, dates, sink);
         cells.start_mid_sheet();
-        parse_piece(cells, layout, piece);
+        if (how == piece_reading::scanned) scan_piece(cells, layout, piece);
+        else parse_piece(cells, layout, piece);
         return result;
     };
+    const auto parse = [&](const part_piece& piece) { return read_piece(piece, read); };
     // Rows must ascend across the cuts as they do within a piece.
     int last_row = 0;
     const auto gather = [&](piece_result&& piece) {

@@ -22,6 +22,8 @@ int escape_at(std::string_view s) {
     return unit;
 }
 
+}  // namespace
+
 void append_utf8(std::string& out, std::uint32_t c) {
     if (c < 0x80) {
         out.push_back(static_cast<char>(c));
@@ -39,8 +41,6 @@ void append_utf8(std::string& out, std::uint32_t c) {
         out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
     }
 }
-
-}  // namespace
 
 void append_unescaped(std::string& out, std::string_view raw) {
     for (;;) {

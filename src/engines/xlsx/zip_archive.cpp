@@ -2,6 +2,7 @@
 
 #include <zip.h>
 
+#include <algorithm>
 #include <stdexcept>
 
 namespace tabrovia::xlsx {
@@ -15,6 +16,9 @@ std::string zip_error_text(int code) {
     zip_error_fini(&error);
     return text;
 }
+
+// How many compressed bytes are read at a time when ISA-L inflates.
+constexpr std::size_t compressed_chunk = 64 * 1024;
 
 }  // namespace
 
@@ -65,7 +69,18 @@ zip_archive::entry::entry(const zip_archive& archive, std::string_view name,
         throw fail("claims " + std::to_string(st.size) +
                    " bytes inflated, more than a workbook part may hold");
     declared_ = st.size;
-    file_ = zip_fopen_index(archive.archive_, static_cast<zip_uint64_t>(index), 0);
+    index_ = static_cast<std::uint64_t>(index);
+    const bool fast = fast_inflate::available() && st.valid & ZIP_STAT_COMP_METHOD &&
+                      st.comp_method == ZIP_CM_DEFLATE && st.valid & ZIP_STAT_CRC;
+    if (fast) {
+        file_ = zip_fopen_index(archive.archive_, index_, ZIP_FL_COMPRESSED);
+        if (file_) {
+            fast_ = std::make_unique<fast_inflate>();
+            compressed_.reset(new unsigned char[compressed_chunk]);
+            declared_crc_ = st.crc;
+        }
+    }
+    if (!file_) file_ = zip_fopen_index(archive.archive_, index_, 0);
     if (!file_) throw fail("cannot be opened: " + std::string(zip_strerror(archive.archive_)));
 }
 
@@ -74,19 +89,79 @@ zip_archive::entry::~entry() {
     zip_fclose(file_);
 }
 
+void zip_archive::entry::fail_damaged() const {
+    throw std::runtime_error("\"" + archive_.path() + "\": part " + name_ +
+                             " is damaged: " + zip_file_strerror(file_));
+}
+
+std::size_t zip_archive::entry::read_by_libzip(char* buffer, std::size_t size) {
+    const std::lock_guard lock(archive_.lock_);
+    const zip_int64_t got = zip_fread(file_, buffer, size);
+    if (got < 0) fail_damaged();
+    return static_cast<std::size_t>(got);
+}
+
+// Fills the request as zip_fread does. A request that ISA-L can't fill without complaint, or
+// that runs past the declared size, and the end of an entry whose size or CRC-32 is not the
+// declared one, are read by libzip instead, from the same place, so that whatever it makes of
+// them is what the reader makes of them.
+std::size_t zip_archive::entry::read_fast(char* buffer, std::size_t size) {
+    std::size_t filled = 0;
+    for (;;) {
+        if (fast_->needs_input() && !compressed_ended_) {
+            zip_int64_t got = 0;
+            {
+                const std::lock_guard lock(archive_.lock_);
+                got = zip_fread(file_, compressed_.get(), compressed_chunk);
+            }
+            if (got < 0) break;
+            compressed_ended_ = got == 0;
+            fast_->input(compressed_.get(), static_cast<std::size_t>(got));
+        }
+        std::size_t written = 0;
+        const fast_inflate::state state = fast_->inflate(buffer + filled, size - filled, written);
+        filled += written;
+        if (state == fast_inflate::state::refused || inflated_ + filled > declared_) break;
+        if (state == fast_inflate::state::ended) {
+            if (filled > 0) return filled;  // the end is checked on the next request
+            if (inflated_ == declared_ && fast_->crc() == declared_crc_) return 0;
+            break;
+        }
+        if (filled == size) return filled;
+        if (written == 0 && compressed_ended_ && fast_->needs_input()) break;  // cut short
+    }
+    fall_back_to_libzip();
+    return read_by_libzip(buffer, size);
+}
+
+void zip_archive::entry::fall_back_to_libzip() {
+    fast_.reset();
+    compressed_.reset();
+    const std::lock_guard lock(archive_.lock_);
+    zip_fclose(file_);
+    file_ = zip_fopen_index(archive_.archive_, index_, 0);
+    if (!file_)
+        throw std::runtime_error("\"" + archive_.path() + "\": part " + name_ +
+                                 " cannot be opened: " + zip_strerror(archive_.archive_));
+    // Past the bytes handed out already, which zlib inflates alike.
+    char skipped[4096];
+    for (std::uint64_t left = inflated_; left > 0;) {
+        const zip_int64_t got = zip_fread(file_, skipped, std::min<std::uint64_t>(left, sizeof skipped));
+        if (got < 0) fail_damaged();
+        if (got == 0) break;
+        left -= static_cast<std::uint64_t>(got);
+    }
+}
+
 std::size_t zip_archive::entry::read(char* buffer, std::size_t size) {
     // Ask for one byte past the declared size: getting it proves the entry inflates further
     // than its header says, which only a damaged or crafted archive does.
     const std::uint64_t room = declared_ - inflated_ + 1;
     if (size > room) size = static_cast<std::size_t>(room);
-    const std::lock_guard lock(archive_.lock_);
-    const zip_int64_t got = zip_fread(file_, buffer, size);
-    if (got < 0)
-        throw std::runtime_error("\"" + archive_.path() + "\": part " + name_ +
-                                 " is damaged: " + zip_file_strerror(file_));
-    inflated_ += static_cast<std::uint64_t>(got);
+    const std::size_t got = fast_ ? read_fast(buffer, size) : read_by_libzip(buffer, size);
+    inflated_ += got;
     if (archive_.meter_)
-        archive_.meter_->done.fetch_add(static_cast<std::uint64_t>(got), std::memory_order_relaxed);
+        archive_.meter_->done.fetch_add(got, std::memory_order_relaxed);
     if (inflated_ > declared_)
         throw std::runtime_error("\"" + archive_.path() + "\": part " + name_ +
                                  " inflates past its declared size of " +

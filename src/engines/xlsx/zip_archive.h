@@ -6,11 +6,13 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <string_view>
 
 #include "../read_meter.h"
+#include "fast_inflate.h"
 
 struct zip;
 struct zip_file;
@@ -45,7 +47,10 @@ private:
     mutable std::mutex lock_;
 };
 
-// One entry being inflated, read front to back in chunks.
+// One entry being inflated, read front to back in chunks. A deflated entry is inflated by
+// ISA-L where it is built in; at anything it refuses, and at any size or CRC-32 that does not
+// match the archive's, the entry is read again by libzip's zlib from its start, past the bytes
+// already read, so that every fault is told as libzip tells it.
 class zip_archive::entry {
 public:
     // Opens entry `name`; throws when it is missing, encrypted or claims more than `max_size`
@@ -65,11 +70,23 @@ public:
     const std::string& archive_path() const { return archive_.path(); }
 
 private:
+    [[noreturn]] void fail_damaged() const;
+    std::size_t read_by_libzip(char* buffer, std::size_t size);
+    std::size_t read_fast(char* buffer, std::size_t size);
+    void fall_back_to_libzip();
+
     const zip_archive& archive_;
     std::string name_;
+    std::uint64_t index_ = 0;
     zip_file* file_ = nullptr;
     std::uint64_t declared_ = 0;
     std::uint64_t inflated_ = 0;
+
+    // Inflating by ISA-L: file_ then reads the compressed bytes.
+    std::unique_ptr<fast_inflate> fast_;
+    std::unique_ptr<unsigned char[]> compressed_;
+    bool compressed_ended_ = false;
+    std::uint32_t declared_crc_ = 0;
 };
 
 }  // namespace tabrovia::xlsx
