@@ -10,6 +10,7 @@
 #include <QTest>
 #include <QTimer>
 
+#include "funcs/sql_dump_file.h"
 #include "test_workbook.h"
 #include "wizard_fixture.h"
 
@@ -47,7 +48,7 @@ protected:
 };
 
 const std::string orders_dump =
-    "\xEF\xBB\xBF"
+    std::string(dump_file_head) +
     " CREATE TABLE `my_orders` (   `p_id`  VARCHAR(255)  ,  `p_name`  VARCHAR(255)  ,"
     "  `p_total`  VARCHAR(255)  ) ENGINE=MyISAM DEFAULT CHARSET=utf8mb4;"
     "insert into `my_orders` values('1','O\\'Brien','a\\\\b' );"
@@ -217,7 +218,8 @@ TEST_F(wizard_dump, a_workbook_gone_unreadable_is_reported_on_the_way) {
     EXPECT_TRUE(dialogs.errors.empty());
     EXPECT_EQ(step(), QStringLiteral("6"));
     EXPECT_EQ(file_bytes(path("partial.SQL")),
-              "\xEF\xBB\xBF CREATE TABLE `new_table` (   `id`  VARCHAR(255)  ,  `name`  VARCHAR(255)  ,"
+              std::string(dump_file_head) +
+                  " CREATE TABLE `new_table` (   `id`  VARCHAR(255)  ,  `name`  VARCHAR(255)  ,"
               "  `total`  VARCHAR(255)  ) ENGINE=MyISAM DEFAULT CHARSET=utf8mb4;");
 
     click("btnback");
