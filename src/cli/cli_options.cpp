@@ -117,6 +117,8 @@ cli_options parse_cli_options(int argc, const char* const argv[]) {
             const std::string text = value();
             const std::optional<std::int32_t> port = read_whole_number(text);
             if (!port) throw usage_error("''" + text + "'' is not a valid integer value");
+            if (*port < 1 || *port > 65535)
+                throw usage_error("--port " + text + " is not a TCP port (1 to 65535)");
             server_of(options).port = *port;
         } else
             throw usage_error("unknown option " + std::string(name));

@@ -1,5 +1,7 @@
 #include "conversion.h"
 
+#include <unistd.h>
+
 #include <cstdio>
 #include <memory>
 #include <stdexcept>
@@ -8,6 +10,7 @@
 #include "funcs/myfuns.h"
 #include "password_prompt.h"
 #include "server_target.h"
+#include "terminal_text.h"
 
 namespace tabrovia {
 
@@ -27,9 +30,12 @@ int find_sheet(const sheet_list& sheets, const std::string& wanted) {
                              (count == 1 ? "" : "s"));
 }
 
+// On a terminal, a sheet name's control characters are shown escaped; a pipe gets the names
+// as they are.
 void print_lines(const std::vector<std::string>& lines) {
+    const bool terminal = ::isatty(STDOUT_FILENO) == 1;
     for (const std::string& line : lines) {
-        std::fputs(line.c_str(), stdout);
+        std::fputs((terminal ? escape_controls(line) : line).c_str(), stdout);
         std::fputc('\n', stdout);
     }
 }
@@ -60,16 +66,20 @@ int convert(const cli_options& options, terminal_window_values& window) {
     window.names_in_first_row = options.names;
     window.table_name = options.table;
     window.prefix = options.prefix;
-    // One conversion streams its worksheet once: the field proposal and the run share the
-    // workbook opened for the former.
-    std::shared_ptr<workbook> opened;
-    myfuns funs(window, [&opened](const std::string& filename, const sheet_list& sheets) {
-        if (!opened) opened = open_selected_sheet(filename, sheets);
-        return opened;
+    // One conversion opens its workbook once and streams its worksheet once: the sheet list,
+    // the field proposal and the run share it. A pipe or standard input can be read only once.
+    const std::shared_ptr<workbook> book = options.workbook == "-"
+                                               ? open_workbook(STDIN_FILENO, options.workbook)
+                                               : open_workbook(options.workbook);
+    bool activated = false;
+    myfuns funs(window, [&](const std::string&, const sheet_list& sheets) {
+        if (!activated) activate_selected_sheet(*book, sheets);
+        activated = true;
+        return book;
     });
 
     sheet_list sheets;
-    funs.loadsheets(options.workbook, sheets);
+    myfuns::loadsheets(*book, sheets);
     if (options.list_sheets) {
         print_lines(sheets.names);
         return 0;

@@ -7,9 +7,10 @@
 #include <cstdio>
 #include <exception>
 
-#include "error_location.h"
 #include "cli_options.h"
 #include "conversion.h"
+#include "output_check.h"
+#include "terminal_text.h"
 #include "terminal_window_values.h"
 
 int main(int argc, char* argv[]) {
@@ -17,8 +18,10 @@ int main(int argc, char* argv[]) {
     cli_options options;
     try {
         options = parse_cli_options(argc, argv);
+        check_output_spares_workbook(options);
     } catch (const usage_error& e) {
-        std::fprintf(stderr, "tabrovia-convert: %s\n%s", e.what(), usage_text());
+        std::fprintf(stderr, "tabrovia-convert: %s\n%s", escape_controls(e.what()).c_str(),
+                     usage_text());
         return 2;
     }
     if (options.help) {
@@ -31,10 +34,8 @@ int main(int argc, char* argv[]) {
     int status = 1;
     try {
         status = convert(options, window);
-    } catch (const conversion_error& e) {
-        window.message(e.what(), error_location(e));
     } catch (const std::exception& e) {
-        window.message(e.what());
+        window.report(e);
     }
     if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
         window.message("could not write to standard output");

@@ -3,6 +3,7 @@
 // notices go to standard error naming the workbook, and the gauge drives the progress bar.
 
 #include <cstdio>
+#include <exception>
 #include <string>
 
 #include "funcs/plain_window_values.h"
@@ -18,10 +19,17 @@ public:
     void set_gauge_range(int minimum, int maximum) override;
     void set_gauge_position(int position) override;
     void notice(const std::string& text) override;
+    void show_failure(const std::exception& failure) override;
+    // One line: "Could not open this File!" is the window's notice, not the command line's.
+    void could_not_open(const std::exception& failure) override { show_failure(failure); }
 
     // Prints `text` on standard error after the workbook's name (and `where`, such as a sheet
-    // and cell, when not empty).
+    // and cell, when not empty), control characters escaped.
     void message(const std::string& text, const std::string& where = {});
+
+    // Prints a failure as message() does, naming the sheet and cell in the line's place
+    // rather than after the workbook's name again when the failure knows them.
+    void report(const std::exception& failure);
 
     // How many notices the conversion functions have shown so far. A run reports a workbook
     // it could not open as a notice and then returns normally; this tells that it failed.

@@ -17,6 +17,10 @@ namespace tabrovia {
 std::unique_ptr<workbook> open_selected_sheet(const std::string& filename,
                                               const sheet_list& sheets);
 
+// Makes the worksheet at the list's selected position the active one of `book`; throws as
+// open_selected_sheet does.
+void activate_selected_sheet(workbook& book, const sheet_list& sheets);
+
 // How the field proposal and the export runs come by the selected worksheet. The wizard opens
 // the workbook anew for each of them, as the file may change between the steps; a one-shot
 // conversion may hand the same open workbook to both.

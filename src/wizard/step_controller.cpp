@@ -13,6 +13,7 @@
 #include <QRadioButton>
 
 #include "dump_path.h"
+#include "funcs/same_file.h"
 #include "main_window.h"
 #include "user_dialogs.h"
 
@@ -106,6 +107,12 @@ void TForm4::enter_step3() {
     if (chosen.isEmpty())
         return;
     const QString path = QString::fromStdString(dump_path(chosen.toStdString()));
+    // Writing the script over its own workbook would destroy the workbook before it is read.
+    if (same_file(path.toStdString(), filename())) {
+        dialogs_.notice(this, QStringLiteral("The script can't be saved over the workbook it is "
+                                             "made from; please choose another file"));
+        return;
+    }
     if (QFileInfo::exists(path) &&
         !dialogs_.confirm(this, QStringLiteral("The file aleady exists, overwrite it?")))
         return;

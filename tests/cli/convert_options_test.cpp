@@ -29,6 +29,13 @@ TEST(ConvertOptions, UsageErrorsExitTwoWithTheUsageText) {
          "''abc'' is not a valid integer value"},
         {{"a.xlsx", "--host", "h", "--database", "d", "--port", "3306 "},
          "''3306 '' is not a valid integer value"},
+        // Outside 1..65535, before the workbook (missing here) is looked at.
+        {{"a.xlsx", "--host", "h", "--database", "d", "--port", "0"},
+         "--port 0 is not a TCP port (1 to 65535)"},
+        {{"a.xlsx", "--host", "h", "--database", "d", "--port", "65536"},
+         "--port 65536 is not a TCP port (1 to 65535)"},
+        {{"a.xlsx", "--host", "h", "--database", "d", "--port", "$FFFFFFFF"},
+         "--port $FFFFFFFF is not a TCP port (1 to 65535)"},
         {{"a.xlsx", "--show-fields", "--field", "1:a"}, "is not N:NAME:TYPE[:LEN]"},
         {{"a.xlsx", "--show-fields", "--field", "1:a:INT:5:6"}, "is not N:NAME:TYPE[:LEN]"},
         {{"a.xlsx", "--show-fields", "--field", "0:a:INT"}, "number from 1 on"},

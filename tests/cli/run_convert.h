@@ -17,9 +17,10 @@ struct process_result {
 };
 
 // The child runs in a session of its own, without a controlling terminal, with standard input
-// from /dev/null and TABROVIA_PASSWORD unset unless `env` sets it.
+// from `input` (/dev/null unless given) and TABROVIA_PASSWORD unset unless `env` sets it.
 process_result run_convert(const std::vector<std::string>& args,
-                           const std::vector<std::pair<std::string, std::string>>& env = {});
+                           const std::vector<std::pair<std::string, std::string>>& env = {},
+                           const std::string& input = "/dev/null");
 
 // Runs it on a terminal of its own (a pseudo-terminal) with TABROVIA_PASSWORD unset: waits
 // for `prompt` to appear, calls `at_prompt`, types `typed`, and collects everything the

@@ -106,6 +106,29 @@ TEST_F(wizard_dump, runs_from_step_one_to_six_and_back_to_a_new_run) {
     EXPECT_EQ(file_bytes(path("result.SQL")), orders_dump);
 }
 
+// A workbook whose own name ends in .SQL: the save step refuses to write the script over it,
+// whatever the spelling, and stays on step 2 with the workbook unharmed.
+TEST_F(wizard_dump, the_script_is_never_saved_over_its_workbook) {
+    const QString book = path("orders.SQL");
+    ASSERT_TRUE(QFile::copy(workbook, book));
+    const std::string before = file_bytes(book);
+    choose_workbook(book, 1);
+    click("btnnext");
+    ASSERT_EQ(step(), QStringLiteral("2"));
+    dialogs.save_answers.push_back(path("orders"));
+    dialogs.save_answers.push_back(path(".") + QStringLiteral("/orders.sql"));
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        click("btnnext");
+        EXPECT_EQ(step(), QStringLiteral("2"));
+    }
+    EXPECT_EQ(dialogs.notices,
+              std::vector<QString>(2, QStringLiteral("The script can't be saved over the workbook "
+                                                     "it is made from; please choose another "
+                                                     "file")));
+    EXPECT_TRUE(dialogs.confirmations.empty());
+    EXPECT_EQ(file_bytes(book), before);
+}
+
 TEST_F(wizard_dump, next_on_step_one_needs_a_workbook) {
     click("btnnext");
     EXPECT_EQ(dialogs.notices, std::vector<QString>{QStringLiteral("Please choose an excel file!")});
