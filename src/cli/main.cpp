@@ -9,6 +9,7 @@
 
 #include "cli_options.h"
 #include "conversion.h"
+#include "funcs/version_text.h"
 #include "output_check.h"
 #include "terminal_text.h"
 #include "terminal_window_values.h"
@@ -20,12 +21,16 @@ int main(int argc, char* argv[]) {
         options = parse_cli_options(argc, argv);
         check_output_spares_workbook(options);
     } catch (const usage_error& e) {
-        std::fprintf(stderr, "tabrovia-convert: %s\n%s", escape_controls(e.what()).c_str(),
-                     usage_text());
+        std::fprintf(stderr, "tabrovia-convert: %s\nTry 'tabrovia-convert --help'.\n",
+                     escape_controls(e.what()).c_str());
         return 2;
     }
     if (options.help) {
         std::fputs(usage_text(), stdout);
+        return 0;
+    }
+    if (options.version) {
+        std::fputs(version_text("tabrovia-convert").c_str(), stdout);
         return 0;
     }
 
