@@ -36,8 +36,7 @@ const char* xml_attribute_local(const char** attributes, std::string_view local)
 xml_stream::xml_stream(const zip_archive& archive, std::string_view part,
                        std::uint64_t max_size, xml_handler& handler, std::string sheet)
     : source_(archive, part, max_size), handler_(handler), sheet_(std::move(sheet)),
-      parser_(XML_ParserCreate(nullptr)),
-      feed_(parser_) {
+      parser_(XML_ParserCreate(nullptr)), feed_(parser_) {
     if (!parser_) throw std::bad_alloc();
     XML_SetUserData(parser_, this);
     XML_SetElementHandler(parser_, on_start, on_end);
