@@ -66,6 +66,12 @@ int convert(const cli_options& options, terminal_window_values& window) {
     window.names_in_first_row = options.names;
     window.table_name = options.table;
     window.prefix = options.prefix;
+    // The password is asked for before the workbook is read: reading a large sheet takes
+    // seconds, and the prompt should not wait for it.
+    const bool to_server = options.server && !options.list_sheets && !options.show_fields;
+    const std::string password =
+        to_server ? server_password(options.server->user, options.server->host) : std::string();
+
     // One conversion opens its workbook once and streams its worksheet once: the sheet list,
     // the field proposal and the run share it. A pipe or standard input can be read only once.
     const std::shared_ptr<workbook> book = options.workbook == "-"
@@ -73,7 +79,10 @@ int convert(const cli_options& options, terminal_window_values& window) {
                                                : open_workbook(options.workbook);
     bool activated = false;
     myfuns funs(window, [&](const std::string&, const sheet_list& sheets) {
-        if (!activated) activate_selected_sheet(*book, sheets);
+        if (!activated) {
+            book->set_read_meter(&window.show_reading());
+            activate_selected_sheet(*book, sheets);
+        }
         activated = true;
         return book;
     });
@@ -89,6 +98,7 @@ int convert(const cli_options& options, terminal_window_values& window) {
     if (!funs.load_grid(window.fields, options.workbook, options.names, sheets)) return 1;
     for (const field_edit_option& edit : options.field_edits) apply_field_edit(window.fields, edit);
     if (options.show_fields) {
+        window.end_progress_line();
         print_fields(window.fields);
         return 0;
     }
@@ -101,8 +111,7 @@ int convert(const cli_options& options, terminal_window_values& window) {
         // The server road tests the table name only for existence, after the filter.
         window.table_name = myfuns::spchar_filter(window.table_name);
         const server_options& server = *options.server;
-        if (!prepare_server(window, server, server_password(server.user, server.host),
-                            window.table_name))
+        if (!prepare_server(window, server, password, window.table_name))
             return 1;
         funs.start_transfer(sheets);
     }

@@ -106,6 +106,8 @@ bool workbook::row_has_values(int row) {
     return false;
 }
 
+void workbook::set_read_meter(read_meter*) {}
+
 std::unique_ptr<workbook> open_workbook(const std::string& path) {
     std::array<std::uint8_t, 8> head{};
     std::size_t got = 0;

@@ -5,8 +5,9 @@
 namespace tabrovia {
 
 std::unique_ptr<workbook> open_selected_sheet(const std::string& filename,
-                                              const sheet_list& sheets) {
+                                              const sheet_list& sheets, read_meter* meter) {
     std::unique_ptr<workbook> book = open_workbook(filename);
+    book->set_read_meter(meter);
     activate_selected_sheet(*book, sheets);
     return book;
 }

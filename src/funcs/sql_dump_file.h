@@ -1,5 +1,7 @@
 #pragma once
-// The .SQL dump file: UTF-8 with a byte-order mark, the statements one after another.
+// The .SQL dump file: UTF-8 with a byte-order mark, the statements one after another. The
+// path "-" stands for standard output, as a command line's "-o -" asks; the wizard's paths
+// always end in ".SQL".
 
 #include <cstdio>
 #include <memory>
@@ -22,7 +24,8 @@ inline constexpr std::string_view dump_file_head =
 class sql_dump_file {
 public:
     // Creates the file, or empties it when it exists, and writes dump_file_head. Throws
-    // std::runtime_error "Cannot create file "PATH". REASON" when that fails.
+    // std::runtime_error "Cannot create file "PATH". REASON" when that fails. Standard output
+    // is written to as it is, never closed.
     explicit sql_dump_file(const std::string& path);
     ~sql_dump_file();
     sql_dump_file(const sql_dump_file&) = delete;
@@ -33,9 +36,13 @@ public:
     void close();
 
 private:
+    // Standard output is flushed, never closed.
     struct closer {
-        void operator()(std::FILE* f) const { std::fclose(f); }
+        void operator()(std::FILE* f) const {
+            if (f != stdout) std::fclose(f);
+        }
     };
+    bool to_standard_output() const { return path_ == "-"; }
 
     std::string path_;
     // Owned from the moment it is open, so that a failed first write does not leak it.

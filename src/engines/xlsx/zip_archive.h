@@ -13,6 +13,8 @@
 #include <string_view>
 #include <unordered_map>
 
+#include "../read_meter.h"
+
 struct zip;
 struct zip_file;
 
@@ -32,6 +34,12 @@ public:
     // part names of a package are).
     bool contains(std::string_view name) const;
 
+    // The inflated size the archive declares for entry `name`; 0 when there is no such entry.
+    std::uint64_t declared_size(std::string_view name) const;
+
+    // Every byte that any entry inflates from now on is added to `meter` (null: none).
+    void set_meter(read_meter* meter) { meter_ = meter; }
+
     const std::string& path() const { return path_; }
 
     class entry;
@@ -46,6 +54,7 @@ private:
     std::int64_t find(std::string_view name) const;
 
     std::string path_;
+    read_meter* meter_ = nullptr;
     std::unique_ptr<zip, discard> archive_;
     // Entry indexes by name folded to lower case: a part is found in constant time however
     // many entries the archive holds.
