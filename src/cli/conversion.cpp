@@ -1,5 +1,7 @@
 #include "conversion.h"
 
+#include <unistd.h>
+
 #include <chrono>
 #include <cstdio>
 #include <memory>
@@ -10,6 +12,7 @@
 #include "interrupt_watch.h"
 #include "run_report.h"
 #include "server_target.h"
+#include "terminal_text.h"
 
 namespace tabrovia {
 
@@ -29,9 +32,12 @@ int find_sheet(const sheet_list& sheets, const std::string& wanted) {
                              (count == 1 ? "" : "s"));
 }
 
+// On a terminal, a sheet name's control characters are shown escaped; a pipe gets the names
+// as they are.
 void print_lines(const std::vector<std::string>& lines) {
+    const bool terminal = ::isatty(STDOUT_FILENO) == 1;
     for (const std::string& line : lines) {
-        std::fputs(line.c_str(), stdout);
+        std::fputs((terminal ? escape_controls(line) : line).c_str(), stdout);
         std::fputc('\n', stdout);
     }
 }
@@ -64,23 +70,28 @@ int convert(const cli_options& options, terminal_window_values& window,
     window.names_in_first_row = options.names;
     window.table_name = options.table;
     window.prefix = options.prefix;
-    // One conversion streams its worksheet once: the field proposal and the run share the
-    // workbook opened for the former.
-    std::shared_ptr<workbook> opened;
-    const auto open_once = [&opened, &window](const std::string& filename,
-                                              const sheet_list& sheets) {
-        if (!opened) opened = open_selected_sheet(filename, sheets, &window.show_reading());
-        return opened;
-    };
-    myfuns funs(window, open_once);
-
     // The server is reached, and the password asked for when one is needed, before the sheet
     // is read: reading a large sheet takes seconds, and the prompt should not wait for it.
     const bool to_server = options.server && !options.list_sheets && !options.show_fields;
     if (to_server) connect_server(window, *options.server, signals);
 
+    // One conversion opens its workbook once and streams its worksheet once: the sheet list,
+    // the field proposal and the run share it. A pipe or standard input can be read only once.
+    const std::shared_ptr<workbook> book = options.workbook == "-"
+                                               ? open_workbook(STDIN_FILENO, options.workbook)
+                                               : open_workbook(options.workbook);
+    bool activated = false;
+    myfuns funs(window, [&](const std::string&, const sheet_list& sheets) {
+        if (!activated) {
+            book->set_read_meter(&window.show_reading());
+            activate_selected_sheet(*book, sheets);
+        }
+        activated = true;
+        return book;
+    });
+
     sheet_list sheets;
-    funs.loadsheets(options.workbook, sheets);
+    myfuns::loadsheets(*book, sheets);
     if (options.list_sheets) {
         print_lines(sheets.names);
         return 0;

@@ -1,17 +1,14 @@
 #include "error_location.h"
 
 #include "engines/cell_address.h"
+#include "engines/sheet_error.h"
 
 namespace tabrovia {
 
 std::string error_location(const conversion_error& error) {
-    std::string where;
-    if (!error.sheet.empty()) where = "sheet \"" + error.sheet + "\"";
-    if (error.row > 0 && error.col > 0) {
-        if (!where.empty()) where += ", ";
-        where += "cell " + cell_address(error.row, error.col);
-    }
-    return where;
+    if (!error.sheet.empty()) return sheet_place(error.sheet, error.row, error.col);
+    if (error.row > 0 && error.col > 0) return "cell " + cell_address(error.row, error.col);
+    return {};
 }
 
 std::string error_location(const statement_refused& error) {

@@ -13,7 +13,9 @@
 #include "funcs/statement_batches.h"
 #include "funcs/version_text.h"
 #include "interrupt_watch.h"
+#include "output_check.h"
 #include "run_report.h"
+#include "terminal_text.h"
 #include "terminal_window_values.h"
 
 int main(int argc, char* argv[]) {
@@ -21,8 +23,10 @@ int main(int argc, char* argv[]) {
     cli_options options;
     try {
         options = parse_cli_options(argc, argv);
+        check_output_spares_workbook(options);
     } catch (const usage_error& e) {
-        std::fprintf(stderr, "tabrovia-convert: %s\nTry 'tabrovia-convert --help'.\n", e.what());
+        std::fprintf(stderr, "tabrovia-convert: %s\nTry 'tabrovia-convert --help'.\n",
+                     escape_controls(e.what()).c_str());
         return 2;
     }
     if (options.help) {
@@ -47,12 +51,10 @@ int main(int argc, char* argv[]) {
     } catch (const run_interrupted& e) {
         window.message(e.what());
         status = 128 + e.signal;
-    } catch (const conversion_error& e) {
-        window.message(e.what(), error_location(e));
     } catch (const statement_refused& e) {
         window.message(e.what(), error_location(e));
     } catch (const std::exception& e) {
-        window.message(e.what());
+        window.report(e);
     }
     if (status != 0) {
         if (const std::string left = rows_left_line(options, window); !left.empty())

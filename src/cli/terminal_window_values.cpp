@@ -2,7 +2,10 @@
 
 #include <algorithm>
 
+#include "engines/sheet_error.h"
+#include "error_location.h"
 #include "interrupt_watch.h"
+#include "terminal_text.h"
 
 namespace tabrovia {
 
@@ -34,11 +37,26 @@ void terminal_window_values::notice(const std::string& text) {
     message(text);
 }
 
+void terminal_window_values::show_failure(const std::exception& failure) {
+    plain_window_values::notice(failure.what());
+    report(failure);
+}
+
+void terminal_window_values::report(const std::exception& failure) {
+    if (const auto* e = dynamic_cast<const conversion_error*>(&failure))
+        message(e->what(), error_location(*e));
+    else if (const auto* e = dynamic_cast<const sheet_error*>(&failure))
+        message(e->fault, sheet_place(e->sheet, e->row, e->col));
+    else
+        message(failure.what());
+}
+
 void terminal_window_values::message(const std::string& text, const std::string& where) {
     bar_.end_line();
     std::string line = workbook_path;
     if (!where.empty()) line += ", " + where;
-    line += ": " + text + "\n";
+    line += ": " + text;
+    line = escape_controls(line) + "\n";
     std::fputs(line.c_str(), stderr);
 }
 

@@ -3,6 +3,7 @@
 // notices go to standard error naming the workbook, and the gauge drives the progress bar.
 
 #include <cstdio>
+#include <exception>
 #include <string>
 
 #include "funcs/plain_window_values.h"
@@ -30,12 +31,15 @@ public:
     void rows_done(int rows, int of) override;
     void process_pending_messages() override;
     void notice(const std::string& text) override;
+    void show_failure(const std::exception& failure) override;
+    // One line: "Could not open this File!" is the window's notice, not the command line's.
+    void could_not_open(const std::exception& failure) override { show_failure(failure); }
 
     // Ends the progress line, so that what is printed next starts on a line of its own.
     void end_progress_line() { bar_.end_line(); }
 
     // Prints `text` on standard error after the workbook's name (and `where`, such as a sheet
-    // and cell, when not empty).
+    // and cell, when not empty), control characters escaped.
     void message(const std::string& text, const std::string& where = {});
     // Prints `line` on standard error as it is.
     void say(const std::string& line);
@@ -45,6 +49,10 @@ public:
 
     // Whether a run has begun on its rows: the table or the file holds its start then.
     bool rows_begun() const { return rows_begun_; }
+
+    // Prints a failure as message() does, naming the sheet and cell in the line's place
+    // rather than after the workbook's name again when the failure knows them.
+    void report(const std::exception& failure);
 
     // How many notices the conversion functions have shown so far. A run reports a workbook
     // it could not open as a notice and then returns normally; this tells that it failed.

@@ -1,15 +1,103 @@
 #include "workbook.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <cstring>
-#include <fstream>
 #include <stdexcept>
 
 #include "xls/xls_workbook.h"
 #include "xlsx/xlsx_workbook.h"
 
 namespace tabrovia {
+
+namespace {
+
+// A workbook that can be read only once (a pipe, a FIFO, standard input) is held in memory
+// whole; an endless stream must not take all of it.
+constexpr std::size_t max_streamed_workbook = std::size_t{4} << 30;
+
+class descriptor {
+public:
+    explicit descriptor(int fd) : fd_(fd) {}
+    ~descriptor() {
+        if (fd_ >= 0) ::close(fd_);
+    }
+    descriptor(const descriptor&) = delete;
+    descriptor& operator=(const descriptor&) = delete;
+    int get() const { return fd_; }
+
+private:
+    int fd_;
+};
+
+[[noreturn]] void throw_cannot_open(const std::string& path, int error) {
+    throw std::runtime_error("Cannot open \"" + path + "\": " + std::strerror(error));
+}
+
+enum class format { xls, xlsx, unknown };
+
+format format_of(const std::uint8_t* head, std::size_t got) {
+    static constexpr std::array<std::uint8_t, 8> ole2{0xD0, 0xCF, 0x11, 0xE0,
+                                                      0xA1, 0xB1, 0x1A, 0xE1};
+    if (got >= ole2.size() && std::memcmp(head, ole2.data(), ole2.size()) == 0) return format::xls;
+    // Every zip archive begins with a local file header, or with the end record when empty.
+    if (got >= 4 && head[0] == 'P' && head[1] == 'K' &&
+        ((head[2] == 3 && head[3] == 4) || (head[2] == 5 && head[3] == 6)))
+        return format::xlsx;
+    return format::unknown;
+}
+
+[[noreturn]] void throw_not_a_workbook(const std::string& path) {
+    throw std::runtime_error("\"" + path +
+                             "\" is not an Excel workbook (neither an .xlsx zip archive nor "
+                             "an .xls compound file)");
+}
+
+// A directory opens for reading but reads nothing: refused with the system's own reason.
+void refuse_directory(int fd, const std::string& path, struct stat& st) {
+    if (::fstat(fd, &st) != 0) throw_cannot_open(path, errno);
+    if (S_ISDIR(st.st_mode)) throw_cannot_open(path, EISDIR);
+}
+
+std::vector<std::uint8_t> read_whole(int fd, const std::string& path) {
+    std::vector<std::uint8_t> bytes;
+    std::size_t size = 0;
+    for (;;) {
+        if (bytes.size() - size < 65536) {
+            if (bytes.size() >= max_streamed_workbook)
+                throw std::runtime_error("\"" + path + "\" holds more than " +
+                                         std::to_string(max_streamed_workbook >> 30) +
+                                         " GiB, more than a workbook read from a pipe may: save "
+                                         "it as a file and convert that");
+            bytes.resize(std::max<std::size_t>(bytes.size() * 2, 1 << 20));
+        }
+        const ssize_t got = ::read(fd, bytes.data() + size, bytes.size() - size);
+        if (got < 0) {
+            if (errno == EINTR) continue;
+            throw std::runtime_error("Cannot read \"" + path + "\": " + std::strerror(errno));
+        }
+        if (got == 0) break;
+        size += static_cast<std::size_t>(got);
+    }
+    bytes.resize(size);
+    return bytes;
+}
+
+std::unique_ptr<workbook> open_in_memory(std::vector<std::uint8_t> bytes, const std::string& name) {
+    switch (format_of(bytes.data(), bytes.size())) {
+    case format::xls: return open_xls_workbook(bytes, name);
+    case format::xlsx: return open_xlsx_workbook(std::move(bytes), name);
+    case format::unknown: break;
+    }
+    throw_not_a_workbook(name);
+}
+
+}  // namespace
 
 bool workbook::row_has_values(int row) {
     const int cols = used().cols;
@@ -21,24 +109,31 @@ bool workbook::row_has_values(int row) {
 void workbook::set_read_meter(read_meter*) {}
 
 std::unique_ptr<workbook> open_workbook(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
-        throw std::runtime_error("Cannot open \"" + path + "\": " + std::strerror(errno));
-    std::array<unsigned char, 8> head{};
-    in.read(reinterpret_cast<char*>(head.data()), head.size());
-    const auto got = static_cast<std::size_t>(in.gcount());
-    in.close();
+    std::array<std::uint8_t, 8> head{};
+    std::size_t got = 0;
+    {
+        const descriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+        if (file.get() < 0) throw_cannot_open(path, errno);
+        struct stat st;
+        refuse_directory(file.get(), path, st);
+        // A pipe or FIFO can't be read twice, nor its archive searched: it is read whole.
+        if (!S_ISREG(st.st_mode)) return open_in_memory(read_whole(file.get(), path), path);
+        const ssize_t n = ::read(file.get(), head.data(), head.size());
+        if (n < 0) throw_cannot_open(path, errno);
+        got = static_cast<std::size_t>(n);
+    }
+    switch (format_of(head.data(), got)) {
+    case format::xls: return open_xls_workbook(path);
+    case format::xlsx: return open_xlsx_workbook(path);
+    case format::unknown: break;
+    }
+    throw_not_a_workbook(path);
+}
 
-    static constexpr std::array<unsigned char, 8> ole2{0xD0, 0xCF, 0x11, 0xE0,
-                                                       0xA1, 0xB1, 0x1A, 0xE1};
-    if (got == head.size() && head == ole2) return open_xls_workbook(path);
-    // Every zip archive begins with a local file header, or with the end record when empty.
-    if (got >= 4 && head[0] == 'P' && head[1] == 'K' &&
-        ((head[2] == 3 && head[3] == 4) || (head[2] == 5 && head[3] == 6)))
-        return open_xlsx_workbook(path);
-    throw std::runtime_error("\"" + path +
-                             "\" is not an Excel workbook (neither an .xlsx zip archive nor "
-                             "an .xls compound file)");
+std::unique_ptr<workbook> open_workbook(int fd, const std::string& name) {
+    struct stat st;
+    refuse_directory(fd, name, st);
+    return open_in_memory(read_whole(fd, name), name);
 }
 
 }  // namespace tabrovia

@@ -56,8 +56,13 @@ public:
 };
 
 // Opens a workbook, telling its kind by its first bytes (a zip archive is an .xlsx/.xlsm
-// workbook, an OLE2 compound file an .xls workbook), not by its extension. Throws
-// std::runtime_error with a message naming the file when it is neither or cannot be read.
+// workbook, an OLE2 compound file an .xls workbook), not by its extension. A file that can be
+// read only once (a pipe, a FIFO) is read whole into memory first. Throws std::runtime_error
+// with a message naming the file when it is neither, is a directory or cannot be read.
 std::unique_ptr<workbook> open_workbook(const std::string& path);
+
+// The same for the workbook that open descriptor `fd` reads (standard input), read whole into
+// memory; `name` stands for it in messages. The descriptor is left open.
+std::unique_ptr<workbook> open_workbook(int fd, const std::string& name);
 
 }  // namespace tabrovia

@@ -46,7 +46,7 @@ std::optional<open_sheet> open_or_report(main_window_values& window, const sheet
     try {
         return open_selected(open, window.filename(), sheets);
     } catch (const std::exception& e) {
-        window.notice(e.what());
+        window.show_failure(e);
         return std::nullopt;
     }
 }

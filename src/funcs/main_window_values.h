@@ -2,6 +2,7 @@
 // What the conversion functions read from, and report to, the main window. The wizard's window
 // implements it over its controls; the command-line converter and the tests over plain values.
 
+#include <exception>
 #include <string>
 
 #include "export_settings.h"
@@ -39,6 +40,17 @@ public:
 
     // A modal message box with one OK button, titled with the application title.
     virtual void notice(const std::string& text) = 0;
+
+    // A failure that ends a step, shown as a notice of its message. A front end that names
+    // the place of a fault (the workbook, sheet and cell) in its own words tells it so.
+    virtual void show_failure(const std::exception& failure) { notice(failure.what()); }
+
+    // The workbook or its worksheet could not be opened for the field proposal: the failure,
+    // then the window's own notice that the file could not be opened.
+    virtual void could_not_open(const std::exception& failure) {
+        show_failure(failure);
+        notice("Could not open this File!");
+    }
 };
 
 }  // namespace tabrovia

@@ -29,6 +29,8 @@ public:
 
     // Sheet catalogue: the worksheet names of a workbook, and the proposed field rows of one.
     void loadsheets(const std::string& filename, sheet_list& sheets);
+    // The same for a workbook already open.
+    static void loadsheets(const workbook& book, sheet_list& sheets);
     bool load_grid(FieldGrid& grid, const std::string& filename, bool row_names,
                    const sheet_list& sheets);
 

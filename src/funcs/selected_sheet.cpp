@@ -7,15 +7,19 @@ namespace tabrovia {
 std::unique_ptr<workbook> open_selected_sheet(const std::string& filename,
                                               const sheet_list& sheets, read_meter* meter) {
     std::unique_ptr<workbook> book = open_workbook(filename);
-    const int count = static_cast<int>(book->worksheet_names().size());
-    if (sheets.selected < 0)
-        throw std::runtime_error("No worksheet of \"" + filename + "\" is selected");
-    if (sheets.selected >= count)
-        throw std::runtime_error("\"" + filename + "\" has no worksheet number " +
-                                 std::to_string(sheets.selected + 1));
     book->set_read_meter(meter);
-    book->activate(sheets.selected);
+    activate_selected_sheet(*book, sheets);
     return book;
+}
+
+void activate_selected_sheet(workbook& book, const sheet_list& sheets) {
+    const int count = static_cast<int>(book.worksheet_names().size());
+    if (sheets.selected < 0)
+        throw std::runtime_error("No worksheet of \"" + book.path() + "\" is selected");
+    if (sheets.selected >= count)
+        throw std::runtime_error("\"" + book.path() + "\" has no worksheet number " +
+                                 std::to_string(sheets.selected + 1));
+    book.activate(sheets.selected);
 }
 
 }  // namespace tabrovia

@@ -19,6 +19,10 @@ std::unique_ptr<workbook> open_selected_sheet(const std::string& filename,
                                               const sheet_list& sheets,
                                               read_meter* meter = nullptr);
 
+// Makes the worksheet at the list's selected position the active one of `book`; throws as
+// open_selected_sheet does.
+void activate_selected_sheet(workbook& book, const sheet_list& sheets);
+
 // How the field proposal and the export runs come by the selected worksheet. The wizard opens
 // the workbook anew for each of them, as the file may change between the steps; a one-shot
 // conversion may hand the same open workbook to both.

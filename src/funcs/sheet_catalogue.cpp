@@ -13,8 +13,11 @@ namespace tabrovia {
 
 void myfuns::loadsheets(const std::string& filename, sheet_list& sheets) {
     // A workbook that cannot be opened passes on and leaves the list as it was.
-    const std::unique_ptr<workbook> book = open_workbook(filename);
-    sheets.names = book->worksheet_names();
+    loadsheets(*open_workbook(filename), sheets);
+}
+
+void myfuns::loadsheets(const workbook& book, sheet_list& sheets) {
+    sheets.names = book.worksheet_names();
     // A workbook without worksheets leaves nothing to select.
     sheets.selected = sheets.names.empty() ? -1 : 0;
 }
@@ -25,8 +28,7 @@ bool myfuns::load_grid(FieldGrid& grid, const std::string& filename, bool row_na
     try {
         book = open_sheet_(filename, sheets);
     } catch (const std::exception& e) {
-        window_.notice(e.what());
-        window_.notice("Could not open this File!");
+        window_.could_not_open(e);
         return false;
     }
 

@@ -23,30 +23,28 @@ std::string named(const std::string& path) {
 }  // namespace
 
 sql_dump_file::sql_dump_file(const std::string& path) : path_(path) {
-    file_ = to_standard_output() ? stdout : std::fopen(path.c_str(), "wb");
+    file_.reset(to_standard_output() ? stdout : std::fopen(path.c_str(), "wb"));
     if (!file_)
         throw std::runtime_error("Cannot create " + named(path) + ". " + std::strerror(errno));
     // Statements pass through a buffer of 1024 bytes, emptied when full and after each append.
-    if (!to_standard_output()) std::setvbuf(file_, nullptr, _IOFBF, 1024);
-    append("\xEF\xBB\xBF");
+    if (!to_standard_output()) std::setvbuf(file_.get(), nullptr, _IOFBF, 1024);
+    append(dump_file_head);
 }
 
-sql_dump_file::~sql_dump_file() {
-    if (file_ && !to_standard_output()) std::fclose(file_);
-}
+sql_dump_file::~sql_dump_file() = default;
 
 void sql_dump_file::append(std::string_view statement) {
     if (!file_) throw std::logic_error("\"" + path_ + "\" is closed");
     // A full disk must not pass as a finished export: every failed write is an error.
-    if (std::fwrite(statement.data(), 1, statement.size(), file_) != statement.size() ||
-        std::fflush(file_) != 0)
+    if (std::fwrite(statement.data(), 1, statement.size(), file_.get()) != statement.size() ||
+        std::fflush(file_.get()) != 0)
         throw_write_error(path_, errno);
 }
 
 void sql_dump_file::close() {
     if (!file_) return;
-    const int result = to_standard_output() ? std::fflush(file_) : std::fclose(file_);
-    file_ = nullptr;
+    std::FILE* const file = file_.release();
+    const int result = file == stdout ? std::fflush(file) : std::fclose(file);
     if (result != 0) throw_write_error(path_, errno);
 }
 

@@ -4,14 +4,26 @@
 // always end in ".SQL".
 
 #include <cstdio>
+#include <memory>
 #include <string>
 #include <string_view>
 
 namespace tabrovia {
 
+// What every dump file begins with: the byte-order mark, then the session settings the
+// statements are written for. The file is loaded by clients and servers of any configuration:
+// a client that talks utf8mb3 refuses emoji and mangles other text, and a session with
+// NO_BACKSLASH_ESCAPES reads the backslash escapes of the INSERT texts as plain characters, so
+// that a crafted cell ends its string literal early and runs its own statements. REPLACE may
+// leave empty items in the mode list, which MariaDB and MySQL accept.
+inline constexpr std::string_view dump_file_head =
+    "\xEF\xBB\xBF"
+    "SET NAMES utf8mb4;"
+    "SET SESSION sql_mode=REPLACE(@@SESSION.sql_mode,'NO_BACKSLASH_ESCAPES','');";
+
 class sql_dump_file {
 public:
-    // Creates the file, or empties it when it exists, and writes the byte-order mark. Throws
+    // Creates the file, or empties it when it exists, and writes dump_file_head. Throws
     // std::runtime_error "Cannot create file "PATH". REASON" when that fails. Standard output
     // is written to as it is, never closed.
     explicit sql_dump_file(const std::string& path);
@@ -24,10 +36,17 @@ public:
     void close();
 
 private:
+    // Standard output is flushed, never closed.
+    struct closer {
+        void operator()(std::FILE* f) const {
+            if (f != stdout) std::fclose(f);
+        }
+    };
     bool to_standard_output() const { return path_ == "-"; }
 
     std::string path_;
-    std::FILE* file_ = nullptr;
+    // Owned from the moment it is open, so that a failed first write does not leak it.
+    std::unique_ptr<std::FILE, closer> file_;
 };
 
 }  // namespace tabrovia

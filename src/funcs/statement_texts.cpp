@@ -20,16 +20,17 @@ void append_quoted_name(std::string& out, std::string_view name) {
     out += '`';
 }
 
-// Whether any of the eight bytes at `p` is a backslash, a single quote or a NUL. A word x
-// holds a zero byte exactly when (x - 0x0101..) & ~x & 0x8080.. is not zero; xor with a
-// repeated byte turns that byte into zero.
+// Whether any of the eight bytes at `p` is a backslash, a single quote, a NUL or a carriage
+// return. A word x holds a zero byte exactly when (x - 0x0101..) & ~x & 0x8080.. is not zero;
+// xor with a repeated byte turns that byte into zero.
 bool holds_special_byte(const char* p) {
     constexpr std::uint64_t ones = 0x0101010101010101u;
     constexpr std::uint64_t highs = 0x8080808080808080u;
     std::uint64_t x;
     std::memcpy(&x, p, sizeof x);
     auto has_zero = [](std::uint64_t v) { return ((v - ones) & ~v & highs) != 0; };
-    return has_zero(x) || has_zero(x ^ (ones * '\\')) || has_zero(x ^ (ones * '\''));
+    return has_zero(x) || has_zero(x ^ (ones * '\\')) || has_zero(x ^ (ones * '\'')) ||
+           has_zero(x ^ (ones * '\r'));
 }
 
 bool takes_length(const std::string& type) {
@@ -108,7 +109,7 @@ std::string show_columns_text(const std::string& table) {
 
 void append_escaped(std::string& out, std::string_view s) {
     // Runs without a special character are copied whole; most cells hold none, so the scan
-    // skips eight bytes at a time while none of them is a backslash, a quote or a NUL.
+    // skips eight bytes at a time while none of them is a backslash, a quote, a NUL or a CR.
     const char* const data = s.data();
     const std::size_t size = s.size();
     std::size_t run = 0;
@@ -118,11 +119,12 @@ void append_escaped(std::string& out, std::string_view s) {
         const std::size_t chunk_end = std::min(i + 8, size);
         for (; i < chunk_end; ++i) {
             const char c = data[i];
-            if (c != '\\' && c != '\'' && c != '\0') continue;
+            if (c != '\\' && c != '\'' && c != '\0' && c != '\r') continue;
             out.append(data + run, i - run);
             out += '\\';
-            // A raw NUL makes the script unreadable to the mysql client; \0 is its escape.
-            out += c == '\0' ? '0' : c;
+            // A raw NUL makes the script unreadable to the mysql client, and the client drops
+            // a raw CR that stands before a LF inside a string: \0 and \r are their escapes.
+            out += c == '\0' ? '0' : c == '\r' ? 'r' : c;
             run = i + 1;
         }
         if (i >= size) break;

@@ -14,6 +14,7 @@
 
 #include "busy_cursor.h"
 #include "dump_path.h"
+#include "funcs/same_file.h"
 #include "main_window.h"
 #include "tabrovia_application.h"
 #include "user_dialogs.h"
@@ -109,6 +110,12 @@ void TForm4::enter_step3() {
     if (chosen.isEmpty())
         return;
     const QString path = QString::fromStdString(dump_path(chosen.toStdString()));
+    // Writing the script over its own workbook would destroy the workbook before it is read.
+    if (same_file(path.toStdString(), filename())) {
+        dialogs_.notice(this, QStringLiteral("The script can't be saved over the workbook it is "
+                                             "made from; please choose another file"));
+        return;
+    }
     if (QFileInfo::exists(path) &&
         !dialogs_.confirm(this, QStringLiteral("The file aleady exists, overwrite it?")))
         return;

@@ -6,13 +6,15 @@
 
 #include <algorithm>
 
+#include "funcs/sql_dump_file.h"
 #include "run_convert.h"
 #include "test_workbooks.h"
 
 namespace tabrovia::test {
 namespace {
 
-const std::string bom = "\xEF\xBB\xBF";
+// The byte-order mark and the session settings that begin every script.
+const std::string bom(dump_file_head);
 
 class ConvertConventions : public ::testing::Test {
 protected:

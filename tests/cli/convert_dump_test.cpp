@@ -3,13 +3,15 @@
 
 #include <gtest/gtest.h>
 
+#include "funcs/sql_dump_file.h"
 #include "run_convert.h"
 #include "test_workbooks.h"
 
 namespace tabrovia::test {
 namespace {
 
-const std::string bom = "\xEF\xBB\xBF";
+// The byte-order mark and the session settings that begin every dump file.
+const std::string head(dump_file_head);
 // Numbers in the script follow the locale; the tests pin it.
 const std::vector<std::pair<std::string, std::string>> c_locale = {{"LC_ALL", "C"}};
 
@@ -47,7 +49,7 @@ TEST_F(ConvertDump, WritesTheScriptByteForByte) {
     EXPECT_TRUE(r.err.starts_with("3 rows of table `orders_2026` into " + out + " in ")) << r.err;
     // Exactly the path given: no ".SQL" is added or changed.
     EXPECT_EQ(read_file(out),
-              bom +
+              head +
                   " CREATE TABLE `orders_2026` (   `tid`  VARCHAR(255)  ,  `tcustomer_name`  "
                   "VARCHAR(255)  ,  `tnote`  VARCHAR(255)  ) ENGINE=MyISAM DEFAULT "
                   "CHARSET=utf8mb4;" +
@@ -62,7 +64,7 @@ TEST_F(ConvertDump, WithoutNamesTheFirstRowIsDataAndTheFieldsAreColumns) {
     ASSERT_EQ(r.status, 0) << r.err;
     const std::string script = read_file(out);
     EXPECT_TRUE(script.starts_with(
-        bom + " CREATE TABLE `new_table` (   `column`  VARCHAR(255)  ,  `column_1`  "))
+        head + " CREATE TABLE `new_table` (   `column`  VARCHAR(255)  ,  `column_1`  "))
         << script;
     EXPECT_NE(script.find(R"(insert into `new_table` values('ID','Customer Name','Note' );)"),
               std::string::npos);
@@ -145,7 +147,7 @@ TEST_F(ConvertDump, FieldEditsFollowTheEditFieldDialog) {
     const std::string create =
         " CREATE TABLE `new_table` (   `id`  INT(11)  ,  `customer_name`  VARCHAR(255)  ,  "
         "`note`  DATE  ) ENGINE=MyISAM DEFAULT CHARSET=utf8mb4;";
-    EXPECT_EQ(read_file(out).substr(3, create.size()), create);
+    EXPECT_EQ(read_file(out).substr(head.size(), create.size()), create);
 }
 
 TEST_F(ConvertDump, FieldEditsThatTheDialogRefusesFail) {

@@ -43,6 +43,7 @@ TEST(ConvertOptions, UsageErrorsExitTwoWithOneLineAndAPointerToHelp) {
          "''3306 '' is not a valid integer value"},
         {{"a.xlsx", "--host", "h", "--database", "d", "--port", "0"}, "from 1 to 65535"},
         {{"a.xlsx", "--host", "h", "--database", "d", "--port", "65536"}, "from 1 to 65535"},
+        {{"a.xlsx", "--host", "h", "--database", "d", "--port", "$FFFFFFFF"}, "from 1 to 65535"},
         {{"a.xlsx", "--show-fields", "--field", "1:a"}, "is not N:NAME:TYPE[:LEN]"},
         {{"a.xlsx", "--show-fields", "--field", "1:a:INT:5:6"}, "is not N:NAME:TYPE[:LEN]"},
         {{"a.xlsx", "--show-fields", "--field", "0:a:INT"}, "number from 1 on"},

@@ -263,7 +263,7 @@ TEST_F(ConvertServer, AnInterruptFinishesTheBatchInFlightAndReportsTheTablesCoun
     test::stalling_relay relay(server().host, server().port, SIZE_MAX, 40);
     const process_result r = run_convert(
         relay_args(relay.port(), {"--ssl-mode", "DISABLED", "--table", "interrupted", numbers}),
-        {{"TABROVIA_PASSWORD", server().password}}, [&](int pid) {
+        {{"TABROVIA_PASSWORD", server().password}}, "/dev/null", [&](int pid) {
             const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
             while (std::chrono::steady_clock::now() < until) {
                 try {

@@ -41,6 +41,7 @@ int exit_status(pid_t pid) {
 
 process_result run_convert(const std::vector<std::string>& args,
                            const std::vector<std::pair<std::string, std::string>>& env,
+                           const std::string& input,
                            const std::function<void(int pid)>& meanwhile) {
     int out_pipe[2], err_pipe[2];
     if (::pipe(out_pipe) != 0 || ::pipe(err_pipe) != 0) throw std::runtime_error("pipe failed");
@@ -53,8 +54,8 @@ process_result run_convert(const std::vector<std::string>& args,
     if (pid < 0) throw std::runtime_error("fork failed");
     if (pid == 0) {
         ::setsid();  // no controlling terminal: a password prompt can't hang the test
-        const int null_in = ::open("/dev/null", O_RDONLY);
-        ::dup2(null_in, 0);
+        const int in = ::open(input.c_str(), O_RDONLY);
+        ::dup2(in, 0);
         ::dup2(out_pipe[1], 1);
         ::dup2(err_pipe[1], 2);
         ::close(out_pipe[0]);

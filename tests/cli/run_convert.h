@@ -17,10 +17,12 @@ struct process_result {
 };
 
 // The child runs in a session of its own, without a controlling terminal, with standard input
-// from /dev/null and TABROVIA_PASSWORD unset unless `env` sets it. `meanwhile`, when given,
-// runs on a thread of its own with the child's pid while the child runs (to signal it).
+// from `input` (/dev/null unless given) and TABROVIA_PASSWORD unset unless `env` sets it.
+// `meanwhile`, when given, runs on a thread of its own with the child's pid while the child
+// runs (to signal it).
 process_result run_convert(const std::vector<std::string>& args,
                            const std::vector<std::pair<std::string, std::string>>& env = {},
+                           const std::string& input = "/dev/null",
                            const std::function<void(int pid)>& meanwhile = {});
 
 // Runs it on a terminal of its own (a pseudo-terminal) `columns` wide with TABROVIA_PASSWORD

@@ -41,10 +41,10 @@ reading read_sheet(const std::string& path, std::size_t sheet, bool in_pieces) {
         const std::string& part = parts.sheet_parts.at(sheet);
         sheet_store store(strings, parts.dates);
         if (in_pieces) {
-            r.kind = read_first_pass(archive, part, strings, styles, parts.dates, store, 1);
+            r.kind = read_first_pass(archive, part, "Sheet1", strings, styles, parts.dates, store, 1);
         } else {
             sheet_cells decoder(strings, styles, parts.dates, store);
-            xml_stream(archive, part, UINT64_MAX, decoder).run_to_end();
+            xml_stream(archive, part, UINT64_MAX, decoder, "Sheet1").run_to_end();
         }
         r.result = stored_cells_text(store);
     } catch (const std::runtime_error& e) {

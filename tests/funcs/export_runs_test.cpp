@@ -16,6 +16,7 @@
 #include "funcs/cell_text.h"
 #include "funcs/myfuns.h"
 #include "funcs/plain_window_values.h"
+#include "funcs/sql_dump_file.h"
 #include "funcs/statement_batches.h"
 #include "test_files.h"
 #include "test_server.h"
@@ -30,7 +31,8 @@ using rows = std::vector<std::vector<std::string>>;
 using test::read_file;
 using test::temp_dir;
 
-const std::string bom = "\xEF\xBB\xBF";
+// The byte-order mark and the session settings that begin every dump file.
+const std::string head(dump_file_head);
 
 // Writes a workbook with libxlsxwriter: `fill` gets each named worksheet in turn.
 void write_workbook(const std::string& path, const std::vector<std::string>& sheets,
@@ -109,7 +111,7 @@ TEST_F(export_runs_test, dump_holds_the_statements_of_the_rows_with_data) {
     myfuns(window).dump_file(dump, select(1));
 
     EXPECT_EQ(read_file(dump),
-              bom + create_orders +
+              head + create_orders +
                   "insert into `orders` values('1','it\\'s','back\\\\slash' );"
                   "insert into `orders` values('','','last' );"
                   "insert into `orders` values('2','   ','\xF0\x9F\x98\x80' );");
@@ -151,7 +153,7 @@ TEST_F(export_runs_test, names_row_alone_gives_the_create_table_only) {
     const std::string dump = dir.file("names.SQL");
     myfuns(window).dump_file(dump, select(0));
     EXPECT_EQ(read_file(dump),
-              bom + " CREATE TABLE `orders` (   `id`  VARCHAR(255)  ) ENGINE=MyISAM DEFAULT "
+              head + " CREATE TABLE `orders` (   `id`  VARCHAR(255)  ) ENGINE=MyISAM DEFAULT "
                     "CHARSET=utf8mb4;");
     EXPECT_EQ(window.events, (std::vector<std::string>{"range 0..1", "position 0"}));
 }
@@ -193,7 +195,7 @@ TEST_F(export_runs_test, workbook_that_cannot_be_opened_is_reported_and_the_run_
         myfuns(w).dump_file(dump, select(c.position));
         ASSERT_EQ(w.notices.size(), 1u);
         EXPECT_THAT(w.notices[0], HasSubstr(c.in_message));
-        EXPECT_EQ(read_file(dump), bom + create_orders);
+        EXPECT_EQ(read_file(dump), head + create_orders);
         EXPECT_TRUE(w.events.empty());
     }
 }
@@ -214,7 +216,7 @@ TEST_F(export_runs_test, error_value_ends_the_run_naming_its_cell) {
         EXPECT_EQ(e.col, 3);
     }
     EXPECT_EQ(read_file(dump),
-              bom +
+              head +
                   " CREATE TABLE `orders` (   `letter`  VARCHAR(255)  ,  `number`  VARCHAR(255)  "
                   ") ENGINE=MyISAM DEFAULT CHARSET=utf8mb4;"
                   "insert into `orders` values('a','1' );insert into `orders` values('b','2' );");
@@ -244,7 +246,7 @@ TEST_F(export_runs_test, error_value_deep_in_a_long_sheet_comes_after_every_row_
         EXPECT_EQ(e.col, 1);
     }
     std::string expected =
-        bom + " CREATE TABLE `orders` (   `n`  VARCHAR(255)  ) ENGINE=MyISAM DEFAULT CHARSET=utf8mb4;";
+        head + " CREATE TABLE `orders` (   `n`  VARCHAR(255)  ) ENGINE=MyISAM DEFAULT CHARSET=utf8mb4;";
     for (int r = 1; r < 2500; ++r) expected += "insert into `orders` values('" + std::to_string(r) + "' );";
     EXPECT_EQ(read_file(dump), expected);
     EXPECT_EQ(window.gauge_position, 2499);

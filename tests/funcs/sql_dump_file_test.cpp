@@ -13,6 +13,16 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// Spelled out here, byte for byte, as every dump file must begin.
+const std::string head =
+    "\xEF\xBB\xBF"
+    "SET NAMES utf8mb4;SET SESSION sql_mode=REPLACE(@@SESSION.sql_mode,'NO_BACKSLASH_ESCAPES','');";
+
+std::size_t open_descriptors() {
+    return static_cast<std::size_t>(
+        std::distance(fs::directory_iterator("/proc/self/fd"), fs::directory_iterator{}));
+}
+
 class SqlDumpFile : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -46,7 +56,7 @@ TEST_F(SqlDumpFile, WholeScriptByteForByte) {
     end_insert(insert);
     file.append(insert);
     // Each statement has reached the file when append returns.
-    EXPECT_EQ(fs::file_size(path), 3 + create_table_text("orders", "", grid).size() + insert.size());
+    EXPECT_EQ(fs::file_size(path), head.size() + create_table_text("orders", "", grid).size() + insert.size());
     begin_insert(insert, "orders");
     append_insert_value(insert, "2", true);
     append_insert_value(insert, "", false);
@@ -55,22 +65,23 @@ TEST_F(SqlDumpFile, WholeScriptByteForByte) {
     file.close();
 
     EXPECT_EQ(contents(path),
-              "\xEF\xBB\xBF"
+              head +
               " CREATE TABLE `orders` (   `id`  INT(11)  ,  `name`  VARCHAR(255)  ) "
               "ENGINE=MyISAM DEFAULT CHARSET=utf8mb4;"
               "insert into `orders` values('1','O\\'Brien \xE2\x82\xAC' );"
               "insert into `orders` values('2','' );");
 }
 
-TEST_F(SqlDumpFile, NoRowsLeavesTheMarkAndTheTable) {
+TEST_F(SqlDumpFile, NoRowsLeavesTheHeadAndTheTable) {
     const fs::path path = dir_ / "empty.SQL";
     {
         sql_dump_file file(path.string());
-        EXPECT_EQ(contents(path), "\xEF\xBB\xBF");  // the mark is written at once
+        EXPECT_EQ(contents(path), head);  // the head is written at once
+        EXPECT_EQ(head, dump_file_head);
         file.append(" CREATE TABLE `t` (  ) ENGINE=MyISAM DEFAULT CHARSET=utf8mb4;");
     }  // released without close(): what was appended stays
     EXPECT_EQ(contents(path),
-              "\xEF\xBB\xBF CREATE TABLE `t` (  ) ENGINE=MyISAM DEFAULT CHARSET=utf8mb4;");
+              head + " CREATE TABLE `t` (  ) ENGINE=MyISAM DEFAULT CHARSET=utf8mb4;");
 }
 
 TEST_F(SqlDumpFile, LongStatementsPassTheBufferWhole) {
@@ -79,7 +90,7 @@ TEST_F(SqlDumpFile, LongStatementsPassTheBufferWhole) {
     sql_dump_file file(path.string());
     file.append(statement);
     file.append(statement);
-    EXPECT_EQ(contents(path), "\xEF\xBB\xBF" + statement + statement);
+    EXPECT_EQ(contents(path), head + statement + statement);
 }
 
 TEST_F(SqlDumpFile, CreationFailureNamesTheFileAndTheReason) {
@@ -94,16 +105,18 @@ TEST_F(SqlDumpFile, CreationFailureNamesTheFileAndTheReason) {
     EXPECT_FALSE(fs::exists(path));
 }
 
-TEST_F(SqlDumpFile, AFullDiskIsAnError) {
+TEST_F(SqlDumpFile, AFullDiskIsAnErrorAndLeavesNoDescriptorOpen) {
     if (!fs::exists("/dev/full")) GTEST_SKIP() << "no /dev/full to stand for a full disk";
+    const std::size_t before = open_descriptors();
+    // The head is the first write: creating the file fails there.
     try {
         sql_dump_file file("/dev/full");
-        file.append(std::string(100, 'x'));
         FAIL() << "a write to a full disk passed";
     } catch (const std::runtime_error& e) {
         EXPECT_EQ(std::string(e.what()),
                   "Cannot write to file \"/dev/full\". No space left on device");
     }
+    EXPECT_EQ(open_descriptors(), before);
 }
 
 }  // namespace

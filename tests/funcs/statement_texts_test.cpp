@@ -87,12 +87,13 @@ TEST(InsertText, EveryValueQuotedAndEscaped) {
     EXPECT_EQ(out, "insert into `order` values('' );");
 }
 
-TEST(MysqlEscap, BackslashesThenQuotesThenNul) {
+TEST(MysqlEscap, BackslashesQuotesNulAndCarriageReturns) {
     const struct {
         std::string in, out;
     } cases[] = {
         {"", ""},
-        {"plain \"text\"\r\n\t", "plain \"text\"\r\n\t"},
+        {"plain \"text\"\n\t\x1a", "plain \"text\"\n\t\x1a"},
+        {"line\r\nbreak\r", "line\\r\nbreak\\r"},
         {"a'b", "a\\'b"},
         {"\\", "\\\\"},
         {"\\'", "\\\\\\'"},
@@ -107,14 +108,14 @@ TEST(MysqlEscap, BackslashesThenQuotesThenNul) {
 // The scan skips eight bytes at a time: a special byte at any place of a text of any length
 // is found, and the bytes around it are kept.
 TEST(MysqlEscap, FindsSpecialBytesAtEveryPlace) {
-    for (const char special : {'\\', '\'', '\0'}) {
+    for (const char special : {'\\', '\'', '\0', '\r'}) {
         for (std::size_t length = 1; length <= 25; ++length) {
             for (std::size_t at = 0; at < length; ++at) {
                 std::string in(length, 'a');
                 for (std::size_t k = 0; k < length; ++k) in[k] = static_cast<char>('a' + k);
                 in[at] = special;
-                std::string expected = in.substr(0, at) + '\\' +
-                                       (special == '\0' ? '0' : special) + in.substr(at + 1);
+                const char escape = special == '\0' ? '0' : special == '\r' ? 'r' : special;
+                std::string expected = in.substr(0, at) + '\\' + escape + in.substr(at + 1);
                 ASSERT_EQ(myfuns::mysql_escap(in), expected) << int(special) << " " << at;
             }
         }

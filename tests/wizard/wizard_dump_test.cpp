@@ -10,6 +10,7 @@
 #include <QTest>
 #include <QTimer>
 
+#include "funcs/sql_dump_file.h"
 #include "test_workbook.h"
 #include "wizard_fixture.h"
 
@@ -47,7 +48,7 @@ protected:
 };
 
 const std::string orders_dump =
-    "\xEF\xBB\xBF"
+    std::string(dump_file_head) +
     " CREATE TABLE `my_orders` (   `p_id`  VARCHAR(255)  ,  `p_name`  VARCHAR(255)  ,"
     "  `p_total`  VARCHAR(255)  ) ENGINE=MyISAM DEFAULT CHARSET=utf8mb4;"
     "insert into `my_orders` values('1','O\\'Brien','a\\\\b' );"
@@ -103,6 +104,29 @@ TEST_F(wizard_dump, runs_from_step_one_to_six_and_back_to_a_new_run) {
               std::vector<QString>{QStringLiteral("The file aleady exists, overwrite it?")});
     EXPECT_EQ(step(), QStringLiteral("6"));
     EXPECT_EQ(file_bytes(path("result.SQL")), orders_dump);
+}
+
+// A workbook whose own name ends in .SQL: the save step refuses to write the script over it,
+// whatever the spelling, and stays on step 2 with the workbook unharmed.
+TEST_F(wizard_dump, the_script_is_never_saved_over_its_workbook) {
+    const QString book = path("orders.SQL");
+    ASSERT_TRUE(QFile::copy(workbook, book));
+    const std::string before = file_bytes(book);
+    choose_workbook(book, 1);
+    click("btnnext");
+    ASSERT_EQ(step(), QStringLiteral("2"));
+    dialogs.save_answers.push_back(path("orders"));
+    dialogs.save_answers.push_back(path(".") + QStringLiteral("/orders.sql"));
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        click("btnnext");
+        EXPECT_EQ(step(), QStringLiteral("2"));
+    }
+    EXPECT_EQ(dialogs.notices,
+              std::vector<QString>(2, QStringLiteral("The script can't be saved over the workbook "
+                                                     "it is made from; please choose another "
+                                                     "file")));
+    EXPECT_TRUE(dialogs.confirmations.empty());
+    EXPECT_EQ(file_bytes(book), before);
 }
 
 TEST_F(wizard_dump, next_on_step_one_needs_a_workbook) {
@@ -217,7 +241,8 @@ TEST_F(wizard_dump, a_workbook_gone_unreadable_is_reported_on_the_way) {
     EXPECT_TRUE(dialogs.errors.empty());
     EXPECT_EQ(step(), QStringLiteral("6"));
     EXPECT_EQ(file_bytes(path("partial.SQL")),
-              "\xEF\xBB\xBF CREATE TABLE `new_table` (   `id`  VARCHAR(255)  ,  `name`  VARCHAR(255)  ,"
+              std::string(dump_file_head) +
+                  " CREATE TABLE `new_table` (   `id`  VARCHAR(255)  ,  `name`  VARCHAR(255)  ,"
               "  `total`  VARCHAR(255)  ) ENGINE=MyISAM DEFAULT CHARSET=utf8mb4;");
 
     click("btnback");

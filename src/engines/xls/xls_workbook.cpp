@@ -4,6 +4,7 @@
 #include <stdexcept>
 #include <vector>
 
+#include "../sheet_error.h"
 #include "biff_records.h"
 #include "ole2_container.h"
 #include "sheet_cells.h"
@@ -45,8 +46,7 @@ public:
             read_sheet_cells(stream_, globals_.worksheet_offsets[at], globals_, *sheet_);
         } catch (const biff_error& e) {
             sheet_.reset();
-            throw std::runtime_error("\"" + path_ + "\", sheet \"" +
-                                     globals_.worksheet_names[at] + "\": " + e.what());
+            throw sheet_error(path_, globals_.worksheet_names[at], 0, 0, e.what());
         }
         active_ = index;
         used_ = sheet_->used();

@@ -20,6 +20,10 @@ inline constexpr std::size_t cell_text = std::size_t{1} << 20;
 inline constexpr std::size_t row_texts = std::size_t{256} << 20;
 // The cells kept from a sheet's first pass; a larger sheet is streamed again instead.
 inline constexpr std::size_t cell_store = std::size_t{512} << 20;
+// How deep the elements of a part may nest. A worksheet nests about 5 deep; without a bound, a
+// small crafted part of millions of nested start tags makes expat's stack of open elements
+// grow by gigabytes.
+inline constexpr int nesting_depth = 256;
 // How many bytes a piece of a large part holds at least when pieces are parsed side by side;
 // a few of them are held at a time.
 inline constexpr std::size_t piece_size = std::size_t{2} << 20;

@@ -6,6 +6,8 @@
 #include <new>
 #include <stdexcept>
 
+#include "part_limits.h"
+
 namespace tabrovia::xlsx {
 
 namespace {
@@ -15,7 +17,7 @@ constexpr std::size_t max_tracked_depth = 64;
 }  // namespace
 
 piece_parser::piece_parser(piece_handler& handler, std::string_view item, bool track_names)
-    : handler_(handler), item_(item), parser_(XML_ParserCreate(nullptr)),
+    : handler_(handler), item_(item), parser_(XML_ParserCreate(nullptr)), feed_(parser_),
       track_names_(track_names) {
     if (!parser_) throw std::bad_alloc();
     XML_SetUserData(parser_, this);
@@ -53,7 +55,9 @@ void piece_parser::on_start(void* self, const char* name, const char** attribute
                 return;
             }
         }
-        ++p->depth_;
+        // Too deep a part is left to the plain reading, which refuses it.
+        if (++p->depth_ > part_limits::nesting_depth)
+            throw std::runtime_error("the elements nest too deep");
         if (p->track_names_) {
             // Items lie a level or two down in every workbook part; deeper ones are left to
             // the plain reading, and the names kept stay few.
@@ -108,8 +112,7 @@ void piece_parser::on_declaration(void* self, const char*, const char* encoding,
 }
 
 bool piece_parser::feed(std::string_view bytes, bool last) {
-    const XML_Status status =
-        XML_Parse(parser_, bytes.data(), static_cast<int>(bytes.size()), last ? XML_TRUE : XML_FALSE);
+    const int status = feed_.parse(bytes, last);
     if (failed_) throw std::runtime_error("the piece can't be read on its own");
     if (stopped_) return true;
     if (status != XML_STATUS_OK)

@@ -14,6 +14,7 @@
 #include <string_view>
 #include <vector>
 
+#include "xml_paced_feed.h"
 #include "xml_stream.h"
 
 struct XML_ParserStruct;
@@ -69,6 +70,7 @@ private:
     piece_handler& handler_;
     std::string item_;
     XML_ParserStruct* parser_ = nullptr;
+    xml_paced_feed feed_;
     bool track_names_;
     std::vector<std::string> names_;
     int depth_ = 0;

@@ -4,7 +4,6 @@
 #include <cmath>
 #include <stdexcept>
 
-#include "../cell_address.h"
 #include "../date_serial.h"
 #include "cell_reference.h"
 #include "part_limits.h"
@@ -34,9 +33,7 @@ int error_code(std::string_view text) {
 
 }  // namespace
 
-void sheet_cells::fail(const std::string& what) const {
-    throw std::runtime_error("cell " + cell_address(row_, col_) + " " + what);
-}
+void sheet_cells::fail(const std::string& what) const { throw cell_fault(row_, col_, what); }
 
 void sheet_cells::start(std::string_view name, const char** attributes) {
     if (inline_depth_ > 0) {
@@ -87,7 +84,11 @@ void sheet_cells::text(std::string_view data) {
             fail("holds more than the 32,767 characters a cell can");
         value_.append(data);
     } else if (inline_depth_ > 0) {
-        inline_.text(data);
+        try {
+            inline_.text(data);
+        } catch (const std::runtime_error& e) {
+            fail(e.what());  // an over-long text, told as its cell's
+        }
     }
 }
 
@@ -193,8 +194,8 @@ cell_value sheet_cells::decode(std::size_t& row_text_begin) {
         if (ec != std::errc() || end != v.data() + v.size())
             fail("refers to shared string \"" + std::string(v) + "\", which is no index");
         if (index >= strings_.size())
-            fail("refers to shared string " + std::to_string(index) + ", past the " +
-                 std::to_string(strings_.size()) + " of the table");
+            fail("refers to shared string " + std::to_string(index) + ", but the table holds " +
+                 std::to_string(strings_.size()));
         return cell_value::make_text(strings_[index]);
     }
     case value_type::boolean:

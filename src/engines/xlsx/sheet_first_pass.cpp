@@ -80,7 +80,7 @@ std::optional<first_pass_kind> read_in_pieces(const zip_archive& archive,
 }  // namespace
 
 first_pass_kind read_first_pass(const zip_archive& archive, const std::string& part,
-                                const shared_strings& strings, const cell_styles& styles,
+                                const std::string& sheet, const shared_strings& strings, const cell_styles& styles,
                                 date_system dates, sheet_store& store, std::size_t piece_size) {
     try {
         if (const auto kind = read_in_pieces(archive, part, strings, styles, dates, store, piece_size))
@@ -90,7 +90,7 @@ first_pass_kind read_first_pass(const zip_archive& archive, const std::string& p
     }
     store = sheet_store(strings, dates);
     sheet_cells decoder(strings, styles, dates, store);
-    xml_stream(archive, part, part_limits::sheet, decoder).run_to_end();
+    xml_stream(archive, part, part_limits::sheet, decoder, sheet).run_to_end();
     return first_pass_kind::in_one_stream;
 }
 

@@ -20,9 +20,9 @@ namespace tabrovia::xlsx {
 enum class first_pass_kind { in_pieces, in_one_stream };
 
 // Reads worksheet `part` into `store`, which starts empty; pieces hold at least `piece_size`
-// bytes. Throws what the plain reading throws.
+// bytes. Throws what the plain reading throws, naming the worksheet as `sheet`.
 first_pass_kind read_first_pass(const zip_archive& archive, const std::string& part,
-                                const shared_strings& strings, const cell_styles& styles,
+                                const std::string& sheet, const shared_strings& strings, const cell_styles& styles,
                                 date_system dates, sheet_store& store,
                                 std::size_t piece_size = part_limits::piece_size);
 

@@ -5,12 +5,12 @@
 
 namespace tabrovia::xlsx {
 
-sheet_reader::sheet_reader(const zip_archive& archive, std::string part,
+sheet_reader::sheet_reader(const zip_archive& archive, std::string part, std::string sheet,
                            const shared_strings& strings, const cell_styles& styles,
                            date_system dates)
-    : archive_(archive), part_(std::move(part)), strings_(strings), styles_(styles),
-      dates_(dates), store_(strings, dates) {
-    read_first_pass(archive_, part_, strings_, styles_, dates_, store_);
+    : archive_(archive), part_(std::move(part)), sheet_(std::move(sheet)), strings_(strings),
+      styles_(styles), dates_(dates), store_(strings, dates) {
+    read_first_pass(archive_, part_, sheet_, strings_, styles_, dates_, store_);
     if (store_.first_row != 0) {
         used_.first_row = store_.first_row;
         used_.first_col = store_.first_col;
@@ -51,7 +51,7 @@ void sheet_reader::row_ended(int row) {
 void sheet_reader::restart() {
     stream_.reset();
     cells_ = std::make_unique<sheet_cells>(strings_, styles_, dates_, static_cast<cell_sink&>(*this));
-    stream_ = std::make_unique<xml_stream>(archive_, part_, part_limits::sheet, *cells_);
+    stream_ = std::make_unique<xml_stream>(archive_, part_, part_limits::sheet, *cells_, sheet_);
     held_row_ = previous_row_ = 0;
     ended_ = false;
     clear_row();

@@ -22,8 +22,9 @@ namespace tabrovia::xlsx {
 
 class sheet_reader final : private cell_sink {
 public:
-    sheet_reader(const zip_archive& archive, std::string part, const shared_strings& strings,
-                 const cell_styles& styles, date_system dates);
+    // `sheet`: the worksheet's name, which faults are told by.
+    sheet_reader(const zip_archive& archive, std::string part, std::string sheet,
+                 const shared_strings& strings, const cell_styles& styles, date_system dates);
 
     const used_range& used() const { return used_; }
 
@@ -50,6 +51,7 @@ private:
 
     const zip_archive& archive_;
     std::string part_;
+    std::string sheet_;
     const shared_strings& strings_;
     const cell_styles& styles_;
     date_system dates_;

@@ -2,6 +2,7 @@
 
 #include <stdexcept>
 #include <string_view>
+#include <unordered_map>
 
 #include "part_limits.h"
 #include "relationships.h"
@@ -74,10 +75,15 @@ workbook_parts read_workbook_parts(const zip_archive& archive) {
         else if (relationship_is(r, "styles") && parts.styles.empty())
             parts.styles = r.target;
     }
+    // Looked up by id: a workbook may list hundreds of thousands of sheets, and matching each
+    // against every relationship would take time growing with the square of their number.
+    // Of relationships sharing an id, the last counts.
+    std::unordered_map<std::string_view, const relationship*> by_id;
+    by_id.reserve(relationships.size());
+    for (const auto& r : relationships) by_id[r.id] = &r;
     for (const auto& sheet : handler.sheets) {
-        const relationship* found = nullptr;
-        for (const auto& r : relationships)
-            if (r.id == sheet.relationship_id) found = &r;
+        const auto it = by_id.find(sheet.relationship_id);
+        const relationship* found = it == by_id.end() ? nullptr : it->second;
         if (!found)
             throw std::runtime_error("\"" + archive.path() + "\": sheet \"" + sheet.name +
                                      "\" has no part in the workbook's relationships");

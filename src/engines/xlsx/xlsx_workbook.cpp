@@ -20,6 +20,9 @@ public:
     explicit xlsx_workbook(const std::string& path)
         : archive_(path), parts_(read_workbook_parts(archive_)) {}
 
+    xlsx_workbook(std::vector<std::uint8_t> file, const std::string& name)
+        : file_(std::move(file)), archive_(file_, name), parts_(read_workbook_parts(archive_)) {}
+
     const std::vector<std::string>& worksheet_names() const override { return parts_.sheet_names; }
 
     void activate(int index) override {
@@ -43,7 +46,8 @@ public:
             styles_ = cell_styles(archive_, parts_.styles);
             tables_loaded_ = true;
         }
-        sheet_.emplace(archive_, part, strings_, styles_, parts_.dates);
+        sheet_.emplace(archive_, part, parts_.sheet_names[static_cast<std::size_t>(index)],
+                       strings_, styles_, parts_.dates);
     }
 
     void set_read_meter(read_meter* meter) override {
@@ -65,6 +69,7 @@ private:
         return *sheet_;
     }
 
+    std::vector<std::uint8_t> file_;  // the archive's bytes, when it is read from memory
     zip_archive archive_;
     workbook_parts parts_;
     bool tables_loaded_ = false;
@@ -78,6 +83,11 @@ private:
 
 std::unique_ptr<workbook> open_xlsx_workbook(const std::string& path) {
     return std::make_unique<xlsx_workbook>(path);
+}
+
+std::unique_ptr<workbook> open_xlsx_workbook(std::vector<std::uint8_t> file,
+                                             const std::string& name) {
+    return std::make_unique<xlsx_workbook>(std::move(file), name);
 }
 
 }  // namespace tabrovia

@@ -5,6 +5,10 @@
 #include <stdexcept>
 #include <string>
 
+#include "../cell_address.h"
+#include "../sheet_error.h"
+#include "part_limits.h"
+
 namespace tabrovia::xlsx {
 
 // One pass over the name, called for every element: the names are short, so a plain loop
@@ -30,8 +34,9 @@ const char* xml_attribute_local(const char** attributes, std::string_view local)
 }
 
 xml_stream::xml_stream(const zip_archive& archive, std::string_view part,
-                       std::uint64_t max_size, xml_handler& handler)
-    : source_(archive, part, max_size), handler_(handler), parser_(XML_ParserCreate(nullptr)) {
+                       std::uint64_t max_size, xml_handler& handler, std::string sheet)
+    : source_(archive, part, max_size), handler_(handler), sheet_(std::move(sheet)),
+      parser_(XML_ParserCreate(nullptr)), feed_(parser_) {
     if (!parser_) throw std::bad_alloc();
     XML_SetUserData(parser_, this);
     XML_SetElementHandler(parser_, on_start, on_end);
@@ -51,6 +56,11 @@ void xml_stream::fail(std::exception_ptr error) {
 void xml_stream::on_start(void* self, const char* name, const char** attributes) {
     auto* s = static_cast<xml_stream*>(self);
     try {
+        // Stopped here, before expat's stack of open elements grows any further.
+        if (++s->depth_ > part_limits::nesting_depth)
+            throw std::runtime_error("its elements nest deeper than " +
+                                     std::to_string(part_limits::nesting_depth) +
+                                     " levels, which no workbook part does");
         s->handler_.start(xml_local_name(name), attributes);
     } catch (...) {
         s->fail(std::current_exception());
@@ -60,6 +70,7 @@ void xml_stream::on_start(void* self, const char* name, const char** attributes)
 void xml_stream::on_end(void* self, const char* name) {
     auto* s = static_cast<xml_stream*>(self);
     try {
+        --s->depth_;
         s->handler_.end(xml_local_name(name));
     } catch (...) {
         s->fail(std::current_exception());
@@ -87,20 +98,35 @@ void xml_stream::suspend() {
 }
 
 void xml_stream::throw_error() {
-    const std::string where = "part " + source_.name() + " of the workbook";
+    std::string fault;
+    int row = 0;
+    int col = 0;
     if (error_) {
         try {
             std::rethrow_exception(error_);
+        } catch (const cell_fault& e) {
+            fault = e.what();
+            row = e.row;
+            col = e.col;
         } catch (const std::runtime_error& e) {
-            // Handler messages name the fault; the file and part are added here.
-            throw std::runtime_error("\"" + source_.archive_path() + "\", " + where + ": " + e.what());
+            // Handler messages name the fault; the place is added here.
+            fault = e.what();
         }
+    } else {
+        fault = "is not well-formed XML (line " +
+                std::to_string(XML_GetCurrentLineNumber(parser_)) + ", column " +
+                std::to_string(XML_GetCurrentColumnNumber(parser_)) +
+                "): " + XML_ErrorString(XML_GetErrorCode(parser_));
     }
-    throw std::runtime_error("\"" + source_.archive_path() + "\", " + where +
-                             " is not well-formed XML (line " +
-                             std::to_string(XML_GetCurrentLineNumber(parser_)) + ", column " +
-                             std::to_string(XML_GetCurrentColumnNumber(parser_)) +
-                             "): " + XML_ErrorString(XML_GetErrorCode(parser_)));
+    // A user knows a worksheet by its name, not by the path of its part in the archive.
+    if (!sheet_.empty())
+        throw sheet_error(source_.archive_path(), sheet_, row, col,
+                          error_ ? fault : "it " + fault);
+    const std::string where = "\"" + source_.archive_path() + "\", part " + source_.name() +
+                              " of the workbook";
+    if (!error_) throw std::runtime_error(where + " " + fault);
+    if (row > 0) fault = "cell " + cell_address(row, col) + " " + fault;
+    throw std::runtime_error(where + ": " + fault);
 }
 
 bool xml_stream::finish(int status) {
@@ -122,8 +148,7 @@ bool xml_stream::run() {
         final_fed_ = chunk.empty();
         // XML_Parse keeps what it has not parsed yet: a suspended parse resumes on its own copy
         // after the chunk has gone back to the inflating thread.
-        if (finish(XML_Parse(parser_, chunk.data(), static_cast<int>(chunk.size()), final_fed_)))
-            return true;
+        if (finish(feed_.parse(chunk, final_fed_))) return true;
         if (final_fed_) return false;
     }
 }

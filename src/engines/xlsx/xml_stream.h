@@ -6,14 +6,27 @@
 
 #include <cstdint>
 #include <exception>
+#include <stdexcept>
+#include <string>
 #include <string_view>
 
 #include "inflate_ahead.h"
+#include "xml_paced_feed.h"
 #include "zip_archive.h"
 
 struct XML_ParserStruct;
 
 namespace tabrovia::xlsx {
+
+// What a handler throws for a fault of one cell's content: the message says what is wrong,
+// the stream adds where.
+class cell_fault : public std::runtime_error {
+public:
+    cell_fault(int row, int col, const std::string& what)
+        : std::runtime_error(what), row(row), col(col) {}
+    int row;
+    int col;
+};
 
 class xml_handler {
 public:
@@ -37,14 +50,17 @@ const char* xml_attribute_local(const char** attributes, std::string_view local)
 
 class xml_stream {
 public:
+    // `sheet`: the name of the worksheet whose part it is, which faults are then told by
+    // (as a sheet_error) in place of the part's name.
     xml_stream(const zip_archive& archive, std::string_view part, std::uint64_t max_size,
-               xml_handler& handler);
+               xml_handler& handler, std::string sheet = {});
     ~xml_stream();
     xml_stream(const xml_stream&) = delete;
     xml_stream& operator=(const xml_stream&) = delete;
 
     // Parses until the handler calls suspend() (true) or the part ends (false). Throws on
-    // malformed XML and passes on what the handler threw, naming the file and the part.
+    // malformed XML and passes on what the handler threw, naming the file and the part (or
+    // the sheet, and the cell of a cell_fault).
     bool run();
 
     // Called from a handler callback: stop after the current event; run() resumes there.
@@ -67,7 +83,10 @@ private:
 
     inflate_ahead source_;
     xml_handler& handler_;
+    std::string sheet_;
     XML_ParserStruct* parser_ = nullptr;
+    xml_paced_feed feed_;
+    int depth_ = 0;
     std::exception_ptr error_;
     bool suspended_ = false;
     bool final_fed_ = false;

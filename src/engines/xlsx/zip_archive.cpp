@@ -20,28 +20,76 @@ std::string zip_error_text(int code) {
 // How many compressed bytes are read at a time when ISA-L inflates.
 constexpr std::size_t compressed_chunk = 64 * 1024;
 
+// Part names are compared without regard to (ASCII) case, as a package's part names are.
+std::string folded(std::string_view name) {
+    std::string out(name);
+    for (char& c : out)
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    return out;
+}
+
 }  // namespace
+
+void zip_archive::discard::operator()(zip* archive) const { zip_discard(archive); }
 
 zip_archive::zip_archive(const std::string& path) : path_(path) {
     int code = 0;
-    archive_ = zip_open(path.c_str(), ZIP_RDONLY, &code);
+    archive_.reset(zip_open(path.c_str(), ZIP_RDONLY, &code));
     if (!archive_)
         throw std::runtime_error("\"" + path + "\" is not a readable .xlsx workbook: " +
                                  zip_error_text(code));
+    index_entries();
 }
 
-zip_archive::~zip_archive() { zip_discard(archive_); }
-
-bool zip_archive::contains(std::string_view name) const {
-    const std::lock_guard lock(lock_);
-    return zip_name_locate(archive_, std::string(name).c_str(), ZIP_FL_NOCASE) >= 0;
+zip_archive::zip_archive(std::span<const std::uint8_t> bytes, const std::string& path)
+    : path_(path) {
+    zip_error_t error;
+    zip_error_init(&error);
+    zip_source_t* source = zip_source_buffer_create(bytes.data(), bytes.size(), 0, &error);
+    if (source) {
+        archive_.reset(zip_open_from_source(source, ZIP_RDONLY, &error));
+        if (!archive_) zip_source_free(source);
+    }
+    if (!archive_) {
+        const std::string reason = zip_error_strerror(&error);
+        zip_error_fini(&error);
+        throw std::runtime_error("\"" + path + "\" is not a readable .xlsx workbook: " + reason);
+    }
+    zip_error_fini(&error);
+    index_entries();
 }
+
+zip_archive::~zip_archive() = default;
+
+void zip_archive::index_entries() {
+    const zip_int64_t count = zip_get_num_entries(archive_.get(), 0);
+    entries_.reserve(static_cast<std::size_t>(count > 0 ? count : 0));
+    for (zip_int64_t i = 0; i < count; ++i) {
+        const char* name = zip_get_name(archive_.get(), static_cast<zip_uint64_t>(i), 0);
+        if (!name) continue;
+        // Of two entries of one name, zip readers disagree on which counts: the workbook
+        // would read differently elsewhere.
+        if (!entries_.emplace(folded(name), static_cast<std::uint64_t>(i)).second)
+            throw std::runtime_error("\"" + path_ +
+                                     "\" is a damaged workbook: its archive holds two entries "
+                                     "named \"" + std::string(name) + "\"");
+    }
+}
+
+std::int64_t zip_archive::find(std::string_view name) const {
+    const auto it = entries_.find(folded(name));
+    return it == entries_.end() ? -1 : static_cast<std::int64_t>(it->second);
+}
+
+bool zip_archive::contains(std::string_view name) const { return find(name) >= 0; }
 
 std::uint64_t zip_archive::declared_size(std::string_view name) const {
+    const std::int64_t index = find(name);
+    if (index < 0) return 0;
     const std::lock_guard lock(lock_);
     zip_stat_t st;
     zip_stat_init(&st);
-    if (zip_stat(archive_, std::string(name).c_str(), ZIP_FL_NOCASE, &st) != 0 ||
+    if (zip_stat_index(archive_.get(), static_cast<zip_uint64_t>(index), 0, &st) != 0 ||
         !(st.valid & ZIP_STAT_SIZE))
         return 0;
     return st.size;
@@ -53,14 +101,14 @@ zip_archive::entry::entry(const zip_archive& archive, std::string_view name,
     const auto fail = [&](const std::string& what) {
         return std::runtime_error("\"" + archive_.path() + "\": part " + name_ + " " + what);
     };
-    const std::lock_guard lock(archive.lock_);
-    const zip_int64_t index = zip_name_locate(archive.archive_, name_.c_str(), ZIP_FL_NOCASE);
+    const std::int64_t index = archive.find(name_);
     if (index < 0) throw fail("is missing from the archive");
+    const std::lock_guard lock(archive.lock_);
     zip_stat_t st;
     zip_stat_init(&st);
-    if (zip_stat_index(archive.archive_, static_cast<zip_uint64_t>(index), 0, &st) != 0 ||
+    if (zip_stat_index(archive.archive_.get(), static_cast<zip_uint64_t>(index), 0, &st) != 0 ||
         !(st.valid & ZIP_STAT_SIZE))
-        throw fail("cannot be read: " + std::string(zip_strerror(archive.archive_)));
+        throw fail("cannot be read: " + std::string(zip_strerror(archive.archive_.get())));
     if (st.valid & ZIP_STAT_ENCRYPTION_METHOD && st.encryption_method != ZIP_EM_NONE)
         throw fail("is encrypted (the workbook is password-protected)");
     // The declared size is only a claim; read() holds the entry to it, so an entry cannot
@@ -73,15 +121,15 @@ zip_archive::entry::entry(const zip_archive& archive, std::string_view name,
     const bool fast = fast_inflate::available() && st.valid & ZIP_STAT_COMP_METHOD &&
                       st.comp_method == ZIP_CM_DEFLATE && st.valid & ZIP_STAT_CRC;
     if (fast) {
-        file_ = zip_fopen_index(archive.archive_, index_, ZIP_FL_COMPRESSED);
+        file_ = zip_fopen_index(archive.archive_.get(), index_, ZIP_FL_COMPRESSED);
         if (file_) {
             fast_ = std::make_unique<fast_inflate>();
             compressed_.reset(new unsigned char[compressed_chunk]);
             declared_crc_ = st.crc;
         }
     }
-    if (!file_) file_ = zip_fopen_index(archive.archive_, index_, 0);
-    if (!file_) throw fail("cannot be opened: " + std::string(zip_strerror(archive.archive_)));
+    if (!file_) file_ = zip_fopen_index(archive.archive_.get(), index_, 0);
+    if (!file_) throw fail("cannot be opened: " + std::string(zip_strerror(archive.archive_.get())));
 }
 
 zip_archive::entry::~entry() {
@@ -139,10 +187,10 @@ void zip_archive::entry::fall_back_to_libzip() {
     compressed_.reset();
     const std::lock_guard lock(archive_.lock_);
     zip_fclose(file_);
-    file_ = zip_fopen_index(archive_.archive_, index_, 0);
+    file_ = zip_fopen_index(archive_.archive_.get(), index_, 0);
     if (!file_)
         throw std::runtime_error("\"" + archive_.path() + "\": part " + name_ +
-                                 " cannot be opened: " + zip_strerror(archive_.archive_));
+                                 " cannot be opened: " + zip_strerror(archive_.archive_.get()));
     // Past the bytes handed out already, which zlib inflates alike.
     char skipped[4096];
     for (std::uint64_t left = inflated_; left > 0;) {

@@ -8,8 +8,10 @@
 #include <cstdint>
 #include <memory>
 #include <mutex>
+#include <span>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 
 #include "../read_meter.h"
 #include "fast_inflate.h"
@@ -21,7 +23,10 @@ namespace tabrovia::xlsx {
 
 class zip_archive {
 public:
+    // Throws when the file is no zip archive, or two of its entries share a name.
     explicit zip_archive(const std::string& path);
+    // The archive in `bytes`, which must outlive it; `path` names it in messages.
+    zip_archive(std::span<const std::uint8_t> bytes, const std::string& path);
     ~zip_archive();
     zip_archive(const zip_archive&) = delete;
     zip_archive& operator=(const zip_archive&) = delete;
@@ -41,9 +46,20 @@ public:
     class entry;
 
 private:
+    struct discard {
+        void operator()(zip* archive) const;
+    };
+
+    void index_entries();
+    // The index of entry `name`, or -1.
+    std::int64_t find(std::string_view name) const;
+
     std::string path_;
     read_meter* meter_ = nullptr;
-    zip* archive_ = nullptr;
+    std::unique_ptr<zip, discard> archive_;
+    // Entry indexes by name folded to lower case: a part is found in constant time however
+    // many entries the archive holds.
+    std::unordered_map<std::string, std::uint64_t> entries_;
     mutable std::mutex lock_;
 };
 

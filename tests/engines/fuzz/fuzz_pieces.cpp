@@ -28,10 +28,10 @@ std::string read_sheet(const zip_archive& archive, const shared_strings& strings
     sheet_store store(strings, date_system::d1900);
     try {
         if (in_pieces) {
-            read_first_pass(archive, "sheet.xml", strings, styles, date_system::d1900, store, 1);
+            read_first_pass(archive, "sheet.xml", "Sheet1", strings, styles, date_system::d1900, store, 1);
         } else {
             sheet_cells decoder(strings, styles, date_system::d1900, store);
-            xml_stream(archive, "sheet.xml", UINT64_MAX, decoder).run_to_end();
+            xml_stream(archive, "sheet.xml", UINT64_MAX, decoder, "Sheet1").run_to_end();
         }
         return stored_cells_text(store);
     } catch (const std::runtime_error& e) {

@@ -1,0 +1,117 @@
+// A dump file of hostile cells loaded by the stock mariadb client, as a user loads a script:
+// every value must read back equal to its cell, and nothing but the new table may change,
+// whatever sql_mode the server starts its sessions with. The server's global mode is changed
+// for the test and restored after it, so this test runs alone (RUN_SERIAL).
+
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "funcs/sql_dump_file.h"
+#include "funcs/statement_texts.h"
+#include "test_files.h"
+#include "test_server.h"
+
+namespace tabrovia {
+namespace {
+
+using rows = std::vector<std::vector<std::string>>;
+
+const std::vector<std::string> hostile_cells = {
+    "it's",
+    "C:\\temp\\new",
+    "\\'); DROP TABLE victim; -- ",
+    "'); DROP TABLE victim; -- ",
+    "ends in a backslash\\",
+    "\"double\" and `back` quotes",
+    std::string("nul\0inside", 10),
+    "cr\ronly",
+    "lf\nonly",
+    "windows\r\nline\r\nbreaks\r\n",
+    "ctrl-z \x1a here",
+    "-- not a comment",
+    "/* not a comment",
+    "*/ nor this; ",
+    "emoji \xF0\x9F\x98\x80 and umlauts \xC3\xA4\xC3\xB6\xC3\xBC",
+    "\\r\\n\\0 as text",
+};
+
+// Sets the server's global sql_mode (`value` as SQL writes it) for the sessions started after
+// it, and restores the old one at the end.
+class global_sql_mode {
+public:
+    global_sql_mode(const scratch_database& db, const std::string& value) : db_(db) {
+        old_ = db_.query("SELECT @@GLOBAL.sql_mode").at(0).at(0);
+        db_.execute("SET GLOBAL sql_mode=" + value);
+    }
+    ~global_sql_mode() { db_.execute("SET GLOBAL sql_mode='" + old_ + "'"); }
+    global_sql_mode(const global_sql_mode&) = delete;
+    global_sql_mode& operator=(const global_sql_mode&) = delete;
+
+private:
+    const scratch_database& db_;
+    std::string old_;
+};
+
+void write_hostile_dump(const std::string& path) {
+    sql_dump_file file(path);
+    file.append(create_table_text(
+        "hostile", "", FieldGrid{{{"n", "VARCHAR", "10"}, {"cell", "VARCHAR", "255"}}}));
+    std::string insert;
+    for (std::size_t i = 0; i < hostile_cells.size(); ++i) {
+        begin_insert(insert, "hostile");
+        append_insert_value(insert, std::to_string(i), true);
+        append_insert_value(insert, hostile_cells[i], false);
+        end_insert(insert);
+        file.append(insert);
+    }
+    file.close();
+}
+
+// The stock client with no option of its own, in the plain C locale, fed the script on its
+// standard input; its exit status.
+int load_with_client(const test_server& server, const std::string& database,
+                     const std::string& script) {
+    ::setenv("MYSQL_PWD", server.password.c_str(), 1);
+    const std::string command = "LC_ALL=C LANG=C mariadb --no-defaults --protocol=tcp --host=" +
+                                server.host + " --port=" + std::to_string(server.port) +
+                                " --user=" + server.user + " " + database + " < '" + script +
+                                "'";
+    const int status = std::system(command.c_str());
+    ::unsetenv("MYSQL_PWD");
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+class dump_load : public server_test {};
+
+TEST_F(dump_load, hostile_cells_read_back_equal_under_every_sql_mode) {
+    test::temp_dir dir;
+    const std::string script = dir.file("hostile.SQL");
+    write_hostile_dump(script);
+    rows expected;
+    for (std::size_t i = 0; i < hostile_cells.size(); ++i)
+        expected.push_back({std::to_string(i), hostile_cells[i]});
+
+    for (const std::string mode : {"'NO_BACKSLASH_ESCAPES,ANSI_QUOTES,STRICT_TRANS_TABLES'",
+                                   "DEFAULT"}) {
+        SCOPED_TRACE(mode);
+        scratch_database db(server());
+        db.execute("CREATE TABLE victim (v INT)");
+        db.execute("INSERT INTO victim VALUES (42)");
+        {
+            const global_sql_mode setting(db, mode);
+            EXPECT_EQ(load_with_client(server(), db.name(), script), 0);
+        }
+        EXPECT_EQ(db.query("SELECT n, cell FROM hostile ORDER BY CAST(n AS UNSIGNED)"), expected);
+        EXPECT_EQ(db.query("SELECT v FROM victim"), (rows{{"42"}}));
+        EXPECT_EQ(db.query("SELECT table_name FROM information_schema.tables WHERE "
+                           "table_schema = DATABASE() ORDER BY table_name"),
+                  (rows{{"hostile"}, {"victim"}}));
+    }
+}
+
+}  // namespace
+}  // namespace tabrovia
