@@ -257,7 +257,7 @@ TEST_F(export_runs_test, dump_groups_rows_into_inserts_as_asked) {
     const std::string dump = dir.file("orders.SQL");
     myfuns(window).dump_file(dump, select(1));
     EXPECT_EQ(read_file(dump),
-              bom + create_orders +
+              head + create_orders +
                   "insert into `orders` values('1','it\\'s','back\\\\slash' ),('','','last' );"
                   "insert into `orders` values('2','   ','\xF0\x9F\x98\x80' );");
     EXPECT_EQ(window.events,
@@ -306,11 +306,11 @@ TEST_F(export_runs_test, dump_for_an_existing_table_drops_it_first_or_holds_only
         "insert into `orders` values('2','   ','\xF0\x9F\x98\x80' );";
     window.export_options.existing_table = if_exists::replace;
     myfuns(window).dump_file(dump, select(1));
-    EXPECT_EQ(read_file(dump), bom + "DROP TABLE IF EXISTS `orders`;" + create_orders + inserts);
+    EXPECT_EQ(read_file(dump), head + "DROP TABLE IF EXISTS `orders`;" + create_orders + inserts);
 
     window.export_options.existing_table = if_exists::append;
     myfuns(window).dump_file(dump, select(1));
-    EXPECT_EQ(read_file(dump), bom + inserts);
+    EXPECT_EQ(read_file(dump), head + inserts);
 }
 
 // The rows of a sheet of `count` rows, each its number and a text, starting at B3 so that
