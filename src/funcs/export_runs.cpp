@@ -53,7 +53,8 @@ void export_rows(main_window_values& window, open_sheet& sheet, Deliver&& delive
     window.set_gauge_range(0, sheet.range.rows);
     window.set_gauge_position(0);
     row_statements statements(*sheet.book, sheet.name, sheet.range, window.chk_names() ? 2 : 1,
-                              window.sql_table_name(), locale_format::user_default());
+                              window.sql_table_name(), locale_format::user_default(),
+                              value_settings_for(window.grid(), window.empty_null()));
     while (const std::optional<row_statement> statement = statements.next()) {
         deliver(statement->text);
         window.set_gauge_position(statement->row);

@@ -19,6 +19,8 @@ public:
     virtual std::string sql_table_name() const = 0;  // the table name
     virtual std::string edit_prefix() const = 0;     // the field name prefix
     virtual const FieldGrid& grid() const = 0;
+    // Empty cells of text fields are written NULL too, not ''.
+    virtual bool empty_null() const = 0;
     virtual mysql_connection& con1() = 0;
 
     // The progress gauge.

@@ -16,6 +16,7 @@ public:
     std::string table_name = "New_table";
     std::string prefix;
     FieldGrid fields;
+    bool empty_cells_null = false;
     mysql_connection connection;
     int gauge_min = 0, gauge_max = 100, gauge_position = 0;
     std::vector<std::string> notices;
@@ -25,6 +26,7 @@ public:
     std::string sql_table_name() const override { return table_name; }
     std::string edit_prefix() const override { return prefix; }
     const FieldGrid& grid() const override { return fields; }
+    bool empty_null() const override { return empty_cells_null; }
     mysql_connection& con1() override { return connection; }
     void set_gauge_range(int minimum, int maximum) override {
         gauge_min = minimum;

@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "../engines/workbook.h"
+#include "field_value.h"
 #include "locale_format.h"
 
 namespace tabrovia {
@@ -31,10 +32,10 @@ struct row_statement {
 class row_statements {
 public:
     // Starts making the statements of rows `first_row` to the last of `range`, of the active
-    // worksheet of `book` (named `sheet_name` in errors), into table `table`. Nothing else may
-    // use `book` until this is gone.
+    // worksheet of `book` (named `sheet_name` in errors), into table `table`, each value in the
+    // form that `values` gives its column. Nothing else may use `book` until this is gone.
     row_statements(workbook& book, std::string sheet_name, const used_range& range, int first_row,
-                   std::string table, const locale_format& loc);
+                   std::string table, const locale_format& loc, value_settings values);
     // Stops making rows, wherever it is.
     ~row_statements() = default;
     row_statements(const row_statements&) = delete;
@@ -46,11 +47,11 @@ public:
     std::optional<row_statement> next();
 
 private:
-    // The cell texts of a few rows with data.
+    // The SQL values of a few rows with data.
     struct batch {
         std::vector<int> rows;
-        std::string texts;              // every cell's text, one after another
-        std::vector<std::size_t> ends;  // where each cell's text ends, a row's columns in turn
+        std::string texts;              // every cell's value, one after another
+        std::vector<std::size_t> ends;  // where each cell's value ends, a row's columns in turn
     };
 
     void make(std::stop_token stop);
@@ -63,6 +64,7 @@ private:
     int first_row_;
     std::string table_;
     const locale_format& loc_;
+    value_settings values_;
 
     std::mutex mutex_;
     std::condition_variable_any changed_;
