@@ -15,6 +15,8 @@ const char* usage_text() {
            "  --names                    the first row holds the column names\n"
            "  --show-fields              print the field rows, one a line: name TAB type TAB"
            " length; and exit\n"
+           "  --detect-types             propose each field's type from the data (before"
+           " --field edits)\n"
            "  --field N:NAME:TYPE[:LEN]  edit field row N as the Edit Field dialog would"
            " (repeatable, applied in order)\n"
            "  --table NAME               the table name (default \"New_table\")\n"
@@ -26,6 +28,7 @@ const char* usage_text() {
            "                             user root); the password comes from TABROVIA_PASSWORD,"
            " or is\n"
            "                             asked for on the terminal\n"
+           "  --empty-null               write empty cells of text fields as NULL, not ''\n"
            "  --quiet                    no progress bar\n"
            "  -h, --help                 print this text and exit\n";
 }
@@ -102,6 +105,8 @@ cli_options parse_cli_options(int argc, const char* const argv[]) {
         if (name == "--list-sheets") flag(options.list_sheets);
         else if (name == "--names") flag(options.names);
         else if (name == "--show-fields") flag(options.show_fields);
+        else if (name == "--detect-types") flag(options.detect_types);
+        else if (name == "--empty-null") flag(options.empty_null);
         else if (name == "--quiet") flag(options.quiet);
         else if (name == "-h" || name == "--help") flag(options.help);
         else if (name == "--sheet") options.sheet = value();

@@ -60,6 +60,7 @@ int convert(const cli_options& options, terminal_window_values& window) {
     window.names_in_first_row = options.names;
     window.table_name = options.table;
     window.prefix = options.prefix;
+    window.empty_cells_null = options.empty_null;
     // One conversion streams its worksheet once: the field proposal and the run share the
     // workbook opened for the former.
     std::shared_ptr<workbook> opened;
@@ -77,6 +78,9 @@ int convert(const cli_options& options, terminal_window_values& window) {
     if (options.sheet) sheets.selected = find_sheet(sheets, *options.sheet);
 
     if (!funs.load_grid(window.fields, options.workbook, options.names, sheets)) return 1;
+    if (options.detect_types &&
+        !funs.propose_types(window.fields, options.workbook, options.names, sheets))
+        return 1;
     for (const field_edit_option& edit : options.field_edits) apply_field_edit(window.fields, edit);
     if (options.show_fields) {
         print_fields(window.fields);
