@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # tabrovia-convert on the 200,000 x 10 workbook of the readers' benchmark: writing the dump
-# beside the inflate-only floor (unzip -p of the sheet part and the shared strings), and
-# sending it to the private server beside the mariadb client running the same dump into an
-# empty database. Prints a markdown section; bench/run.sh collects it into RESULTS.md.
+# beside the inflate-only floor (unzip -p of the sheet part and the shared strings), the same
+# dump with the field types proposed from the data (aim: at most 1.2 times the plain dump),
+# and sending it to the private server beside the mariadb client running the same dump into
+# an empty database. Prints a markdown section; bench/run.sh collects it into RESULTS.md.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bin=${BENCH_BUILD_DIR:-build-bench}
@@ -34,6 +35,7 @@ rm -f "$out"/*.runs
 for _ in $(seq "$runs"); do
   measure floor unzip -p "$book" xl/worksheets/sheet1.xml xl/sharedStrings.xml
   measure dump "$convert" --quiet --names -o "$dump" "$book"
+  measure typed "$convert" --quiet --names --detect-types -o "$out/typed.SQL" "$book"
 done
 rows=$(grep -o 'insert into ' "$dump" | wc -l)
 
@@ -82,6 +84,7 @@ echo "| run | wall (s) | CPU (s) | wall ratio | CPU ratio | rows/s | peak memory
 echo "|---|---:|---:|---:|---:|---:|---:|"
 line floor "unzip -p of the sheet part and the shared strings (inflate floor)"
 line dump "tabrovia-convert -o (the dump file)" floor
+line typed "tabrovia-convert --detect-types -o (types proposed from the data; aim: at most 1.20x)" dump
 if [ "$server" = yes ]; then
   line client "mariadb client running that dump into an empty database"
   line transfer "tabrovia-convert --host (the transfer)" client
