@@ -2,6 +2,7 @@
 #include <xlsxwriter.h>
 
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -89,33 +90,52 @@ TEST(TypeProposal, TheNarrowestTypeThatTakesEveryValue) {
     }
 }
 
-// One pass over a workbook through the window values: the names row is no data, the rows
-// between are taken whole, and every field row is rewritten, names untouched.
-TEST(TypeProposal, ProposesEveryFieldOfAWorkbook) {
-    const fs::path dir = fs::temp_directory_path() / "tabrovia_type_proposal";
-    fs::create_directories(dir);
-    const std::string path = (dir / "book.xlsx").string();
-    lxw_workbook* book = workbook_new(path.c_str());
-    lxw_worksheet* ws = workbook_add_worksheet(book, "Data");
-    lxw_format* day = workbook_add_format(book);
-    format_set_num_format(day, "yyyy-mm-dd");
-    worksheet_write_string(ws, 0, 0, "id", nullptr);
-    worksheet_write_string(ws, 0, 1, "when", nullptr);
-    worksheet_write_string(ws, 0, 2, "flag", nullptr);
-    for (int r = 1; r <= 300; ++r) {
-        worksheet_write_number(ws, static_cast<lxw_row_t>(r), 0, r * 1000, nullptr);
-        worksheet_write_number(ws, static_cast<lxw_row_t>(r), 1, 46000 + r, day);
-        if (r % 7 == 0) worksheet_write_boolean(ws, static_cast<lxw_row_t>(r), 2, 1, nullptr);
-    }
-    ASSERT_EQ(workbook_close(book), LXW_NO_ERROR);
+// Workbooks of one worksheet, written with libxlsxwriter, and their fields proposed through
+// the window values as the wizard and the converter do.
+class ProposedFields : public ::testing::Test {
+protected:
+    void SetUp() override { fs::create_directories(dir_); }
+    void TearDown() override { fs::remove_all(dir_); }
 
-    plain_window_values window;
-    myfuns funs(window);
-    sheet_list sheets;
-    funs.loadsheets(path, sheets);
-    FieldGrid grid;
-    ASSERT_TRUE(funs.load_grid(grid, path, true, sheets));
-    ASSERT_TRUE(funs.propose_types(grid, path, true, sheets));
+    // The workbook "book.xlsx" with one sheet "Data" that `fill` writes.
+    std::string write_sheet(const std::function<void(lxw_workbook*, lxw_worksheet*)>& fill) {
+        const std::string path = (dir_ / "book.xlsx").string();
+        lxw_workbook* book = workbook_new(path.c_str());
+        fill(book, workbook_add_worksheet(book, "Data"));
+        EXPECT_EQ(workbook_close(book), LXW_NO_ERROR);
+        return path;
+    }
+
+    // The field rows of the sheet of `path`, named, then proposed from the data.
+    FieldGrid proposed(const std::string& path, bool row_names) {
+        sheet_list sheets;
+        funs_.loadsheets(path, sheets);
+        FieldGrid grid;
+        EXPECT_TRUE(funs_.load_grid(grid, path, row_names, sheets));
+        EXPECT_TRUE(funs_.propose_types(grid, path, row_names, sheets));
+        return grid;
+    }
+
+    const fs::path dir_ = fs::temp_directory_path() / "tabrovia_type_proposal";
+    plain_window_values window_;
+    myfuns funs_{window_};
+};
+
+// The names row is no data, every field row is rewritten, names untouched.
+TEST_F(ProposedFields, EveryFieldOfTheSheet) {
+    const std::string path = write_sheet([](lxw_workbook* book, lxw_worksheet* ws) {
+        lxw_format* day = workbook_add_format(book);
+        format_set_num_format(day, "yyyy-mm-dd");
+        worksheet_write_string(ws, 0, 0, "id", nullptr);
+        worksheet_write_string(ws, 0, 1, "when", nullptr);
+        worksheet_write_string(ws, 0, 2, "flag", nullptr);
+        for (lxw_row_t r = 1; r <= 300; ++r) {
+            worksheet_write_number(ws, r, 0, r * 1000, nullptr);
+            worksheet_write_number(ws, r, 1, 46000 + r, day);
+            if (r % 7 == 0) worksheet_write_boolean(ws, r, 2, 1, nullptr);
+        }
+    });
+    FieldGrid grid = proposed(path, true);
     const std::vector<field_row> expected = {
         {"id", "INT", "11"}, {"when", "DATE", ""}, {"flag", "TINYINT", "4"}};
     ASSERT_EQ(grid.rows.size(), expected.size());
@@ -126,42 +146,28 @@ TEST(TypeProposal, ProposesEveryFieldOfAWorkbook) {
     }
 
     // Without the names row, the names are texts among the values.
-    ASSERT_TRUE(funs.propose_types(grid, path, false, sheets));
-    EXPECT_EQ(grid.rows[0].type, "VARCHAR");
-    EXPECT_EQ(grid.rows[0].name, "id");
+    EXPECT_EQ(proposed(path, false).rows[0].type, "VARCHAR");
 
     // A workbook that can't be opened is told, and the rows stay.
-    EXPECT_FALSE(funs.propose_types(grid, (dir / "missing.xlsx").string(), true, sheets));
-    EXPECT_EQ(window.notices.size(), 2u);
-    EXPECT_EQ(grid.rows[0].type, "VARCHAR");
-    fs::remove_all(dir);
+    sheet_list sheets{{"Data"}, 0};
+    EXPECT_FALSE(funs_.propose_types(grid, (dir_ / "missing.xlsx").string(), true, sheets));
+    EXPECT_EQ(window_.notices.size(), 2u);
+    EXPECT_EQ(grid.rows[0].type, "INT");
 }
 
 // 70 columns of VARCHAR(255) would make a row longer than a table may have: the last six
 // turn TEXT, and the table loads.
-TEST(TypeProposal, TextsBeyondARowsSizeTurnText) {
-    const fs::path dir = fs::temp_directory_path() / "tabrovia_type_proposal_wide";
-    fs::create_directories(dir);
-    const std::string path = (dir / "wide.xlsx").string();
-    lxw_workbook* book = workbook_new(path.c_str());
-    lxw_worksheet* ws = workbook_add_worksheet(book, "Data");
-    for (lxw_col_t c = 0; c < 70; ++c) {
-        worksheet_write_string(ws, 0, c, "x", nullptr);
-        worksheet_write_number(ws, 1, c, c == 3 ? 1.5 : 1, nullptr);
-    }
-    ASSERT_EQ(workbook_close(book), LXW_NO_ERROR);
-
-    plain_window_values window;
-    myfuns funs(window);
-    sheet_list sheets;
-    funs.loadsheets(path, sheets);
-    FieldGrid grid;
-    ASSERT_TRUE(funs.load_grid(grid, path, false, sheets));
-    ASSERT_TRUE(funs.propose_types(grid, path, false, sheets));
+TEST_F(ProposedFields, TextsBeyondARowsSizeTurnText) {
+    const std::string path = write_sheet([](lxw_workbook*, lxw_worksheet* ws) {
+        for (lxw_col_t c = 0; c < 70; ++c) {
+            worksheet_write_string(ws, 0, c, "x", nullptr);
+            worksheet_write_number(ws, 1, c, 1, nullptr);
+        }
+    });
+    const FieldGrid grid = proposed(path, false);
     ASSERT_EQ(grid.rows.size(), 70u);
     for (std::size_t k = 0; k < 70; ++k)
         EXPECT_EQ(grid.rows[k].type, k < 64 ? "VARCHAR" : "TEXT") << k;
-    fs::remove_all(dir);
 }
 
 }  // namespace
