@@ -1,5 +1,7 @@
 #include "cli_options.h"
 
+#include <getopt.h>
+
 #include <charconv>
 #include <string_view>
 
@@ -29,8 +31,10 @@ const char* usage_text() {
            " or is\n"
            "                             asked for on the terminal\n"
            "  --empty-null               write empty cells of text fields as NULL, not ''\n"
-           "  --quiet                    no progress bar\n"
-           "  -h, --help                 print this text and exit\n";
+           "  -q, --quiet                no progress bar\n"
+           "  -h, --help                 print this text and exit\n"
+           "  -V, --version              print the version and exit\n"
+           "Long options may be shortened to any unambiguous prefix. -h is help, never a host.\n";
 }
 
 namespace {
@@ -60,73 +64,134 @@ field_edit_option parse_field_edit(std::string_view text) {
     return edit;
 }
 
+// The port text is read as the wizard's Connect reads it, and must name a TCP port.
+int parse_port(const std::string& text) {
+    const std::optional<std::int32_t> port = read_whole_number(text);
+    if (!port) throw usage_error("''" + text + "'' is not a valid integer value");
+    if (*port < 1 || *port > 65535)
+        throw usage_error("--port " + text + " is not a port: it must lie from 1 to 65535");
+    return *port;
+}
+
 server_options& server_of(cli_options& options) {
     if (!options.server) options.server.emplace();
     return *options.server;
 }
 
+// Long options without a short form are told apart by values past any character.
+enum long_only : int {
+    opt_list_sheets = 256,
+    opt_sheet,
+    opt_names,
+    opt_show_fields,
+    opt_detect_types,
+    opt_field,
+    opt_table,
+    opt_prefix,
+    opt_host,
+    opt_port,
+    opt_user,
+    opt_database,
+    opt_empty_null,
+};
+
+constexpr option long_options[] = {
+    {"list-sheets", no_argument, nullptr, opt_list_sheets},
+    {"sheet", required_argument, nullptr, opt_sheet},
+    {"names", no_argument, nullptr, opt_names},
+    {"show-fields", no_argument, nullptr, opt_show_fields},
+    {"detect-types", no_argument, nullptr, opt_detect_types},
+    {"field", required_argument, nullptr, opt_field},
+    {"table", required_argument, nullptr, opt_table},
+    {"prefix", required_argument, nullptr, opt_prefix},
+    {"output", required_argument, nullptr, 'o'},
+    {"host", required_argument, nullptr, opt_host},
+    {"port", required_argument, nullptr, opt_port},
+    {"user", required_argument, nullptr, opt_user},
+    {"database", required_argument, nullptr, opt_database},
+    {"empty-null", no_argument, nullptr, opt_empty_null},
+    {"quiet", no_argument, nullptr, 'q'},
+    {"help", no_argument, nullptr, 'h'},
+    {"version", no_argument, nullptr, 'V'},
+    {nullptr, 0, nullptr, 0},
+};
+
+// Leading ':' makes a missing value come back as ':' instead of '?', and nothing is printed
+// by getopt itself: the messages are ours.
+constexpr const char* short_options = ":o:qhV";
+
+// The name of the option whose value is `val`, as the user knows it.
+std::string option_name(int val) {
+    for (const option* o = long_options; o->name; ++o)
+        if (o->val == val) return std::string("--") + o->name;
+    return std::string("-") + static_cast<char>(val);
+}
+
+bool is_option_value(int val) {
+    if (val == 0) return false;
+    for (const option* o = long_options; o->name; ++o)
+        if (o->val == val) return true;
+    return false;
+}
+
+// What went wrong with an argument that getopt_long refused: a short option unknown (`val` is
+// its character), or a long option `arg` unknown, ambiguous, or given a value it does not
+// take (`val` is then 0, or the option's own value).
+std::string refused_option(std::string_view arg, int val) {
+    if (val != 0 && !is_option_value(val))
+        return std::string("unknown option -") + static_cast<char>(val);
+    const std::string_view name = arg.substr(2, arg.find('=') - 2);
+    if (val != 0) return option_name(val) + " takes no value";
+    std::vector<const option*> matches;
+    for (const option* o = long_options; o->name; ++o)
+        if (std::string_view(o->name).starts_with(name)) matches.push_back(o);
+    if (matches.empty()) return "unknown option --" + std::string(name);
+    std::string text = "ambiguous option --" + std::string(name) + " (could be";
+    for (const option* o : matches) text += std::string(" --") + o->name;
+    return text + ")";
+}
+
 }  // namespace
 
-cli_options parse_cli_options(int argc, const char* const argv[]) {
+cli_options parse_cli_options(int argc, char* argv[]) {
     cli_options options;
-    bool options_end = false;
-    for (int i = 1; i < argc; ++i) {
-        std::string_view arg = argv[i];
-        if (options_end || arg.empty() || arg[0] != '-' || arg == "-") {
-            if (!options.workbook.empty())
-                throw usage_error("only one workbook may be given (\"" + options.workbook +
-                                  "\" and \"" + std::string(arg) + "\")");
-            options.workbook = arg;
-            if (options.workbook.empty()) throw usage_error("the workbook path is empty");
-            continue;
+    // getopt_long keeps its place in globals: start it afresh (0 also resets its inner state).
+    optind = 0;
+    opterr = 0;
+    for (;;) {
+        const int c = getopt_long(argc, argv, short_options, long_options, nullptr);
+        if (c == -1) break;
+        const std::string value = optarg ? optarg : "";
+        switch (c) {
+        case opt_list_sheets: options.list_sheets = true; break;
+        case opt_names: options.names = true; break;
+        case opt_show_fields: options.show_fields = true; break;
+        case opt_detect_types: options.detect_types = true; break;
+        case opt_empty_null: options.empty_null = true; break;
+        case 'q': options.quiet = true; break;
+        case 'h': options.help = true; break;
+        case 'V': options.version = true; break;
+        case opt_sheet: options.sheet = value; break;
+        case opt_field: options.field_edits.push_back(parse_field_edit(value)); break;
+        case opt_table: options.table = value; break;
+        case opt_prefix: options.prefix = value; break;
+        case 'o': options.output = value; break;
+        case opt_host: server_of(options).host = value; break;
+        case opt_user: server_of(options).user = value; break;
+        case opt_database: server_of(options).database = value; break;
+        case opt_port: server_of(options).port = parse_port(value); break;
+        case ':': throw usage_error(option_name(optopt) + " needs a value");
+        default: throw usage_error(refused_option(argv[optind - 1], optopt));
         }
-        if (arg == "--") {
-            options_end = true;
-            continue;
-        }
-
-        // --name=value stands for --name value.
-        std::string_view name = arg;
-        std::optional<std::string_view> inline_value;
-        if (const std::size_t eq = arg.find('='); arg.starts_with("--") && eq != arg.npos) {
-            name = arg.substr(0, eq);
-            inline_value = arg.substr(eq + 1);
-        }
-        const auto value = [&]() -> std::string {
-            if (inline_value) return std::string(*inline_value);
-            if (i + 1 >= argc) throw usage_error(std::string(name) + " needs a value");
-            return argv[++i];
-        };
-        const auto flag = [&](bool& target) {
-            if (inline_value) throw usage_error(std::string(name) + " takes no value");
-            target = true;
-        };
-
-        if (name == "--list-sheets") flag(options.list_sheets);
-        else if (name == "--names") flag(options.names);
-        else if (name == "--show-fields") flag(options.show_fields);
-        else if (name == "--detect-types") flag(options.detect_types);
-        else if (name == "--empty-null") flag(options.empty_null);
-        else if (name == "--quiet") flag(options.quiet);
-        else if (name == "-h" || name == "--help") flag(options.help);
-        else if (name == "--sheet") options.sheet = value();
-        else if (name == "--field") options.field_edits.push_back(parse_field_edit(value()));
-        else if (name == "--table") options.table = value();
-        else if (name == "--prefix") options.prefix = value();
-        else if (name == "-o" || name == "--output") options.output = value();
-        else if (name == "--host") server_of(options).host = value();
-        else if (name == "--user") server_of(options).user = value();
-        else if (name == "--database") server_of(options).database = value();
-        else if (name == "--port") {
-            // The port text is read as the wizard's Connect reads it.
-            const std::string text = value();
-            const std::optional<std::int32_t> port = read_whole_number(text);
-            if (!port) throw usage_error("''" + text + "'' is not a valid integer value");
-            server_of(options).port = *port;
-        } else
-            throw usage_error("unknown option " + std::string(name));
     }
-    if (options.help) return options;
+    for (int i = optind; i < argc; ++i) {
+        if (!options.workbook.empty())
+            throw usage_error("only one workbook may be given (\"" + options.workbook +
+                              "\" and \"" + std::string(argv[i]) + "\")");
+        options.workbook = argv[i];
+        if (options.workbook.empty()) throw usage_error("the workbook path is empty");
+    }
+    if (options.help || options.version) return options;
 
     if (options.workbook.empty()) throw usage_error("no workbook given");
     if (options.server) {

@@ -8,8 +8,8 @@
 
 namespace tabrovia {
 
-// A command line that can't be understood; main prints the message and the usage text and
-// exits with status 2.
+// A command line that can't be understood; main prints the message and a pointer to --help
+// and exits with status 2.
 class usage_error : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;
@@ -45,12 +45,14 @@ struct cli_options {
     bool empty_null = false;               // empty cells of text fields are NULL too
     bool quiet = false;
     bool help = false;
+    bool version = false;
 };
 
-// Reads argv[1..argc-1]. Throws usage_error.
-cli_options parse_cli_options(int argc, const char* const argv[]);
+// Reads argv[1..argc-1], options and the workbook in any order; getopt_long may reorder argv.
+// Throws usage_error.
+cli_options parse_cli_options(int argc, char* argv[]);
 
-// The text printed for --help and after a usage error.
+// The text printed for --help.
 const char* usage_text();
 
 }  // namespace tabrovia

@@ -10,6 +10,7 @@
 #include "error_location.h"
 #include "cli_options.h"
 #include "conversion.h"
+#include "funcs/version_text.h"
 #include "terminal_window_values.h"
 
 int main(int argc, char* argv[]) {
@@ -18,11 +19,15 @@ int main(int argc, char* argv[]) {
     try {
         options = parse_cli_options(argc, argv);
     } catch (const usage_error& e) {
-        std::fprintf(stderr, "tabrovia-convert: %s\n%s", e.what(), usage_text());
+        std::fprintf(stderr, "tabrovia-convert: %s\nTry 'tabrovia-convert --help'.\n", e.what());
         return 2;
     }
     if (options.help) {
         std::fputs(usage_text(), stdout);
+        return 0;
+    }
+    if (options.version) {
+        std::fputs(version_text("tabrovia-convert").c_str(), stdout);
         return 0;
     }
 
