@@ -6,8 +6,10 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "funcs/compiled_locales.h"
@@ -50,8 +52,17 @@ protected:
         return args;
     }
     process_result transfer(std::vector<std::string> more, const std::string& locale = "C") const {
-        return run_convert(server_args(std::move(more)),
-                           {{"TABROVIA_PASSWORD", server().password}, {"LC_ALL", locale}});
+        std::vector<std::pair<std::string, std::string>> env = locale_env(locale);
+        env.emplace_back("TABROVIA_PASSWORD", server().password);
+        return run_convert(server_args(std::move(more)), env);
+    }
+
+    // The converter in `locale`. glibc's newlocale never frees the list it makes of LOCPATH,
+    // where the compiled locales are: a sanitized converter is told to let that pass.
+    std::vector<std::pair<std::string, std::string>> locale_env(const std::string& locale) const {
+        const std::string suppressions = dir.file("glibc_locale_leak.supp");
+        if (!file_exists(suppressions)) std::ofstream(suppressions) << "leak:__argz_add_sep\n";
+        return {{"LC_ALL", locale}, {"LSAN_OPTIONS", "suppressions=" + suppressions}};
     }
 
     temp_dir dir;
@@ -87,7 +98,7 @@ TEST_F(ConvertTypes, RetypedFieldsLoadEqualToTheCellsInEveryLocale) {
     for (const std::string locale : {"en_US.UTF-8", "de_DE.UTF-8"}) {
         std::vector<std::string> args = fields;
         args.insert(args.end(), {"--names", "--table", "t", "-o", dir.file("t.SQL"), book});
-        process_result r = run_convert(args, {{"LC_ALL", locale}});
+        process_result r = run_convert(args, locale_env(locale));
         ASSERT_EQ(r.status, 0) << locale << r.err;
         // The same script in every locale.
         const std::string dump = read_file(dir.file("t.SQL"));
