@@ -2,7 +2,10 @@
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?=
 
-.PHONY: all deps build build-asan test run sample screenshots bench fuzz clean
+PREFIX ?= /usr/local
+DESTDIR ?=
+
+.PHONY: all deps build build-asan test run install deb sample screenshots bench fuzz clean
 
 all: build
 
@@ -24,6 +27,18 @@ test: build build-asan
 run: build
 	./build/src/wizard/tabrovia
 
+# The programs, menu entry, icons, metainfo, man pages and completion under PREFIX (in DESTDIR).
+install: build
+	DESTDIR="$(DESTDIR)" cmake --install build --prefix "$(PREFIX)" --strip
+
+# tabrovia_VERSION_ARCH.deb in this folder, from a release build of the programs alone.
+deb: deps
+	cmake -S . -B build-deb -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF $(CMAKE_FLAGS)
+	cmake --build build-deb -j $(JOBS)
+	cd build-deb && cpack -G DEB
+	cp build-deb/tabrovia_*.deb .
+	@ls tabrovia_*.deb
+
 # A small sample workbook, made by the build, converted by tabrovia-convert.
 sample: deps
 	cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo $(CMAKE_FLAGS)
@@ -39,7 +54,7 @@ screenshots: build
 	QT_QPA_PLATFORM=offscreen ./build/tests/wizard/tabrovia-screenshots build/screenshots
 
 clean:
-	rm -rf build build-asan build-bench build-fuzz
+	rm -rf build build-asan build-bench build-fuzz build-deb tabrovia_*.deb
 
 # The libFuzzer targets of the readers, each run for FUZZ_SECONDS (crashes land in build-fuzz/).
 FUZZ_SECONDS ?= 600

@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Installs every Debian package that the build, the tests, the fuzzers and the benchmarks need.
+# Installs every Debian package that the build, the tests, the fuzzers, the benchmarks and the
+# Debian package (make deb) need.
 # Idempotent: it asks apt only for what is missing, and refreshes the package lists only then.
 set -euo pipefail
 
@@ -12,6 +13,7 @@ packages=(
   libxlsxwriter-dev libspreadsheet-writeexcel-perl libole-storage-lite-perl
   libgtest-dev libgmock-dev libbenchmark-dev nlohmann-json3-dev
   fonts-wine unzip time
+  librsvg2-bin desktop-file-utils appstream man-db groff-base file dpkg-dev bash-completion
 )
 
 missing=()

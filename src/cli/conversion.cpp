@@ -64,10 +64,18 @@ int convert(const cli_options& options, terminal_window_values& window) {
     // One conversion streams its worksheet once: the field proposal and the run share the
     // workbook opened for the former.
     std::shared_ptr<workbook> opened;
-    myfuns funs(window, [&opened](const std::string& filename, const sheet_list& sheets) {
-        if (!opened) opened = open_selected_sheet(filename, sheets);
+    const auto open_once = [&opened, &window](const std::string& filename,
+                                              const sheet_list& sheets) {
+        if (!opened) opened = open_selected_sheet(filename, sheets, &window.show_reading());
         return opened;
-    });
+    };
+    myfuns funs(window, open_once);
+
+    // The password is asked for before the sheet is read: reading a large sheet takes
+    // seconds, and the prompt should not wait for it.
+    const bool to_server = options.server && !options.list_sheets && !options.show_fields;
+    const std::string password =
+        to_server ? server_password(options.server->user, options.server->host) : std::string();
 
     sheet_list sheets;
     funs.loadsheets(options.workbook, sheets);
@@ -83,6 +91,7 @@ int convert(const cli_options& options, terminal_window_values& window) {
         return 1;
     for (const field_edit_option& edit : options.field_edits) apply_field_edit(window.fields, edit);
     if (options.show_fields) {
+        window.end_progress_line();
         print_fields(window.fields);
         return 0;
     }
@@ -95,8 +104,7 @@ int convert(const cli_options& options, terminal_window_values& window) {
         // The server road tests the table name only for existence, after the filter.
         window.table_name = myfuns::spchar_filter(window.table_name);
         const server_options& server = *options.server;
-        if (!prepare_server(window, server, server_password(server.user, server.host),
-                            window.table_name))
+        if (!prepare_server(window, server, password, window.table_name))
             return 1;
         funs.start_transfer(sheets);
     }

@@ -31,7 +31,10 @@ int main(int argc, char* argv[]) {
         return 0;
     }
 
-    const bool show_progress = !options.quiet && ::isatty(STDERR_FILENO) == 1;
+    // With "-o -" on a terminal, the script itself fills the screen: a bar would tear it.
+    const bool script_on_terminal = options.output == "-" && ::isatty(STDOUT_FILENO) == 1;
+    const bool show_progress =
+        !options.quiet && ::isatty(STDERR_FILENO) == 1 && !script_on_terminal;
     terminal_window_values window(show_progress ? stderr : nullptr);
     int status = 1;
     try {

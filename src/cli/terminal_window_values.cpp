@@ -1,15 +1,22 @@
 #include "terminal_window_values.h"
 
+#include <algorithm>
+
 namespace tabrovia {
+
+read_meter& terminal_window_values::show_reading() {
+    bar_.reading(meter_);
+    return meter_;
+}
 
 void terminal_window_values::set_gauge_range(int minimum, int maximum) {
     plain_window_values::set_gauge_range(minimum, maximum);
-    bar_.start(maximum - minimum);
+    bar_.start(std::max(maximum - minimum - names_rows(), 0));
 }
 
 void terminal_window_values::set_gauge_position(int position) {
     plain_window_values::set_gauge_position(position);
-    bar_.update(position - gauge_min);
+    bar_.update(std::max(position - gauge_min - names_rows(), 0));
 }
 
 void terminal_window_values::notice(const std::string& text) {

@@ -18,6 +18,8 @@ bool workbook::row_has_values(int row) {
     return false;
 }
 
+void workbook::set_read_meter(read_meter*) {}
+
 std::unique_ptr<workbook> open_workbook(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     if (!in)

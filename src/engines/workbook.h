@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "cell_value.h"
+#include "read_meter.h"
 
 namespace tabrovia {
 
@@ -44,6 +45,11 @@ public:
     // rows are empty answers without looking at their cells, so a sheet whose used range is
     // mostly empty rows is exported without reading each of their cells.
     virtual bool row_has_values(int row);
+
+    // Reports the reading that every later activate() does to `meter`, which must outlive the
+    // workbook or be taken back with null first. A reader whose sheets read in a moment
+    // reports nothing.
+    virtual void set_read_meter(read_meter* meter);
 
     // The path the workbook was opened from, for error messages.
     virtual const std::string& path() const = 0;

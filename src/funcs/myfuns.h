@@ -15,7 +15,11 @@ namespace tabrovia {
 
 class myfuns {
 public:
-    explicit myfuns(main_window_values& window, sheet_opener open_sheet = open_selected_sheet)
+    explicit myfuns(main_window_values& window,
+                    sheet_opener open_sheet = [](const std::string& filename,
+                                                 const sheet_list& sheets) {
+                        return open_selected_sheet(filename, sheets);
+                    })
         : window_(window), open_sheet_(std::move(open_sheet)) {}
 
     // Identifier and value rules.

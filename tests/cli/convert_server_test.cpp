@@ -120,13 +120,14 @@ TEST_F(ConvertServer, AsksForThePasswordOnTheTerminalWithoutEcho) {
     EXPECT_EQ(db->query("SELECT COUNT(*) FROM orders"), (rows{{"2"}}));
 }
 
-// One conversion reads its workbook once: the run takes the workbook opened to propose the
-// fields, so a file removed while the password is asked for is still converted whole.
-TEST_F(ConvertServer, AWorkbookRemovedAfterItsFieldsWereProposedIsStillConvertedWhole) {
+// The password is asked for before the workbook is read: a workbook that only comes into
+// place while the prompt waits is converted whole.
+TEST_F(ConvertServer, AsksForThePasswordBeforeTheWorkbookIsRead) {
     const std::string prompt = "Password for " + server().user + "@" + server().host + ": ";
+    const std::string later = dir.file("later.xlsx");
     const process_result r = run_convert_on_terminal(
-        server_args({"--quiet", "--names", "--table", "orders", book}), prompt,
-        server().password + "\n", [&] { std::remove(book.c_str()); });
+        server_args({"--quiet", "--names", "--table", "orders", later}), prompt,
+        server().password + "\n", [&] { std::rename(book.c_str(), later.c_str()); });
     EXPECT_EQ(r.status, 0) << r.out;
     EXPECT_EQ(db->query("SELECT COUNT(*) FROM orders"), (rows{{"2"}}));
 }

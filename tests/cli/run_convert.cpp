@@ -88,13 +88,17 @@ process_result run_convert(const std::vector<std::string>& args,
 
 process_result run_convert_on_terminal(const std::vector<std::string>& args,
                                        const std::string& prompt, const std::string& typed,
-                                       const std::function<void()>& at_prompt) {
+                                       const std::function<void()>& at_prompt,
+                                       unsigned short columns) {
     std::string program = TABROVIA_CONVERT;
     std::vector<std::string> copies = args;
     std::vector<char*> argv = argv_of(program, copies);
 
     int terminal = -1;
-    const pid_t pid = ::forkpty(&terminal, nullptr, nullptr, nullptr);
+    winsize size{};
+    size.ws_row = 24;
+    size.ws_col = columns;
+    const pid_t pid = ::forkpty(&terminal, nullptr, nullptr, &size);
     if (pid < 0) throw std::runtime_error("forkpty failed");
     if (pid == 0) {
         ::unsetenv("TABROVIA_PASSWORD");

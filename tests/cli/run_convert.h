@@ -21,12 +21,13 @@ struct process_result {
 process_result run_convert(const std::vector<std::string>& args,
                            const std::vector<std::pair<std::string, std::string>>& env = {});
 
-// Runs it on a terminal of its own (a pseudo-terminal) with TABROVIA_PASSWORD unset: waits
-// for `prompt` to appear, calls `at_prompt`, types `typed`, and collects everything the
-// terminal showed in `out` (standard output and error together).
+// Runs it on a terminal of its own (a pseudo-terminal) `columns` wide with TABROVIA_PASSWORD
+// unset: waits for `prompt` to appear, calls `at_prompt`, types `typed`, and collects
+// everything the terminal showed in `out` (standard output and error together).
 process_result run_convert_on_terminal(const std::vector<std::string>& args,
                                        const std::string& prompt, const std::string& typed,
-                                       const std::function<void()>& at_prompt = [] {});
+                                       const std::function<void()>& at_prompt = [] {},
+                                       unsigned short columns = 80);
 
 bool file_exists(const std::string& path);
 

@@ -27,6 +27,15 @@ public:
             throw std::runtime_error("\"" + archive_.path() + "\" has no worksheet " +
                                      std::to_string(index + 1));
         sheet_.reset();
+        const std::string& part = parts_.sheet_parts[static_cast<std::size_t>(index)];
+        if (meter_) {
+            std::uint64_t total = archive_.declared_size(part);
+            if (!tables_loaded_)
+                total += archive_.declared_size(parts_.shared_strings) +
+                         archive_.declared_size(parts_.styles);
+            meter_->done = 0;
+            meter_->total = total;
+        }
         // Listing the sheets needs neither table; they are read once, when a sheet is first
         // activated.
         if (!tables_loaded_) {
@@ -34,8 +43,12 @@ public:
             styles_ = cell_styles(archive_, parts_.styles);
             tables_loaded_ = true;
         }
-        sheet_.emplace(archive_, parts_.sheet_parts[static_cast<std::size_t>(index)], strings_,
-                       styles_, parts_.dates);
+        sheet_.emplace(archive_, part, strings_, styles_, parts_.dates);
+    }
+
+    void set_read_meter(read_meter* meter) override {
+        meter_ = meter;
+        archive_.set_meter(meter);
     }
 
     used_range used() override { return active().used(); }
@@ -58,6 +71,7 @@ private:
     shared_strings strings_;
     cell_styles styles_;
     std::optional<sheet_reader> sheet_;
+    read_meter* meter_ = nullptr;
 };
 
 }  // namespace

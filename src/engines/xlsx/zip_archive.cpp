@@ -33,6 +33,16 @@ bool zip_archive::contains(std::string_view name) const {
     return zip_name_locate(archive_, std::string(name).c_str(), ZIP_FL_NOCASE) >= 0;
 }
 
+std::uint64_t zip_archive::declared_size(std::string_view name) const {
+    const std::lock_guard lock(lock_);
+    zip_stat_t st;
+    zip_stat_init(&st);
+    if (zip_stat(archive_, std::string(name).c_str(), ZIP_FL_NOCASE, &st) != 0 ||
+        !(st.valid & ZIP_STAT_SIZE))
+        return 0;
+    return st.size;
+}
+
 zip_archive::entry::entry(const zip_archive& archive, std::string_view name,
                           std::uint64_t max_size)
     : archive_(archive), name_(name) {
@@ -75,6 +85,8 @@ std::size_t zip_archive::entry::read(char* buffer, std::size_t size) {
         throw std::runtime_error("\"" + archive_.path() + "\": part " + name_ +
                                  " is damaged: " + zip_file_strerror(file_));
     inflated_ += static_cast<std::uint64_t>(got);
+    if (archive_.meter_)
+        archive_.meter_->done.fetch_add(static_cast<std::uint64_t>(got), std::memory_order_relaxed);
     if (inflated_ > declared_)
         throw std::runtime_error("\"" + archive_.path() + "\": part " + name_ +
                                  " inflates past its declared size of " +

@@ -10,6 +10,8 @@
 #include <string>
 #include <string_view>
 
+#include "../read_meter.h"
+
 struct zip;
 struct zip_file;
 
@@ -26,12 +28,19 @@ public:
     // part names of a package are).
     bool contains(std::string_view name) const;
 
+    // The inflated size the archive declares for entry `name`; 0 when there is no such entry.
+    std::uint64_t declared_size(std::string_view name) const;
+
+    // Every byte that any entry inflates from now on is added to `meter` (null: none).
+    void set_meter(read_meter* meter) { meter_ = meter; }
+
     const std::string& path() const { return path_; }
 
     class entry;
 
 private:
     std::string path_;
+    read_meter* meter_ = nullptr;
     zip* archive_ = nullptr;
     mutable std::mutex lock_;
 };

@@ -1,0 +1,57 @@
+# bash completion for tabrovia-convert: its long options (read from its own --help, so that
+# they never fall behind the program), the worksheet names of the workbook given for --sheet, and
+# .xls, .xlsx and .xlsm files for the workbook.
+
+_tabrovia_convert_workbook() {
+    local word
+    for word in "${words[@]:1}"; do
+        case ${word,,} in
+            *.xls | *.xlsx | *.xlsm)
+                __expand_tilde_by_ref word
+                [[ -f $word ]] && printf '%s\n' "$word" && return
+                ;;
+        esac
+    done
+}
+
+_tabrovia_convert() {
+    local cur prev words cword split
+    _init_completion -s || return
+
+    case $prev in
+        -o | --output)
+            _filedir
+            return
+            ;;
+        --sheet)
+            local book IFS=$'\n'
+            book=$(_tabrovia_convert_workbook)
+            [[ -n $book ]] || return
+            COMPREPLY=($(compgen -W "$(tabrovia-convert --list-sheets -- "$book" 2>/dev/null)" \
+                -- "$cur"))
+            [[ ${#COMPREPLY[@]} -gt 0 ]] && COMPREPLY=($(printf '%q\n' "${COMPREPLY[@]}"))
+            return
+            ;;
+        --host)
+            _known_hosts_real -- "$cur"
+            return
+            ;;
+        --field | --table | --prefix | --port | --user | --database)
+            return
+            ;;
+        -h | --help | -V | --version)
+            return
+            ;;
+    esac
+    $split && return
+
+    if [[ $cur == -* ]]; then
+        # Every long option that the help names, those sharing a line included.
+        COMPREPLY=($(compgen -W '$("$1" --help 2>/dev/null | grep -oE -- "--[a-z][a-z-]*" | sort -u)' \
+            -- "$cur"))
+        return
+    fi
+    _filedir 'xls|xlsx|xlsm'
+} && complete -F _tabrovia_convert tabrovia-convert
+
+# ex: filetype=sh

@@ -1,0 +1,129 @@
+// tabrovia-convert's command-line conventions, through its process: where the script and the
+// messages go for each argument line, the progress line on a terminal, and the password
+// prompt's place before the workbook is read.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "run_convert.h"
+#include "test_workbooks.h"
+
+namespace tabrovia::test {
+namespace {
+
+const std::string bom = "\xEF\xBB\xBF";
+
+class ConvertConventions : public ::testing::Test {
+protected:
+    void SetUp() override {
+        book = dir.file("orders.xlsx");
+        write_xlsx(book, {{"Data", {{"ID", "Name"}, {1.0, "a"}, {2.0, "b"}, {3.0, "c"}}}});
+    }
+    temp_dir dir;
+    std::string book;
+};
+
+TEST_F(ConvertConventions, ArgumentLinesAndTheirOutcomes) {
+    const std::string file = dir.file("out.SQL");
+    const std::string script_start = bom + " CREATE TABLE `t`";
+    const struct {
+        std::vector<std::string> args;
+        int status;
+        std::string out_start;  // what standard output begins with
+        std::string err_part;   // what standard error holds; empty: nothing at all
+        bool file_written;
+    } cases[] = {
+        {{"--names", "--table", "t", "-o", "-", book}, 0, script_start, "", false},
+        {{"--names", "--table", "t", "-o-", book}, 0, script_start, "", false},
+        {{"--names", "--table", "t", "--output=-", book}, 0, script_start, "", false},
+        {{"--names", "--table", "t", "--out", "-", "-q", book}, 0, script_start, "", false},
+        {{"--names", "--table", "t", "-o" + file, book}, 0, "", "", true},
+        {{"--names", "--table", "t", "-o", file, "--", book}, 0, "", "", true},
+        {{"--list-sheets", book}, 0, "Data\n", "", false},
+        {{"-o", "-", dir.file("missing.xlsx")}, 1, "", "missing.xlsx: Cannot open", false},
+        {{"-o", "-", "--table", "", book}, 1, "", "Please input the Mysql Table Name", false},
+        {{"-o", "-"}, 2, "", "no workbook given", false},
+        {{"-V"}, 0, "tabrovia-convert ", "", false},
+        {{"-h"}, 0, "usage: tabrovia-convert", "", false},
+    };
+    for (const auto& c : cases) {
+        std::remove(file.c_str());
+        const process_result r = run_convert(c.args, {{"LC_ALL", "C"}});
+        std::string line;
+        for (const std::string& a : c.args) line += " " + a;
+        EXPECT_EQ(r.status, c.status) << line << "\n" << r.err;
+        EXPECT_TRUE(r.out.starts_with(c.out_start)) << line << "\n" << r.out;
+        if (c.out_start.empty()) EXPECT_EQ(r.out, "") << line;
+        if (c.err_part.empty()) {
+            EXPECT_EQ(r.err, "") << line;
+        } else {
+            EXPECT_NE(r.err.find(c.err_part), std::string::npos) << line << "\n" << r.err;
+        }
+        EXPECT_EQ(file_exists(file), c.file_written) << line;
+    }
+}
+
+// The whole script goes to standard output, byte for byte what the file would hold.
+TEST_F(ConvertConventions, TheScriptOnStandardOutputIsTheFileItWouldBe) {
+    const std::string file = dir.file("out.SQL");
+    ASSERT_EQ(run_convert({"--names", "-o", file, book}, {{"LC_ALL", "C"}}).status, 0);
+    const process_result r = run_convert({"--names", "-o", "-", book}, {{"LC_ALL", "C"}});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, read_file(file));
+}
+
+// The parts of the progress line that were drawn on the terminal: each text between a
+// carriage return and the clearing of the line's rest.
+std::vector<std::string> progress_lines(const std::string& shown) {
+    std::vector<std::string> lines;
+    for (std::size_t at = shown.find('\r'); at != std::string::npos; at = shown.find('\r', at + 1)) {
+        const std::size_t end = shown.find("\x1b[K", at);
+        if (end != std::string::npos) lines.push_back(shown.substr(at + 1, end - at - 1));
+    }
+    return lines;
+}
+
+TEST_F(ConvertConventions, TheProgressLineCountsDataRowsAndFitsTheTerminal) {
+    for (const unsigned short columns : {80, 40, 12}) {
+        const process_result r = run_convert_on_terminal(
+            {"--names", "-o", dir.file("out.SQL"), book}, "", "", [] {}, columns);
+        ASSERT_EQ(r.status, 0) << r.out;
+        const std::vector<std::string> lines = progress_lines(r.out);
+        ASSERT_FALSE(lines.empty()) << r.out;
+        for (const std::string& line : lines)
+            EXPECT_LT(line.size(), columns) << "'" << line << "'";
+        if (columns >= 40) {
+            // The row of names is no data row: 3 of 3, never 4 of 4.
+            EXPECT_NE(lines.back().find("3 of 3 rows"), std::string::npos) << lines.back();
+            EXPECT_EQ(r.out.find("of 4 rows"), std::string::npos) << r.out;
+        }
+    }
+    // --quiet, and the script itself on the terminal, draw no line.
+    for (const std::vector<std::string>& args :
+         {std::vector<std::string>{"-q", "--names", "-o", dir.file("out.SQL"), book},
+          std::vector<std::string>{"--names", "-o", "-", book}}) {
+        const process_result r = run_convert_on_terminal(args, "", "");
+        ASSERT_EQ(r.status, 0) << r.out;
+        EXPECT_TRUE(progress_lines(r.out).empty()) << r.out;
+    }
+}
+
+// The prompt comes before the workbook is read: a workbook that can't be opened is only
+// reported after the password was typed.
+TEST_F(ConvertConventions, ThePasswordIsAskedForBeforeTheWorkbookIsRead) {
+    const std::string prompt = "Password for loader@127.0.0.1: ";
+    const process_result r = run_convert_on_terminal(
+        {"--host", "127.0.0.1", "--user", "loader", "--database", "d", dir.file("missing.xlsx")},
+        prompt, "secret\n");
+    EXPECT_EQ(r.status, 1) << r.out;
+    const std::size_t asked = r.out.find(prompt);
+    const std::size_t reported = r.out.find("Cannot open");
+    ASSERT_NE(asked, std::string::npos) << r.out;
+    ASSERT_NE(reported, std::string::npos) << r.out;
+    EXPECT_LT(asked, reported) << r.out;
+    EXPECT_EQ(r.out.find("secret"), std::string::npos) << r.out;
+}
+
+}  // namespace
+}  // namespace tabrovia::test
