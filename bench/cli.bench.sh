@@ -1,11 +1,12 @@
 #!/usr/bin/env bash
 # tabrovia-convert on the workbooks of the readers' benchmark (200,000 x 10 and 20,000 x 100):
 # writing the dump beside the inflate-only floor (unzip -p of the sheet part and the shared
-# strings), and sending the first to the private server beside the mariadb client running the same dump into an
-# empty database; then the same with 1,000 rows to an INSERT, the transfer beside the
-# per-row one and the client's load of that dump beside its load of the per-row dump, with
-# the tables' checksums compared. Prints a markdown section; bench/run.sh collects it into
-# RESULTS.md.
+# strings); the first's dump with the field types proposed from the data (aim: at most 1.2
+# times the plain dump); sending the first to the private server beside the mariadb client
+# running the same dump into an empty database; then the same with 1,000 rows to an INSERT,
+# the transfer beside the per-row one and the client's load of that dump beside its load of
+# the per-row dump, with the tables' checksums compared. Prints a markdown section;
+# bench/run.sh collects it into RESULTS.md.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bin=${BENCH_BUILD_DIR:-build-bench}
@@ -44,6 +45,7 @@ for _ in $(seq "$runs"); do
     measure "floor_$shape" unzip -p "bench/out/mixed_$shape.xlsx" xl/worksheets/sheet1.xml xl/sharedStrings.xml
     measure "dump_$shape" "$convert" --quiet --names -o "$out/mixed_$shape.SQL" "bench/out/mixed_$shape.xlsx"
   done
+  measure typed "$convert" --quiet --names --detect-types -o "$out/typed.SQL" "$book"
 done
 "$convert" --quiet --names --rows-per-insert 1000 -o "$dump1000" "$book"
 declare -A rows_of
@@ -116,6 +118,7 @@ for shape in "${shapes[@]}"; do
   line "floor_$shape" "$shape: unzip -p of the sheet part and the shared strings (inflate floor)"
   line "dump_$shape" "$shape: tabrovia-convert -o (the dump file)" "floor_$shape" "${rows_of[$shape]}"
 done
+line typed "200000x10: tabrovia-convert --detect-types -o (types proposed from the data; aim: at most 1.20x)" dump_200000x10
 if [ "$server" = yes ]; then
   line client "mariadb client running that dump into an empty database"
   line transfer "tabrovia-convert --host (the transfer, statements many to a round trip)" client

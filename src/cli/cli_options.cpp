@@ -17,6 +17,8 @@ const char* usage_text() {
            "  --names                    the first row holds the column names\n"
            "  --show-fields              print the field rows, one a line: name TAB type TAB"
            " length; and exit\n"
+           "  --detect-types             propose each field's type from the data (before"
+           " --field edits)\n"
            "  --field N:NAME:TYPE[:LEN]  edit field row N as the Edit Field dialog would"
            " (repeatable, applied in order)\n"
            "  --table NAME               the table name (default \"New_table\")\n"
@@ -42,6 +44,7 @@ const char* usage_text() {
            "                             an existing table: refuse it (default), drop and make"
            " it anew,\n"
            "                             or add the rows to it\n"
+           "  --empty-null               write empty cells of text fields as NULL, not ''\n"
            "  -q, --quiet                no progress bar and no closing summary line\n"
            "  -h, --help                 print this text and exit\n"
            "  -V, --version              print the version and exit\n"
@@ -119,6 +122,7 @@ enum long_only : int {
     opt_sheet,
     opt_names,
     opt_show_fields,
+    opt_detect_types,
     opt_field,
     opt_table,
     opt_prefix,
@@ -134,6 +138,7 @@ enum long_only : int {
     opt_timeout,
     opt_rows_per_insert,
     opt_if_exists,
+    opt_empty_null,
 };
 
 constexpr option long_options[] = {
@@ -141,6 +146,7 @@ constexpr option long_options[] = {
     {"sheet", required_argument, nullptr, opt_sheet},
     {"names", no_argument, nullptr, opt_names},
     {"show-fields", no_argument, nullptr, opt_show_fields},
+    {"detect-types", no_argument, nullptr, opt_detect_types},
     {"field", required_argument, nullptr, opt_field},
     {"table", required_argument, nullptr, opt_table},
     {"prefix", required_argument, nullptr, opt_prefix},
@@ -157,6 +163,7 @@ constexpr option long_options[] = {
     {"timeout", required_argument, nullptr, opt_timeout},
     {"rows-per-insert", required_argument, nullptr, opt_rows_per_insert},
     {"if-exists", required_argument, nullptr, opt_if_exists},
+    {"empty-null", no_argument, nullptr, opt_empty_null},
     {"quiet", no_argument, nullptr, 'q'},
     {"help", no_argument, nullptr, 'h'},
     {"version", no_argument, nullptr, 'V'},
@@ -213,6 +220,8 @@ cli_options parse_cli_options(int argc, char* argv[]) {
         case opt_list_sheets: options.list_sheets = true; break;
         case opt_names: options.names = true; break;
         case opt_show_fields: options.show_fields = true; break;
+        case opt_detect_types: options.detect_types = true; break;
+        case opt_empty_null: options.run.empty_null = true; break;
         case 'q': options.quiet = true; break;
         case 'h': options.help = true; break;
         case 'V': options.version = true; break;

@@ -42,12 +42,13 @@ struct cli_options {
     std::optional<std::string> sheet;  // exact name, else 1-based position
     bool names = false;
     bool show_fields = false;
+    bool detect_types = false;  // propose each field's type from the data
     std::vector<field_edit_option> field_edits;
     std::string table = "New_table";
     std::string prefix;
     std::optional<std::string> output;     // the dump file
     std::optional<server_options> server;  // send to a server instead
-    export_settings run;
+    export_settings run;  // rows per INSERT, an existing table, empty cells as NULL
     bool quiet = false;
     bool help = false;
     bool version = false;

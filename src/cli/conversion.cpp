@@ -99,6 +99,9 @@ int convert(const cli_options& options, terminal_window_values& window,
     if (options.sheet) sheets.selected = find_sheet(sheets, *options.sheet);
 
     if (!funs.load_grid(window.fields, options.workbook, options.names, sheets)) return 1;
+    if (options.detect_types &&
+        !funs.propose_types(window.fields, options.workbook, options.names, sheets))
+        return 1;
     for (const field_edit_option& edit : options.field_edits) apply_field_edit(window.fields, edit);
     if (options.show_fields) {
         window.end_progress_line();

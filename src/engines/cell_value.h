@@ -22,7 +22,7 @@ enum class date_system : std::uint8_t { d1900, d1904 };
 
 struct cell_value {
     cell_kind kind = cell_kind::empty;
-    date_system dates = date_system::d1900;  // only meaningful for kind == date
+    date_system dates = date_system::d1900;  // the workbook's, on every kind with a number
     std::uint8_t error_code = 0;             // 0x07 #DIV/0!, 0x2A #N/A, ... (BIFF codes)
     double number = 0;                       // number, currency, date serial, boolean
     std::string_view text;                   // kind == text only

@@ -1,6 +1,5 @@
 #include "date_text.h"
 
-#include "../engines/date_serial.h"
 #include "number_text.h"
 
 namespace tabrovia {
@@ -75,14 +74,38 @@ void append_pattern(std::string& out, std::string_view pattern, const civil_time
 
 }  // namespace
 
+std::optional<civil_time> civil_in_range(double serial, date_system system) {
+    const double ole = serial_1900(serial, system);
+    if (!(ole >= first_ole_serial && ole < end_ole_serial)) return std::nullopt;
+    return civil_from_serial(ole);
+}
+
+void append_iso_year(std::string& out, const civil_time& t) { append_number(out, t.year, 4, '0'); }
+
+void append_iso_date(std::string& out, const civil_time& t) {
+    append_iso_year(out, t);
+    out += '-';
+    append_number(out, t.month, 2, '0');
+    out += '-';
+    append_number(out, t.day, 2, '0');
+}
+
+void append_iso_time(std::string& out, const civil_time& t) {
+    append_number(out, t.hour, 2, '0');
+    out += ':';
+    append_number(out, t.minute, 2, '0');
+    out += ':';
+    append_number(out, t.second, 2, '0');
+}
+
 void append_date_text(std::string& out, double serial, date_system system,
                       const locale_format& loc) {
-    const double ole = serial_1900(serial, system);
-    if (!(ole >= first_ole_serial && ole < end_ole_serial)) {
+    const std::optional<civil_time> in_range = civil_in_range(serial, system);
+    if (!in_range) {
         append_general_number(out, serial, loc.decimal_separator);
         return;
     }
-    const civil_time t = civil_from_serial(ole);
+    const civil_time& t = *in_range;
     const bool day_zero = t.year == 1899 && t.month == 12 && t.day == 30;
     const bool midnight = t.hour == 0 && t.minute == 0 && t.second == 0;
     if (!day_zero) append_pattern(out, loc.date_pattern, t, loc);

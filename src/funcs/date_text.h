@@ -1,9 +1,11 @@
 #pragma once
 // The text of a date-and-time value, as the cell text rule writes it.
 
+#include <optional>
 #include <string>
 
 #include "../engines/cell_value.h"
+#include "../engines/date_serial.h"
 #include "locale_format.h"
 
 namespace tabrovia {
@@ -12,5 +14,14 @@ namespace tabrovia {
 // time alone on day 0 (1899-12-30) of the 1900 scale. `serial` counts in `system`.
 void append_date_text(std::string& out, double serial, date_system system,
                       const locale_format& loc);
+
+// The calendar date and time of `serial` (counted in `system`), or none beyond the dates a
+// date text can hold (0100-01-01 to 9999-12-31): such a number is written as a number.
+std::optional<civil_time> civil_in_range(double serial, date_system system);
+
+// ISO 8601 texts as SQL servers read them: "YYYY-MM-DD", "HH:MM:SS" and "YYYY".
+void append_iso_date(std::string& out, const civil_time& t);
+void append_iso_year(std::string& out, const civil_time& t);
+void append_iso_time(std::string& out, const civil_time& t);
 
 }  // namespace tabrovia

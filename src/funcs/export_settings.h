@@ -16,6 +16,8 @@ struct export_settings {
     // Rows in one INSERT; 1 gives one statement per row.
     int rows_per_insert = 1;
     if_exists existing_table = if_exists::fail;
+    // Empty cells of text fields go in as NULL, as those of number and date fields always do.
+    bool empty_null = false;
 };
 
 }  // namespace tabrovia

@@ -3,6 +3,7 @@
 // statement texts and the two export runs. An instance holds nothing but the window whose
 // values it reads and the way it opens the selected worksheet.
 
+#include <memory>
 #include <string>
 #include <utility>
 
@@ -33,6 +34,11 @@ public:
     static void loadsheets(const workbook& book, sheet_list& sheets);
     bool load_grid(FieldGrid& grid, const std::string& filename, bool row_names,
                    const sheet_list& sheets);
+    // Rewrites the Field Type and Length of every field row from the sheet's data, the window
+    // taking its pending messages after each row. False when the workbook could not be opened
+    // (the user has been told).
+    bool propose_types(FieldGrid& grid, const std::string& filename, bool row_names,
+                       const sheet_list& sheets);
 
     // Statement texts.
     std::string get_table() const;
@@ -43,6 +49,11 @@ public:
     void start_transfer(const sheet_list& sheets);
 
 private:
+    // The selected worksheet for the field rows; null when it can't be opened, which the
+    // window has been told.
+    std::shared_ptr<workbook> open_for_fields(const std::string& filename,
+                                              const sheet_list& sheets);
+
     main_window_values& window_;
     sheet_opener open_sheet_;
 };

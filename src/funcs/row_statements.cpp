@@ -18,9 +18,10 @@ constexpr std::size_t max_ready = 2;
 
 row_statements::row_statements(workbook& book, std::string sheet_name, const used_range& range,
                                int first_row, std::string table, const locale_format& loc,
-                               int rows_per_insert)
+                               value_settings values, int rows_per_insert)
     : book_(book), sheet_name_(std::move(sheet_name)), range_(range), first_row_(first_row),
-      table_(std::move(table)), loc_(loc), rows_per_insert_(rows_per_insert),
+      table_(std::move(table)), loc_(loc), values_(std::move(values)),
+      rows_per_insert_(rows_per_insert),
       thread_([this](std::stop_token stop) { make(stop); }) {}
 
 void row_statements::make(std::stop_token stop) {
@@ -40,10 +41,10 @@ void row_statements::make(std::stop_token stop) {
     changed_.notify_all();
 }
 
-// The cell texts of each row that holds data. A row without any value gives only empty
-// texts: it is skipped unread, so that the empty stretches of a sparse sheet cost nothing.
-// Every cell is made into text before the row is judged, so that an error value anywhere in
-// the row ends the run even when another cell has data.
+// The SQL values of each row that holds data. A row without any value is skipped unread, so
+// that the empty stretches of a sparse sheet cost nothing. Every cell is made into its value
+// before the row is judged, so that an error value anywhere in the row ends the run even when
+// another cell has data.
 void row_statements::make_rows(std::stop_token stop, batch& filling) {
     const int cols = range_.cols;
     int r = first_row_;
@@ -53,11 +54,16 @@ void row_statements::make_rows(std::stop_token stop, batch& filling) {
             if (stop.stop_requested()) return;
             if (!book_.row_has_values(r)) continue;
             const std::size_t row_begin = filling.texts.size();
+            bool has_data = false;
             for (c = 1; c <= cols; ++c) {
-                append_cell_text(filling.texts, book_.cell(r, c), loc_);
+                const cell_value v = book_.cell(r, c);
+                has_data = has_data || v.kind != cell_kind::empty;
+                append_field_value(filling.texts, v, values_.form(static_cast<std::size_t>(c - 1)),
+                                   values_.empty_null, loc_);
                 filling.ends.push_back(filling.texts.size());
             }
-            if (filling.texts.size() == row_begin) {
+            if (!has_data) {
+                filling.texts.resize(row_begin);
                 filling.ends.resize(filling.ends.size() - static_cast<std::size_t>(cols));
                 continue;
             }

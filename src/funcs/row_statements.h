@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "../engines/workbook.h"
+#include "field_value.h"
 #include "locale_format.h"
 
 namespace tabrovia {
@@ -38,10 +39,12 @@ struct row_statement {
 class row_statements {
 public:
     // Starts making the statements of rows `first_row` to the last of `range`, of the active
-    // worksheet of `book` (named `sheet_name` in errors), into table `table`, up to
-    // `rows_per_insert` rows to a statement. Nothing else may use `book` until this is gone.
+    // worksheet of `book` (named `sheet_name` in errors), into table `table`, each value in the
+    // form that `values` gives its column, up to `rows_per_insert` rows to a statement. Nothing
+    // else may use `book` until this is gone.
     row_statements(workbook& book, std::string sheet_name, const used_range& range, int first_row,
-                   std::string table, const locale_format& loc, int rows_per_insert = 1);
+                   std::string table, const locale_format& loc, value_settings values,
+                   int rows_per_insert = 1);
     // Stops making rows, wherever it is.
     ~row_statements() = default;
     row_statements(const row_statements&) = delete;
@@ -54,11 +57,11 @@ public:
     std::optional<row_statement> next();
 
 private:
-    // The cell texts of a few rows with data.
+    // The SQL values of a few rows with data.
     struct batch {
         std::vector<int> rows;
-        std::string texts;              // every cell's text, one after another
-        std::vector<std::size_t> ends;  // where each cell's text ends, a row's columns in turn
+        std::string texts;              // every cell's value, one after another
+        std::vector<std::size_t> ends;  // where each cell's value ends, a row's columns in turn
     };
 
     void make(std::stop_token stop);
@@ -73,6 +76,7 @@ private:
     int first_row_;
     std::string table_;
     const locale_format& loc_;
+    value_settings values_;
     int rows_per_insert_;
 
     std::mutex mutex_;

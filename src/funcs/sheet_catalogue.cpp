@@ -1,4 +1,5 @@
-// The worksheet names of a workbook, and the field rows proposed for one of its worksheets.
+// The worksheet names of a workbook, and the field rows proposed for one of its worksheets:
+// their names from the first row, and on request their types from the data.
 
 #include <exception>
 #include <memory>
@@ -8,6 +9,7 @@
 #include "cell_text.h"
 #include "myfuns.h"
 #include "selected_sheet.h"
+#include "type_proposal.h"
 
 namespace tabrovia {
 
@@ -22,15 +24,20 @@ void myfuns::loadsheets(const workbook& book, sheet_list& sheets) {
     sheets.selected = sheets.names.empty() ? -1 : 0;
 }
 
-bool myfuns::load_grid(FieldGrid& grid, const std::string& filename, bool row_names,
-                       const sheet_list& sheets) {
-    std::shared_ptr<workbook> book;
+std::shared_ptr<workbook> myfuns::open_for_fields(const std::string& filename,
+                                                  const sheet_list& sheets) {
     try {
-        book = open_sheet_(filename, sheets);
+        return open_sheet_(filename, sheets);
     } catch (const std::exception& e) {
         window_.could_not_open(e);
-        return false;
+        return nullptr;
     }
+}
+
+bool myfuns::load_grid(FieldGrid& grid, const std::string& filename, bool row_names,
+                       const sheet_list& sheets) {
+    const std::shared_ptr<workbook> book = open_for_fields(filename, sheets);
+    if (!book) return false;
 
     // Columns and the header row count from the used range's first cell, so a sheet whose
     // data begins at C3 offers all of its columns and takes its names from row 3.
@@ -57,6 +64,15 @@ bool myfuns::load_grid(FieldGrid& grid, const std::string& filename, bool row_na
         row.type = "VARCHAR";
         row.length = "255";
     }
+    return true;
+}
+
+bool myfuns::propose_types(FieldGrid& grid, const std::string& filename, bool row_names,
+                           const sheet_list& sheets) {
+    const std::shared_ptr<workbook> book = open_for_fields(filename, sheets);
+    if (!book) return false;
+    propose_field_types(*book, row_names ? 2 : 1, grid,
+                        [this] { window_.process_pending_messages(); });
     return true;
 }
 

@@ -77,11 +77,9 @@ void begin_insert(std::string& out, const std::string& table) {
     out += " values(";
 }
 
-void append_insert_value(std::string& out, std::string_view cell_text, bool first) {
+void append_insert_value(std::string& out, std::string_view value, bool first) {
     if (!first) out += ',';
-    out += '\'';
-    append_escaped(out, cell_text);
-    out += '\'';
+    out += value;
 }
 
 void next_insert_row(std::string& out) { out += " ),("; }

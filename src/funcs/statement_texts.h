@@ -16,9 +16,10 @@ std::string create_table_text(const std::string& table, const std::string& prefi
 // An INSERT text is built as: begin_insert, then append_insert_value for each column in order,
 // then end_insert. begin_insert starts `out` afresh, keeping its capacity for the next row.
 // An INSERT of several rows has next_insert_row between one row's values and the next's.
-// Table names stand in backquotes in every statement.
+// Table names stand in backquotes in every statement. A value is an SQL value as
+// append_field_value makes it: quoted and escaped already, a bare number, or NULL.
 void begin_insert(std::string& out, const std::string& table);
-void append_insert_value(std::string& out, std::string_view cell_text, bool first);
+void append_insert_value(std::string& out, std::string_view value, bool first);
 void next_insert_row(std::string& out);
 void end_insert(std::string& out);
 

@@ -44,6 +44,7 @@ struct form4_controls {
     QLineEdit* sql_table_name = nullptr;
     QTableWidget* grid = nullptr;
     QPushButton* btn3 = nullptr;
+    QPushButton* btn_propose = nullptr;
     QLabel* lbl6 = nullptr;
     QLineEdit* edit_prefix = nullptr;
     QLabel* lbl7 = nullptr;

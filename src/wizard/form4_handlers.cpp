@@ -1,14 +1,18 @@
 // The main window's event handlers: the three buttons along the bottom, Choose Excel File,
-// Connect, Edit Selected and the changes of the connection settings.
+// Connect, Edit Selected, Propose Types and the changes of the connection settings.
 
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QTimer>
+#include <initializer_list>
 #include <stdexcept>
+#include <utility>
+#include <vector>
 
 #include "busy_cursor.h"
 #include "edit_grid/edit_grid.h"
@@ -26,6 +30,28 @@ int port_number(const QString& text) {
         throw std::runtime_error("''" + text.toStdString() + "'' is not a valid integer value");
     return *port;
 }
+
+// For as long as a pass over the sheet lets the window take its events: the wait cursor, and
+// the controls that could change the rows or the step held disabled; restored as they were.
+class busy_controls {
+public:
+    explicit busy_controls(std::initializer_list<QWidget*> controls) {
+        for (QWidget* control : controls) {
+            held_.emplace_back(control, control->isEnabled());
+            control->setEnabled(false);
+        }
+        QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+    }
+    ~busy_controls() {
+        QGuiApplication::restoreOverrideCursor();
+        for (const auto& [control, enabled] : held_) control->setEnabled(enabled);
+    }
+    busy_controls(const busy_controls&) = delete;
+    busy_controls& operator=(const busy_controls&) = delete;
+
+private:
+    std::vector<std::pair<QWidget*, bool>> held_;
+};
 
 }  // namespace
 
@@ -105,6 +131,15 @@ void TForm4::btn3Click() {
     } catch (...) {
         show_field_rows();
         throw;
+    }
+    show_field_rows();
+}
+
+// A request to end the program made meanwhile ends it once the pass is over.
+void TForm4::btn_proposeClick() {
+    {
+        const busy_controls busy{ui.btn3, ui.btn_propose, ui.btnback, ui.btnnext};
+        funs.propose_types(field_rows_, filename(), chk_names(), chosen_sheets());
     }
     show_field_rows();
 }

@@ -136,6 +136,8 @@ void build_wiz2(form4_controls& ui) {
         ui.grid->setColumnWidth(c, 100);
 
     ui.btn3 = button<QPushButton>(p, "btn3", 25, 228, 99, 25, QStringLiteral("Edit Selected"));
+    ui.btn_propose =
+        button<QPushButton>(p, "btn_propose", 130, 228, 99, 25, QStringLiteral("Propose Types"));
     ui.lbl6 = label(p, "lbl6", 25, 271, 101, 13, QStringLiteral("Column Names Prefix"));
     ui.edit_prefix = place<QLineEdit>(p, "edit_prefix", 131, 268, 58, 21);
     ui.lbl7 = label(p, "lbl7", 195, 271, 187, 13, QStringLiteral("Note: Leave it empty if it is not needed"));
@@ -221,7 +223,7 @@ void set_tab_order(const form4_controls& ui) {
         ui.edt_mysql_server, ui.edt_mysql_port, ui.edt_mysql_username, ui.lst_tables,
         ui.edt_mysql_password, ui.btn1, ui.dblist,
         ui.btn_brows, ui.sheets, ui.rb_file, ui.rb_server, ui.chk_names,
-        ui.sql_table_name, ui.grid, ui.btn3, ui.edit_prefix,
+        ui.sql_table_name, ui.grid, ui.btn3, ui.btn_propose, ui.edit_prefix,
         ui.btnback, ui.btnnext, ui.btnclose,
     };
     for (std::size_t i = 1; i < std::size(chain); ++i)

@@ -50,6 +50,7 @@ void TForm4::bind_events() {
     connect(ui.btn_brows, &QPushButton::clicked, this, &TForm4::btn_browsClick);
     connect(ui.btn1, &QPushButton::clicked, this, &TForm4::btn1Click);
     connect(ui.btn3, &QPushButton::clicked, this, &TForm4::btn3Click);
+    connect(ui.btn_propose, &QPushButton::clicked, this, &TForm4::btn_proposeClick);
     connect(ui.edt_mysql_server, &QLineEdit::textChanged, this, &TForm4::edt_mysql_serverChange);
     connect(ui.edt_mysql_port, &QLineEdit::textChanged, this, &TForm4::edt_mysql_portChange);
     connect(ui.edt_mysql_username, &QLineEdit::textChanged, this, &TForm4::edt_mysql_usernameChange);

@@ -45,6 +45,7 @@ public:
     std::string sql_table_name() const override;
     std::string edit_prefix() const override;
     const FieldGrid& grid() const override { return field_rows_; }
+    // The window has no choice for it: its empty text cells are written ''.
     mysql_connection& con1() override { return con1_; }
     void set_gauge_range(int minimum, int maximum) override;
     void set_gauge_position(int position) override;
@@ -67,6 +68,7 @@ private:
     void btn_browsClick();
     void btn1Click();
     void btn3Click();
+    void btn_proposeClick();
     void edt_mysql_serverChange();
     void edt_mysql_portChange();
     void edt_mysql_usernameChange();

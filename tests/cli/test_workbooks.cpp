@@ -11,6 +11,11 @@ void write_xlsx(const std::string& path, const std::vector<named_sheet>& sheets)
     if (!book) throw std::runtime_error("cannot create " + path);
     for (const auto& [name, rows] : sheets) {
         lxw_worksheet* sheet = workbook_add_worksheet(book, name.c_str());
+        const auto format_of = [&](const std::string& code) {
+            lxw_format* format = workbook_add_format(book);
+            format_set_num_format(format, code.c_str());
+            return format;
+        };
         for (std::size_t r = 0; r < rows.size(); ++r) {
             for (std::size_t c = 0; c < rows[r].size(); ++c) {
                 const auto row = static_cast<lxw_row_t>(r);
@@ -22,6 +27,8 @@ void write_xlsx(const std::string& path, const std::vector<named_sheet>& sheets)
                     worksheet_write_number(sheet, row, col, *d, nullptr);
                 else if (const auto* b = std::get_if<bool>(&v))
                     worksheet_write_boolean(sheet, row, col, *b, nullptr);
+                else if (const auto* f = std::get_if<formatted>(&v))
+                    worksheet_write_number(sheet, row, col, f->value, format_of(f->format));
             }
         }
     }

@@ -52,14 +52,14 @@ TEST_F(SqlDumpFile, WholeScriptByteForByte) {
     std::string insert;
     begin_insert(insert, "orders");
     append_insert_value(insert, "1", true);
-    append_insert_value(insert, "O'Brien \xE2\x82\xAC", false);
+    append_insert_value(insert, "'O\\'Brien \xE2\x82\xAC'", false);
     end_insert(insert);
     file.append(insert);
     // Each statement has reached the file when append returns.
     EXPECT_EQ(fs::file_size(path), head.size() + create_table_text("orders", "", grid).size() + insert.size());
     begin_insert(insert, "orders");
-    append_insert_value(insert, "2", true);
-    append_insert_value(insert, "", false);
+    append_insert_value(insert, "'2'", true);
+    append_insert_value(insert, "NULL", false);
     end_insert(insert);
     file.append(insert);
     file.close();
@@ -68,8 +68,8 @@ TEST_F(SqlDumpFile, WholeScriptByteForByte) {
               head +
               " CREATE TABLE `orders` (   `id`  INT(11)  ,  `name`  VARCHAR(255)  ) "
               "ENGINE=MyISAM DEFAULT CHARSET=utf8mb4;"
-              "insert into `orders` values('1','O\\'Brien \xE2\x82\xAC' );"
-              "insert into `orders` values('2','' );");
+              "insert into `orders` values(1,'O\\'Brien \xE2\x82\xAC' );"
+              "insert into `orders` values('2',NULL );");
 }
 
 TEST_F(SqlDumpFile, NoRowsLeavesTheHeadAndTheTable) {

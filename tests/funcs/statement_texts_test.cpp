@@ -69,20 +69,20 @@ TEST(GetTable, ABackquoteCannotEndAQuotedName) {
               " CREATE TABLE `a``b` (   `c``d`  TEXT  ) ENGINE=MyISAM DEFAULT CHARSET=utf8mb4;");
 }
 
-TEST(InsertText, EveryValueQuotedAndEscaped) {
+TEST(InsertText, ValuesJoinedAsTheyCome) {
     std::string out = "left over from the previous row";
     begin_insert(out, "orders");
-    const char* values[] = {"1", "", "x", "it's"};
+    const char* values[] = {"'1'", "''", "NULL", "2.5", "'it\\'s'"};
     bool first = true;
     for (const char* v : values) {
         append_insert_value(out, v, first);
         first = false;
     }
     end_insert(out);
-    EXPECT_EQ(out, "insert into `orders` values('1','','x','it\\'s' );");
+    EXPECT_EQ(out, "insert into `orders` values('1','',NULL,2.5,'it\\'s' );");
 
     begin_insert(out, "order");
-    append_insert_value(out, "", true);
+    append_insert_value(out, "''", true);
     end_insert(out);
     EXPECT_EQ(out, "insert into `order` values('' );");
 }

@@ -2,6 +2,7 @@
 
 #include <QComboBox>
 #include <QFile>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -298,6 +299,47 @@ TEST_F(wizard_dump, close_during_the_export_ends_the_program_after_it) {
     EXPECT_EQ(step(), QStringLiteral("6"));
     EXPECT_EQ(file_bytes(path("closing.SQL")),
               QByteArray::fromStdString(orders_dump).replace("my_orders", "new_table").replace("`p_", "`").toStdString());
+}
+
+// Propose Types reads the sheet with the wait cursor and the step buttons held while the window
+// takes its events; the rows get the types of their data, names kept, and the dump writes
+// each value in its field's form.
+TEST_F(wizard_dump, propose_types_rewrites_the_grid_for_the_run) {
+    to_step2();
+    auto* propose = control<QAbstractButton>("btn_propose");
+    ASSERT_NE(propose, nullptr);
+    EXPECT_EQ(propose->text(), QStringLiteral("Propose Types"));
+    EXPECT_EQ(propose->geometry(), QRect(130, 228, 99, 25));
+    EXPECT_EQ(propose->font(), control<QWidget>("btn3")->font());
+    QApplication::setActiveWindow(form.get());
+    control<QWidget>("btn3")->setFocus();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget()->objectName(), QStringLiteral("btn_propose"));
+
+    bool busy = false;
+    QTimer::singleShot(0, [&] {  // handled while the pass lets events through
+        const QCursor* cursor = QGuiApplication::overrideCursor();
+        busy = cursor != nullptr && cursor->shape() == Qt::WaitCursor && !propose->isEnabled() &&
+               !control<QWidget>("btnnext")->isEnabled() && !control<QWidget>("btnback")->isEnabled();
+    });
+    click("btn_propose");
+    EXPECT_TRUE(busy);
+    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+    EXPECT_TRUE(propose->isEnabled());
+    EXPECT_TRUE(control<QWidget>("btnnext")->isEnabled());
+    EXPECT_TRUE(control<QWidget>("btnback")->isEnabled());
+    EXPECT_EQ(grid_rows(), (std::vector<std::string>{"id INT 11", "name VARCHAR 255",
+                                                     "total VARCHAR 255"}));
+
+    dialogs.save_answers.push_back(path("typed.sql"));
+    click("btnnext");
+    EXPECT_EQ(step(), QStringLiteral("6"));
+    EXPECT_EQ(file_bytes(path("typed.SQL")),
+              "\xEF\xBB\xBF"
+              " CREATE TABLE `new_table` (   `id`  INT(11)  ,  `name`  VARCHAR(255)  ,"
+              "  `total`  VARCHAR(255)  ) ENGINE=MyISAM DEFAULT CHARSET=utf8mb4;"
+              "insert into `new_table` values(1,'O\\'Brien','a\\\\b' );"
+              "insert into `new_table` values(3,'','x' );");
 }
 
 }  // namespace

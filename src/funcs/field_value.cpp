@@ -1,0 +1,146 @@
+#include "field_value.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstdint>
+
+#include "cell_text.h"
+#include "date_text.h"
+#include "number_text.h"
+#include "statement_texts.h"
+
+namespace tabrovia {
+namespace {
+
+struct form_name {
+    std::string_view name;
+    value_form form;
+};
+
+// Every type name that is not text. The integer and bit types take whole numbers, the
+// fixed and floating types any number; all of them read a bare C-form literal.
+constexpr form_name typed_names[] = {
+    {"TINYINT", value_form::number},   {"SMALLINT", value_form::number},
+    {"MEDIUMINT", value_form::number}, {"INT", value_form::number},
+    {"INTEGER", value_form::number},   {"BIGINT", value_form::number},
+    {"DECIMAL", value_form::number},   {"DEC", value_form::number},
+    {"NUMERIC", value_form::number},   {"FIXED", value_form::number},
+    {"FLOAT", value_form::number},     {"DOUBLE", value_form::number},
+    {"REAL", value_form::number},      {"BIT", value_form::number},
+    {"BOOL", value_form::number},      {"BOOLEAN", value_form::number},
+    {"DATE", value_form::date},        {"DATETIME", value_form::date_time},
+    {"TIMESTAMP", value_form::date_time}, {"TIME", value_form::time},
+    {"YEAR", value_form::year},
+};
+
+bool is_letter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
+
+bool equal_ignoring_case(std::string_view word, std::string_view upper_name) {
+    if (word.size() != upper_name.size()) return false;
+    for (std::size_t i = 0; i < word.size(); ++i)
+        if ((word[i] & ~0x20) != upper_name[i]) return false;  // letters only: bit 5 is case
+    return true;
+}
+
+// Integral values below 2^53 are exact in a double: all their digits are written, as a
+// rounding to 15 digits would change them. Beyond, a double holds no more than the
+// spreadsheet's own 15 significant digits.
+void append_c_number(std::string& out, double value) {
+    constexpr double exact_limit = 9007199254740992.0;  // 2^53
+    if (std::fabs(value) < exact_limit && value == std::trunc(value)) {
+        char digits[24];
+        const auto end =
+            std::to_chars(digits, digits + sizeof digits, static_cast<std::int64_t>(value)).ptr;
+        out.append(digits, end);
+        return;
+    }
+    append_general_number(out, value, ".");
+}
+
+// The cell text rule's form, quoted: every value of a text field, and whatever a number or
+// date field takes as it is.
+void append_quoted_cell_text(std::string& out, const cell_value& v, const locale_format& loc) {
+    out += '\'';
+    if (v.kind == cell_kind::text) {
+        append_escaped(out, v.text);  // its own text: no copy needed
+    } else {
+        // Kept from cell to cell, so that the per-cell path allocates nothing.
+        thread_local std::string scratch;
+        scratch.clear();
+        append_cell_text(scratch, v, loc);
+        append_escaped(out, scratch);
+    }
+    out += '\'';
+}
+
+void append_date_value(std::string& out, const civil_time& t, value_form form) {
+    out += '\'';
+    switch (form) {
+    case value_form::date: append_iso_date(out, t); break;
+    case value_form::time: append_iso_time(out, t); break;
+    case value_form::year: append_iso_year(out, t); break;
+    default:  // date and time
+        append_iso_date(out, t);
+        out += ' ';
+        append_iso_time(out, t);
+    }
+    out += '\'';
+}
+
+}  // namespace
+
+value_form form_of_field_type(std::string_view type) {
+    std::size_t begin = 0;
+    while (begin < type.size() && static_cast<unsigned char>(type[begin]) <= 0x20) ++begin;
+    std::size_t end = begin;
+    while (end < type.size() && is_letter(type[end])) ++end;
+    const std::string_view word = type.substr(begin, end - begin);
+    for (const form_name& f : typed_names)
+        if (equal_ignoring_case(word, f.name)) return f.form;
+    return value_form::text;
+}
+
+value_settings value_settings_for(const FieldGrid& grid, bool empty_null) {
+    value_settings settings;
+    settings.columns.reserve(grid.rows.size());
+    for (const field_row& row : grid.rows) settings.columns.push_back(form_of_field_type(row.type));
+    settings.empty_null = empty_null;
+    return settings;
+}
+
+void append_field_value(std::string& out, const cell_value& v, value_form form, bool empty_null,
+                        const locale_format& loc) {
+    if (v.kind == cell_kind::error) throw conversion_error();
+    if (form == value_form::text) {
+        if (v.kind == cell_kind::empty && empty_null)
+            out += "NULL";
+        else
+            append_quoted_cell_text(out, v, loc);
+        return;
+    }
+    if (v.kind == cell_kind::empty) {
+        out += "NULL";
+        return;
+    }
+    const bool numeric = v.kind == cell_kind::number || v.kind == cell_kind::currency ||
+                         v.kind == cell_kind::date;
+    if (form == value_form::number) {
+        if (numeric && std::isfinite(v.number))
+            append_c_number(out, v.number);
+        else if (v.kind == cell_kind::boolean)
+            out += v.number != 0 ? '1' : '0';
+        else  // the server converts a text that holds a number, and refuses any other
+            append_quoted_cell_text(out, v, loc);
+        return;
+    }
+    if (numeric) {
+        if (const std::optional<civil_time> t = civil_in_range(v.number, v.dates)) {
+            append_date_value(out, *t, form);
+            return;
+        }
+    }
+    // A text stays a text: servers read ISO texts themselves and refuse others in strict mode.
+    append_quoted_cell_text(out, v, loc);
+}
+
+}  // namespace tabrovia

@@ -1,0 +1,139 @@
+#include "type_proposal.h"
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "../engines/date_serial.h"
+#include "date_text.h"
+#include "field_edit.h"
+#include "number_text.h"
+
+namespace tabrovia {
+namespace {
+
+// The characters of a UTF-8 text: every byte that does not continue a sequence.
+std::size_t utf8_characters(std::string_view text) {
+    std::size_t count = 0;
+    for (const char c : text) count += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+    return count;
+}
+
+void set_type(field_row& row, std::string_view type) {
+    row.type = type;
+    row.length = default_length(type).value_or("");
+}
+
+// The engine of the CREATE TABLE (MyISAM) refuses a table whose row can take more than
+// 65,535 bytes, TEXT columns counting a dozen at most. A VARCHAR(255) of utf8mb4 takes up to
+// 1,022, so beyond 64 of them the table would not be made: those from the last on turn TEXT
+// until the rest fit.
+void fit_row_size(FieldGrid& grid) {
+    constexpr std::size_t row_limit = 65535, varchar_bytes = 255 * 4 + 2, other_bytes = 12;
+    std::size_t size = grid.rows.size() / 8 + 1;  // the NULL flags
+    for (const field_row& row : grid.rows) size += row.type == "VARCHAR" ? varchar_bytes : other_bytes;
+    for (auto row = grid.rows.rbegin(); size > row_limit && row != grid.rows.rend(); ++row) {
+        if (row->type != "VARCHAR") continue;
+        set_type(*row, "TEXT");
+        size -= varchar_bytes - other_bytes;
+    }
+}
+
+}  // namespace
+
+void column_census::add(const cell_value& v) {
+    switch (v.kind) {
+    case cell_kind::empty:
+    case cell_kind::error:  // the rows stop at it anyway, naming the cell
+        return;
+    case cell_kind::boolean: kinds_ |= booleans; return;
+    case cell_kind::text:
+        kinds_ |= texts;
+        longest_characters_ = std::max(longest_characters_, utf8_characters(v.text));
+        longest_bytes_ = std::max(longest_bytes_, v.text.size());
+        return;
+    case cell_kind::number: add_number(v.number, numbers); return;
+    case cell_kind::currency: {
+        add_number(v.number, currency);
+        // The only other kind whose text can be long: an amount is written without exponent.
+        thread_local std::string text;
+        text.clear();
+        append_currency(text, v.number, ".");
+        longest_characters_ = std::max(longest_characters_, text.size());
+        longest_bytes_ = std::max(longest_bytes_, text.size());
+        return;
+    }
+    case cell_kind::date: add_date(v.number, v.dates); return;
+    }
+}
+
+void column_census::add_number(double number, kind_bit kind) {
+    if (!std::isfinite(number)) {
+        kinds_ |= texts;  // written as its text "NAN" or "INF" in any field
+        return;
+    }
+    if ((kinds_ & (numbers | currency)) == 0) least_ = greatest_ = number;
+    kinds_ |= kind;
+    all_integral_ = all_integral_ && number == std::trunc(number);
+    least_ = std::min(least_, number);
+    greatest_ = std::max(greatest_, number);
+}
+
+void column_census::add_date(double serial, date_system system) {
+    const std::optional<civil_time> t = civil_in_range(serial, system);
+    if (!t) {  // beyond the dates a field takes: rows write the number as text
+        kinds_ |= texts;
+        return;
+    }
+    kinds_ |= dates;
+    time_of_day_ = time_of_day_ || t->hour != 0 || t->minute != 0 || t->second != 0;
+    // Day 0 is serial 0 of the workbook's own date system: 1899-12-30 or 1904-01-01.
+    static const civil_time epochs[] = {civil_from_serial(serial_1900(0, date_system::d1900)),
+                                        civil_from_serial(serial_1900(0, date_system::d1904))};
+    const civil_time& epoch = epochs[system == date_system::d1904];
+    all_day_zero_ = all_day_zero_ && t->year == epoch.year && t->month == epoch.month &&
+                    t->day == epoch.day;
+}
+
+void column_census::propose(field_row& row) const {
+    // The whole range of an INT, and the doubles that write as a 64-bit integer: -2^63 itself
+    // is written to 15 digits as -9.22337203685478E18, which is beyond it.
+    constexpr double int_least = -2147483648.0, int_greatest = 2147483647.0;
+    constexpr double two_63 = 9223372036854775808.0;
+    constexpr std::size_t varchar_characters = 255, text_bytes = 65535;
+
+    if (kinds_ == booleans) return set_type(row, "TINYINT");
+    if (kinds_ == numbers && all_integral_) {
+        if (least_ >= int_least && greatest_ <= int_greatest) return set_type(row, "INT");
+        if (least_ > -two_63 && greatest_ < two_63) return set_type(row, "BIGINT");
+        return set_type(row, "DOUBLE");
+    }
+    if (kinds_ != 0 && (kinds_ & ~(numbers | currency)) == 0) return set_type(row, "DOUBLE");
+    if (kinds_ == dates) {
+        if (!time_of_day_) return set_type(row, "DATE");
+        if (all_day_zero_) return set_type(row, "TIME");
+        return set_type(row, "DATETIME");
+    }
+    // Text, kinds mixed, or no value at all. Only texts and amounts write more than a few
+    // dozen characters: a number's text has at most 22, a date's the locale's short forms.
+    if (longest_characters_ <= varchar_characters) return set_type(row, "VARCHAR");
+    if (longest_bytes_ <= text_bytes) return set_type(row, "TEXT");
+    set_type(row, "MEDIUMTEXT");
+}
+
+void propose_field_types(workbook& book, int first_row, FieldGrid& grid,
+                         const std::function<void()>& after_row) {
+    const used_range range = book.used();
+    std::vector<column_census> columns(static_cast<std::size_t>(range.cols));
+    for (int r = first_row; r <= range.rows; ++r) {
+        if (!book.row_has_values(r)) continue;
+        for (int c = 1; c <= range.cols; ++c)
+            columns[static_cast<std::size_t>(c - 1)].add(book.cell(r, c));
+        after_row();
+    }
+    for (std::size_t k = 0; k < grid.rows.size(); ++k)
+        (k < columns.size() ? columns[k] : column_census{}).propose(grid.rows[k]);
+    fit_row_size(grid);
+}
+
+}  // namespace tabrovia

@@ -1,0 +1,162 @@
+#include <gtest/gtest.h>
+
+#include <limits>
+#include <string>
+
+#include "engines/date_serial.h"
+#include "funcs/cell_text.h"
+#include "funcs/field_value.h"
+
+namespace tabrovia {
+namespace {
+
+const locale_format comma{",", "%d.%m.%Y", "%H:%M:%S", "", ""};
+const locale_format us{".", "%m/%d/%Y", "%-I:%M:%S %p", "AM", "PM"};
+
+cell_value number(double n) { return cell_value::make_number(cell_kind::number, n); }
+cell_value currency(double n) { return cell_value::make_number(cell_kind::currency, n); }
+cell_value boolean(bool b) { return cell_value::make_number(cell_kind::boolean, b ? 1 : 0); }
+cell_value text(std::string_view t) { return cell_value::make_text(t); }
+cell_value date(const civil_time& t, date_system system = date_system::d1900,
+                cell_kind kind = cell_kind::date) {
+    cell_value v = cell_value::make_number(kind, serial_from_civil(t, system));
+    v.dates = system;
+    return v;
+}
+
+std::string value_of(const cell_value& v, value_form form, const locale_format& loc,
+                     bool empty_null = false) {
+    std::string out = "kept|";  // the value is appended, never assigned
+    append_field_value(out, v, form, empty_null, loc);
+    EXPECT_EQ(out.substr(0, 5), "kept|");
+    return out.substr(5);
+}
+
+TEST(FieldValue, FormFromTheTypesFirstWord) {
+    const struct {
+        const char* type;
+        value_form form;
+    } cases[] = {
+        {"INT", value_form::number},           {"int", value_form::number},
+        {"  BigInt unsigned", value_form::number}, {"DECIMAL(10,2)", value_form::number},
+        {"Dec", value_form::number},           {"DOUBLE PRECISION", value_form::number},
+        {"bit", value_form::number},           {"BOOLEAN", value_form::number},
+        {"TINYINT", value_form::number},       {"fixed", value_form::number},
+        {"DATE", value_form::date},            {"datetime(6)", value_form::date_time},
+        {"TIMESTAMP", value_form::date_time},  {"Time", value_form::time},
+        {"YEAR", value_form::year},            {"VARCHAR", value_form::text},
+        {"TEXT", value_form::text},            {"MEDIUMTEXT", value_form::text},
+        {"ENUM('a','b')", value_form::text},   {"SET", value_form::text},
+        {"JSON", value_form::text},            {"BLOB", value_form::text},
+        {"DATES", value_form::text},           {"INTEGRAL", value_form::text},
+        {"", value_form::text},                {"\xC3\x84INT", value_form::text},
+    };
+    for (const auto& c : cases) EXPECT_EQ(form_of_field_type(c.type), c.form) << c.type;
+
+    FieldGrid grid;
+    grid.rows = {{"a", "INT", "11"}, {"b", "VARCHAR", "255"}, {"c", "date", ""}};
+    const value_settings settings = value_settings_for(grid, true);
+    EXPECT_TRUE(settings.empty_null);
+    EXPECT_EQ(settings.form(0), value_form::number);
+    EXPECT_EQ(settings.form(1), value_form::text);
+    EXPECT_EQ(settings.form(2), value_form::date);
+    EXPECT_EQ(settings.form(3), value_form::text);  // a column the rows don't reach
+}
+
+// Numbers in C form whatever the locale: whole numbers below 2^53 with every digit, others
+// with the spreadsheet's 15 significant digits.
+TEST(FieldValue, NumberFields) {
+    const struct {
+        cell_value value;
+        const char* written;
+    } cases[] = {
+        {number(3), "3"},
+        {number(2.5), "2.5"},
+        {number(-0.5), "-0.5"},
+        {number(-0.0), "0"},
+        {number(2.0 / 3.0), "0.666666666666667"},
+        {number(0.00001), "1E-5"},
+        {number(1E20), "1E20"},
+        {number(-2147483649.0), "-2147483649"},
+        {number(1234567890123456.0), "1234567890123456"},
+        {number(9007199254740991.0), "9007199254740991"},
+        {number(9007199254740992.0), "9.00719925474099E15"},
+        {number(-9223372036854775808.0), "-9.22337203685478E18"},
+        {currency(0.12345), "0.12345"},  // not the amount's four decimals
+        {currency(-1234.5), "-1234.5"},
+        {boolean(true), "1"},
+        {boolean(false), "0"},
+        {date({2026, 12, 15, 12, 0, 0}), "46371.5"},  // the serial
+        {text("42"), "'42'"},
+        {text("it's"), "'it\\'s'"},
+        {cell_value{}, "NULL"},
+        {number(std::numeric_limits<double>::quiet_NaN()), "'NAN'"},  // never bare SQL
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(value_of(c.value, value_form::number, comma), c.written) << c.written;
+        EXPECT_EQ(value_of(c.value, value_form::number, us, true), c.written) << c.written;
+    }
+}
+
+TEST(FieldValue, DateFieldsByType) {
+    const cell_value afternoon = date({2026, 12, 15, 14, 3, 9});
+    const cell_value midnight = date({2026, 12, 15, 0, 0, 0});
+    const cell_value time_only = date({1899, 12, 30, 9, 5, 0});
+    const cell_value in_1904 = date({2001, 2, 3, 4, 5, 6}, date_system::d1904);
+    const cell_value serial = date({2026, 12, 15, 14, 3, 9}, date_system::d1900, cell_kind::number);
+    cell_value serial_1904 = date({2001, 2, 3, 4, 5, 6}, date_system::d1904, cell_kind::currency);
+    const struct {
+        cell_value value;
+        const char *date, *date_time, *time, *year;
+    } cases[] = {
+        {afternoon, "'2026-12-15'", "'2026-12-15 14:03:09'", "'14:03:09'", "'2026'"},
+        {midnight, "'2026-12-15'", "'2026-12-15 00:00:00'", "'00:00:00'", "'2026'"},
+        {time_only, "'1899-12-30'", "'1899-12-30 09:05:00'", "'09:05:00'", "'1899'"},
+        {in_1904, "'2001-02-03'", "'2001-02-03 04:05:06'", "'04:05:06'", "'2001'"},
+        {serial, "'2026-12-15'", "'2026-12-15 14:03:09'", "'14:03:09'", "'2026'"},
+        {serial_1904, "'2001-02-03'", "'2001-02-03 04:05:06'", "'04:05:06'", "'2001'"},
+        {date({999, 5, 6, 0, 0, 0}), "'0999-05-06'", "'0999-05-06 00:00:00'", "'00:00:00'",
+         "'0999'"},
+        // Texts stay texts: servers read ISO ones themselves and refuse the others.
+        {text("2026-01-02"), "'2026-01-02'", "'2026-01-02'", "'2026-01-02'", "'2026-01-02'"},
+        {boolean(true), "'True'", "'True'", "'True'", "'True'"},
+        // No date exists beyond 9999: the number's text, for the server to refuse.
+        {number(1e10), "'10000000000'", "'10000000000'", "'10000000000'", "'10000000000'"},
+        {cell_value{}, "NULL", "NULL", "NULL", "NULL"},
+    };
+    for (const auto& c : cases) {
+        const double n = c.value.number;
+        EXPECT_EQ(value_of(c.value, value_form::date, us), c.date) << n;
+        EXPECT_EQ(value_of(c.value, value_form::date_time, us), c.date_time) << n;
+        EXPECT_EQ(value_of(c.value, value_form::time, comma), c.time) << n;
+        EXPECT_EQ(value_of(c.value, value_form::year, comma), c.year) << n;
+    }
+}
+
+// Text fields keep the cell text rule in the user's locale, quoted and escaped; only
+// --empty-null changes their empty cells.
+TEST(FieldValue, TextFieldsAsTheCellTextRule) {
+    EXPECT_EQ(value_of(number(2.5), value_form::text, comma), "'2,5'");
+    EXPECT_EQ(value_of(number(2.5), value_form::text, us), "'2.5'");
+    EXPECT_EQ(value_of(date({2026, 12, 15, 14, 3, 9}), value_form::text, us),
+              "'12/15/2026 2:03:09 PM'");
+    EXPECT_EQ(value_of(boolean(false), value_form::text, comma), "'False'");
+    EXPECT_EQ(value_of(text("a'b\\c"), value_form::text, comma), "'a\\'b\\\\c'");
+    EXPECT_EQ(value_of(currency(0.12345), value_form::text, comma), "'0,1235'");
+    EXPECT_EQ(value_of(cell_value{}, value_form::text, comma), "''");
+    EXPECT_EQ(value_of(cell_value{}, value_form::text, comma, true), "NULL");
+    EXPECT_EQ(value_of(text(" "), value_form::text, comma, true), "' '");
+}
+
+TEST(FieldValue, AnErrorValueHasNoValueInAnyField) {
+    cell_value v;
+    v.kind = cell_kind::error;
+    for (const value_form form : {value_form::text, value_form::number, value_form::date,
+                                  value_form::date_time, value_form::time, value_form::year}) {
+        std::string out;
+        EXPECT_THROW(append_field_value(out, v, form, true, us), conversion_error);
+    }
+}
+
+}  // namespace
+}  // namespace tabrovia
