@@ -36,7 +36,19 @@ _tabrovia_convert() {
             _known_hosts_real -- "$cur"
             return
             ;;
-        --field | --table | --prefix | --port | --user | --database)
+        --socket | --ssl-ca | --ssl-cert | --ssl-key)
+            _filedir
+            return
+            ;;
+        --ssl-mode)
+            COMPREPLY=($(compgen -W 'DISABLED PREFERRED REQUIRED VERIFY_CA VERIFY_IDENTITY' -- "$cur"))
+            return
+            ;;
+        --if-exists)
+            COMPREPLY=($(compgen -W 'fail replace append' -- "$cur"))
+            return
+            ;;
+        --field | --table | --prefix | --port | --user | --database | --timeout | --rows-per-insert)
             return
             ;;
         -h | --help | -V | --version)

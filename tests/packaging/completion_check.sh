@@ -49,6 +49,8 @@ expect 'macros.xlsm old.XLS orders.xlsx ' ''
 expect 'macros.xlsm old.XLS orders.xlsx ' --names ''
 expect 'Data ' orders.xlsx --sheet ''
 expect '' --table ''
+expect 'replace ' --if-exists r
+expect 'VERIFY_CA VERIFY_IDENTITY ' --ssl-mode V
 
 [ $failures -eq 0 ] && echo "completion offers what it should"
 exit $((failures > 0))
