@@ -226,7 +226,7 @@ TEST(xls_workbook, damaged_and_protected_files_are_refused_naming_the_file_and_t
         {"shared string past the table",
          xls_file(workbook_stream(record(0x00FC, data().u32(1).u32(1).str("only")),
                                   {{"Data", record(0x00FD, data().cell(0, 0).u32(5))}})),
-         "refers to shared string 5, but the table holds 1"},
+         "sheet \"Data\", cell A1: refers to shared string 5, but the table holds 1"},
         {"column past the sheet", xls_file(workbook_stream({}, {{"Data", record(0x0203, data().cell(0, 300).f64(1))}})),
          "column 301"},
         {"no workbook stream", compound_file({{"WordDocument", bytes(600, 0)}}), "holds no readable workbook stream"},

@@ -19,6 +19,16 @@ public:
     using std::runtime_error::runtime_error;
 };
 
+// A fault of one cell's record, which the workbook names by the cell (1-based row and column
+// of the sheet), as a user finds it.
+class biff_cell_error : public biff_error {
+public:
+    biff_cell_error(int row, int col, const std::string& what)
+        : biff_error(what), row(row), col(col) {}
+    int row;
+    int col;
+};
+
 // A workbook that cannot be read without its password.
 class password_protected_error : public biff_error {
 public:

@@ -57,9 +57,10 @@ public:
             case biff::labelsst: {
                 const std::uint32_t index = in.u32();
                 if (index >= globals_.shared_strings.size()) {
-                    in.fail("it refers to shared string " + std::to_string(index) +
-                            ", but the table holds " +
-                            std::to_string(globals_.shared_strings.size()));
+                    throw biff_cell_error(row + 1, col + 1,
+                                          "refers to shared string " + std::to_string(index) +
+                                              ", but the table holds " +
+                                              std::to_string(globals_.shared_strings.size()));
                 }
                 cells_.add_shared_text(row, col, index);
                 break;

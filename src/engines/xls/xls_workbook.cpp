@@ -44,6 +44,9 @@ public:
         const auto at = static_cast<std::size_t>(index);
         try {
             read_sheet_cells(stream_, globals_.worksheet_offsets[at], globals_, *sheet_);
+        } catch (const biff_cell_error& e) {
+            sheet_.reset();
+            throw sheet_error(path_, globals_.worksheet_names[at], e.row, e.col, e.what());
         } catch (const biff_error& e) {
             sheet_.reset();
             throw sheet_error(path_, globals_.worksheet_names[at], 0, 0, e.what());
