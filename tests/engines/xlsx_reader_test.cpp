@@ -414,9 +414,13 @@ TEST_F(xlsx_reader, refuses_parts_that_inflate_past_their_claim_or_claim_too_muc
     write_zip(long_runaway, one_sheet(long_rows));
     declare_size(long_runaway, "xl/worksheets/sheet1.xml", 2'000'000);
 
+    // A worksheet's part is told by the sheet's name; the workbook part by its path.
     for (const auto& [path, fragment] :
-         {std::pair{runaway, "inflates past its declared size"}, std::pair{huge, "claims"},
-          std::pair{long_runaway, "inflates past its declared size of 2000000 bytes"}}) {
+         {std::pair{runaway, "sheet \"Sheet1\": its part xl/worksheets/sheet1.xml inflates past "
+                             "its declared size"},
+          std::pair{huge, "part xl/workbook.xml claims"},
+          std::pair{long_runaway, "sheet \"Sheet1\": its part xl/worksheets/sheet1.xml inflates "
+                                  "past its declared size of 2000000 bytes"}}) {
         try {
             read_all(*open_workbook(path));
             ADD_FAILURE() << path << " read without complaint";

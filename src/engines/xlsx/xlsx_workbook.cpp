@@ -3,6 +3,7 @@
 #include <optional>
 #include <stdexcept>
 
+#include "../sheet_error.h"
 #include "cell_styles.h"
 #include "shared_strings.h"
 #include "sheet_reader.h"
@@ -46,8 +47,11 @@ public:
             styles_ = cell_styles(archive_, parts_.styles);
             tables_loaded_ = true;
         }
-        sheet_.emplace(archive_, part, parts_.sheet_names[static_cast<std::size_t>(index)],
-                       strings_, styles_, parts_.dates);
+        active_ = index;
+        named_by_sheet([&] {
+            sheet_.emplace(archive_, part, parts_.sheet_names[static_cast<std::size_t>(index)],
+                           strings_, styles_, parts_.dates);
+        });
     }
 
     void set_read_meter(read_meter* meter) override {
@@ -57,13 +61,31 @@ public:
 
     used_range used() override { return active().used(); }
 
-    cell_value cell(int row, int col) override { return active().cell(row, col); }
+    cell_value cell(int row, int col) override {
+        return named_by_sheet([&] { return active().cell(row, col); });
+    }
 
-    bool row_has_values(int row) override { return active().row_has_values(row); }
+    bool row_has_values(int row) override {
+        return named_by_sheet([&] { return active().row_has_values(row); });
+    }
 
     const std::string& path() const override { return archive_.path(); }
 
 private:
+    // A damaged part of the active worksheet is told by the sheet's name, as the user knows it,
+    // not by the part's path alone.
+    template <class Read>
+    auto named_by_sheet(Read&& read) -> decltype(read()) {
+        try {
+            return read();
+        } catch (const part_error& e) {
+            const auto at = static_cast<std::size_t>(active_);
+            if (e.part != parts_.sheet_parts[at]) throw;
+            throw sheet_error(archive_.path(), parts_.sheet_names[at], 0, 0,
+                              "its part " + e.part + " " + e.fault);
+        }
+    }
+
     sheet_reader& active() {
         if (!sheet_) throw std::logic_error("no worksheet of \"" + archive_.path() + "\" is active");
         return *sheet_;
@@ -73,6 +95,7 @@ private:
     zip_archive archive_;
     workbook_parts parts_;
     bool tables_loaded_ = false;
+    int active_ = -1;
     shared_strings strings_;
     cell_styles styles_;
     std::optional<sheet_reader> sheet_;

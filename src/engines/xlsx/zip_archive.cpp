@@ -99,7 +99,7 @@ zip_archive::entry::entry(const zip_archive& archive, std::string_view name,
                           std::uint64_t max_size)
     : archive_(archive), name_(name) {
     const auto fail = [&](const std::string& what) {
-        return std::runtime_error("\"" + archive_.path() + "\": part " + name_ + " " + what);
+        return part_error(archive_.path(), name_, what);
     };
     const std::int64_t index = archive.find(name_);
     if (index < 0) throw fail("is missing from the archive");
@@ -138,8 +138,8 @@ zip_archive::entry::~entry() {
 }
 
 void zip_archive::entry::fail_damaged() const {
-    throw std::runtime_error("\"" + archive_.path() + "\": part " + name_ +
-                             " is damaged: " + zip_file_strerror(file_));
+    throw part_error(archive_.path(), name_,
+                     std::string("is damaged: ") + zip_file_strerror(file_));
 }
 
 std::size_t zip_archive::entry::read_by_libzip(char* buffer, std::size_t size) {
@@ -211,9 +211,9 @@ std::size_t zip_archive::entry::read(char* buffer, std::size_t size) {
     if (archive_.meter_)
         archive_.meter_->done.fetch_add(got, std::memory_order_relaxed);
     if (inflated_ > declared_)
-        throw std::runtime_error("\"" + archive_.path() + "\": part " + name_ +
-                                 " inflates past its declared size of " +
-                                 std::to_string(declared_) + " bytes (damaged archive)");
+        throw part_error(archive_.path(), name_,
+                         "inflates past its declared size of " + std::to_string(declared_) +
+                             " bytes (damaged archive)");
     return static_cast<std::size_t>(got);
 }
 

@@ -63,6 +63,17 @@ private:
     mutable std::mutex lock_;
 };
 
+// A fault of one part of the archive. what() names the archive and the part; a reader that
+// knows the part as a worksheet names the sheet instead, with `fault` alone.
+class part_error : public std::runtime_error {
+public:
+    part_error(const std::string& archive, const std::string& part, const std::string& fault)
+        : std::runtime_error("\"" + archive + "\": part " + part + " " + fault),
+          part(part), fault(fault) {}
+    std::string part;
+    std::string fault;
+};
+
 // One entry being inflated, read front to back in chunks. A deflated entry is inflated by
 // ISA-L where it is built in; at anything it refuses, and at any size or CRC-32 that does not
 // match the archive's, the entry is read again by libzip's zlib from its start, past the bytes
