@@ -39,6 +39,11 @@ int rows_in_table(terminal_window_values& window) {
     }
 }
 
+// The script's destination as the user named it; "-" is standard output.
+std::string output_name(const cli_options& options) {
+    return *options.output == "-" ? "standard output" : *options.output;
+}
+
 }  // namespace
 
 std::string success_line(const cli_options& options, terminal_window_values& window,
@@ -48,7 +53,7 @@ std::string success_line(const cli_options& options, terminal_window_values& win
                   std::chrono::duration<double>(took).count());
     const std::string rows = rows_text(window.rows_delivered);
     if (options.output)
-        return rows + " of table `" + window.table_name + "` into " + *options.output + seconds;
+        return rows + " of table `" + window.table_name + "` into " + output_name(options) + seconds;
     return rows + " into " + server_table(options, window) + seconds;
 }
 
@@ -58,7 +63,7 @@ std::string rows_left_line(const cli_options& options, terminal_window_values& w
     const std::string count = grouped(rows) + " of " + rows_text(window.rows_offered);
     if (options.output) {
         const bool created = options.run.existing_table != if_exists::append;
-        return *options.output + " is incomplete: it holds " +
+        return output_name(options) + " is incomplete: it holds " +
                (created ? "the CREATE TABLE and " : "") + count;
     }
     return count + (rows == 1 ? " is in " : " are in ") + server_table(options, window);

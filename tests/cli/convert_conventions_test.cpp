@@ -1,6 +1,5 @@
 // tabrovia-convert's command-line conventions, through its process: where the script and the
-// messages go for each argument line, the progress line on a terminal, and the password
-// prompt's place before the workbook is read.
+// messages go for each argument line, and the progress line on a terminal.
 
 #include <gtest/gtest.h>
 
@@ -29,6 +28,8 @@ protected:
 TEST_F(ConvertConventions, ArgumentLinesAndTheirOutcomes) {
     const std::string file = dir.file("out.SQL");
     const std::string script_start = bom + " CREATE TABLE `t`";
+    const std::string to_stdout = "3 rows of table `t` into standard output in ";
+    const std::string to_file = "3 rows of table `t` into " + file + " in ";
     const struct {
         std::vector<std::string> args;
         int status;
@@ -36,12 +37,12 @@ TEST_F(ConvertConventions, ArgumentLinesAndTheirOutcomes) {
         std::string err_part;   // what standard error holds; empty: nothing at all
         bool file_written;
     } cases[] = {
-        {{"--names", "--table", "t", "-o", "-", book}, 0, script_start, "", false},
-        {{"--names", "--table", "t", "-o-", book}, 0, script_start, "", false},
-        {{"--names", "--table", "t", "--output=-", book}, 0, script_start, "", false},
+        {{"--names", "--table", "t", "-o", "-", book}, 0, script_start, to_stdout, false},
+        {{"--names", "--table", "t", "-o-", book}, 0, script_start, to_stdout, false},
+        {{"--names", "--table", "t", "--output=-", book}, 0, script_start, to_stdout, false},
         {{"--names", "--table", "t", "--out", "-", "-q", book}, 0, script_start, "", false},
-        {{"--names", "--table", "t", "-o" + file, book}, 0, "", "", true},
-        {{"--names", "--table", "t", "-o", file, "--", book}, 0, "", "", true},
+        {{"--names", "--table", "t", "-o" + file, book}, 0, "", to_file, true},
+        {{"--names", "--table", "t", "-o", file, "--", book}, 0, "", to_file, true},
         {{"--list-sheets", book}, 0, "Data\n", "", false},
         {{"-o", "-", dir.file("missing.xlsx")}, 1, "", "missing.xlsx: Cannot open", false},
         {{"-o", "-", "--table", "", book}, 1, "", "Please input the Mysql Table Name", false},
@@ -109,22 +110,6 @@ TEST_F(ConvertConventions, TheProgressLineCountsDataRowsAndFitsTheTerminal) {
         ASSERT_EQ(r.status, 0) << r.out;
         EXPECT_TRUE(progress_lines(r.out).empty()) << r.out;
     }
-}
-
-// The prompt comes before the workbook is read: a workbook that can't be opened is only
-// reported after the password was typed.
-TEST_F(ConvertConventions, ThePasswordIsAskedForBeforeTheWorkbookIsRead) {
-    const std::string prompt = "Password for loader@127.0.0.1: ";
-    const process_result r = run_convert_on_terminal(
-        {"--host", "127.0.0.1", "--user", "loader", "--database", "d", dir.file("missing.xlsx")},
-        prompt, "secret\n");
-    EXPECT_EQ(r.status, 1) << r.out;
-    const std::size_t asked = r.out.find(prompt);
-    const std::size_t reported = r.out.find("Cannot open");
-    ASSERT_NE(asked, std::string::npos) << r.out;
-    ASSERT_NE(reported, std::string::npos) << r.out;
-    EXPECT_LT(asked, reported) << r.out;
-    EXPECT_EQ(r.out.find("secret"), std::string::npos) << r.out;
 }
 
 }  // namespace

@@ -80,6 +80,10 @@ class long_token : public ::testing::TestWithParam<long_token_case> {};
 // expat 2.5 scans an unfinished token from its start again on every chunk it is given: a long
 // token must not make reading quadratic in its length.
 TEST_P(long_token, reads_in_time_linear_in_the_part) {
+#ifdef __SANITIZE_ADDRESS__
+    GTEST_SKIP() << "CPU-time ratios are measured in the plain build: AddressSanitizer's "
+                    "allocator and copies weigh on one huge token far more than on many small";
+#endif
     const long_token_case& c = GetParam();
     test::temp_dir dir;
     const std::string one = dir.file("one.xlsx");

@@ -60,11 +60,17 @@ void write_hostile_dump(const std::string& path) {
     sql_dump_file file(path);
     file.append(create_table_text(
         "hostile", "", FieldGrid{{{"n", "VARCHAR", "10"}, {"cell", "VARCHAR", "255"}}}));
+    // Each value as a text field's: quoted and escaped.
+    const auto quoted = [](std::string_view text) {
+        std::string value = "'";
+        append_escaped(value, text);
+        return value + "'";
+    };
     std::string insert;
     for (std::size_t i = 0; i < hostile_cells.size(); ++i) {
         begin_insert(insert, "hostile");
-        append_insert_value(insert, std::to_string(i), true);
-        append_insert_value(insert, hostile_cells[i], false);
+        append_insert_value(insert, quoted(std::to_string(i)), true);
+        append_insert_value(insert, quoted(hostile_cells[i]), false);
         end_insert(insert);
         file.append(insert);
     }

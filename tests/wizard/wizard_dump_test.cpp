@@ -335,7 +335,7 @@ TEST_F(wizard_dump, propose_types_rewrites_the_grid_for_the_run) {
     click("btnnext");
     EXPECT_EQ(step(), QStringLiteral("6"));
     EXPECT_EQ(file_bytes(path("typed.SQL")),
-              "\xEF\xBB\xBF"
+              std::string(dump_file_head) +
               " CREATE TABLE `new_table` (   `id`  INT(11)  ,  `name`  VARCHAR(255)  ,"
               "  `total`  VARCHAR(255)  ) ENGINE=MyISAM DEFAULT CHARSET=utf8mb4;"
               "insert into `new_table` values(1,'O\\'Brien','a\\\\b' );"
