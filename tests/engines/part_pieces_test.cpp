@@ -18,6 +18,7 @@
 #include "engines/xlsx/workbook_part.h"
 #include "engines/xlsx/xml_stream.h"
 #include "engines/xlsx/zip_archive.h"
+#include "corpus_xlsx_files.h"
 #include "stored_cells_text.h"
 #include "test_files.h"
 #include "zip_fixture.h"
@@ -227,15 +228,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 std::vector<std::string> corpus_workbooks() {
-    namespace fs = std::filesystem;
-    std::vector<std::string> books;
-    const fs::path dir{TABROVIA_CORPUS_DIR};
-    if (fs::is_directory(dir))
-        for (const auto& entry : fs::directory_iterator(dir)) {
-            const std::string ext = entry.path().extension().string();
-            if (ext == ".xlsx" || ext == ".xlsm") books.push_back(entry.path().string());
-        }
-    std::sort(books.begin(), books.end());
+    std::vector<std::string> books = test::corpus_xlsx_files();
     if (books.empty()) books.push_back("");  // one test that says why it skips
     return books;
 }

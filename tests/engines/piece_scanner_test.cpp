@@ -11,6 +11,7 @@
 
 #include "engines/xlsx/part_limits.h"
 #include "engines/xlsx/workbook_part.h"
+#include "corpus_xlsx_files.h"
 #include "piece_readings.h"
 #include "engines/xlsx/zip_archive.h"
 #include "zip_fixture.h"
@@ -120,24 +121,11 @@ std::string part_text(const zip_archive& archive, const std::string& part) {
     return text;
 }
 
-std::vector<std::string> corpus_workbooks() {
-    namespace fs = std::filesystem;
-    std::vector<std::string> books;
-    const fs::path dir{TABROVIA_CORPUS_DIR};
-    if (fs::is_directory(dir))
-        for (const auto& entry : fs::directory_iterator(dir)) {
-            const std::string ext = entry.path().extension().string();
-            if (ext == ".xlsx" || ext == ".xlsm") books.push_back(entry.path().string());
-        }
-    std::sort(books.begin(), books.end());
-    return books;
-}
-
 // Every worksheet and shared-string table of the corpus, read both ways piece by piece. Most
 // pieces of real workbooks are in the scanner's forms; prefixed elements, carriage returns and
 // the extensions after the sheet data are left to expat.
 TEST(scanner_matches_expat, on_every_corpus_part) {
-    const std::vector<std::string> books = corpus_workbooks();
+    const std::vector<std::string> books = test::corpus_xlsx_files();
     if (books.empty()) GTEST_SKIP() << "no workbook corpus at " << TABROVIA_CORPUS_DIR;
     std::size_t scanned = 0, unsure = 0;
     for (const std::string& book : books) {
