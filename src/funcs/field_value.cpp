@@ -64,11 +64,15 @@ void append_quoted_cell_text(std::string& out, const cell_value& v, const locale
     if (v.kind == cell_kind::text) {
         append_escaped(out, v.text);  // its own text: no copy needed
     } else {
-        // Kept from cell to cell, so that the per-cell path allocates nothing.
-        thread_local std::string scratch;
-        scratch.clear();
-        append_cell_text(scratch, v, loc);
-        append_escaped(out, scratch);
+        // Written in place: a number's, date's or boolean's text seldom holds a character to
+        // escape, and only then is it copied out and escaped back in.
+        const std::size_t start = out.size();
+        append_cell_text(out, v, loc);
+        if (out.find_first_of(std::string_view("\\'\0\r", 4), start) != std::string::npos) {
+            const std::string text = out.substr(start);
+            out.resize(start);
+            append_escaped(out, text);
+        }
     }
     out += '\'';
 }
