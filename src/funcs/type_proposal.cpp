@@ -56,11 +56,10 @@ void column_census::add(const cell_value& v) {
     case cell_kind::currency: {
         add_number(v.number, currency);
         // The only other kind whose text can be long: an amount is written without exponent.
-        thread_local std::string text;
-        text.clear();
-        append_currency(text, v.number, ".");
-        longest_characters_ = std::max(longest_characters_, text.size());
-        longest_bytes_ = std::max(longest_bytes_, text.size());
+        currency_text_.clear();
+        append_currency(currency_text_, v.number, ".");
+        longest_characters_ = std::max(longest_characters_, currency_text_.size());
+        longest_bytes_ = std::max(longest_bytes_, currency_text_.size());
         return;
     }
     case cell_kind::date: add_date(v.number, v.dates); return;

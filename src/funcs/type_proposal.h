@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <string>
 
 #include "../engines/workbook.h"
 #include "field_grid.h"
@@ -38,6 +39,7 @@ private:
     bool all_day_zero_ = true;         // every date lies on day 0 of the date system
     std::size_t longest_characters_ = 0;
     std::size_t longest_bytes_ = 0;
+    std::string currency_text_;  // kept from cell to cell, so that adding allocates nothing
 };
 
 // Sets the Field Type and Length of field row k of `grid` for the cells of column k, read from
