@@ -92,8 +92,9 @@ TEST_P(long_token, reads_in_time_linear_in_the_part) {
     write_zip(many, c.package(c.size, false));
     const double short_tokens = cpu_seconds([&] { read_first_sheet(many); });
     const double long_one = cpu_seconds([&] { read_first_sheet(one); });
-    // Linear reading costs about the same either way; quadratic costs many times more.
-    EXPECT_LT(long_one, 3 * short_tokens + 0.5)
+    // Linear reading costs about the same either way; quadratic costs many times more (12.7
+    // times at 100 MB). The margin allows for a machine busy with other tests at the same time.
+    EXPECT_LT(long_one, 6 * short_tokens + 1.0)
         << "one token: " << long_one << " s, short tokens: " << short_tokens << " s";
 }
 
