@@ -34,6 +34,7 @@ void sheet_store::cell(int col, const cell_value& value, std::size_t row_text_be
     last_col = std::max(last_col, col);
     if (!kept_) return;
 
+    segment& s = segments_.back();
     stored_cell c;
     c.col = static_cast<std::uint16_t>(col - 1);
     c.kind = value.kind;
@@ -45,32 +46,30 @@ void sheet_store::cell(int col, const cell_value& value, std::size_t row_text_be
             c.text.begin = static_cast<std::uint32_t>(value.text.data() - strings_->chars().data());
             c.text.size = static_cast<std::uint32_t>(value.text.size());
         } else {
-            if (pool_.size() + value.text.size() > std::numeric_limits<std::uint32_t>::max()) {
+            if (s.pool.size() + value.text.size() > std::numeric_limits<std::uint32_t>::max()) {
                 drop();
                 return;
             }
             c.extra = 1;
-            c.text.begin = static_cast<std::uint32_t>(pool_.size());
+            c.text.begin = static_cast<std::uint32_t>(s.pool.size());
             c.text.size = static_cast<std::uint32_t>(value.text.size());
-            pool_.append(value.text);
+            s.pool.append(value.text);
         }
     } else {
         c.number = value.number;
         if (value.kind == cell_kind::error) c.extra = value.error_code;
     }
     if (!row_open_) {
-        rows_.push_back({row_, static_cast<std::uint32_t>(cells_.size())});
+        s.rows.push_back({row_, static_cast<std::uint32_t>(s.cells.size())});
         row_open_ = true;
     }
-    cells_.push_back(c);
+    s.cells.push_back(c);
     if (over_budget()) drop();
 }
 
 bool sheet_store::over_budget() const {
-    return cells_.size() >= std::numeric_limits<std::uint32_t>::max() ||
-           cells_.capacity() * sizeof(stored_cell) + rows_.capacity() * sizeof(stored_row) +
-                   pool_.capacity() >
-               budget(used_cells_);
+    return segments_.back().cells.size() >= std::numeric_limits<std::uint32_t>::max() ||
+           earlier_bytes_ + segments_.back().bytes() > budget(used_cells_);
 }
 
 void sheet_store::append(sheet_store&& later) {
@@ -86,35 +85,55 @@ void sheet_store::append(sheet_store&& later) {
         last_col = std::max(last_col, later.last_col);
     }
     if (!kept_) return;
-    if (!later.kept_ ||
-        pool_.size() + later.pool_.size() > std::numeric_limits<std::uint32_t>::max()) {
+    if (!later.kept_) {
         drop();
         return;
     }
-    const auto cell_base = static_cast<std::uint32_t>(cells_.size());
-    const auto pool_base = static_cast<std::uint32_t>(pool_.size());
-    for (const stored_row& r : later.rows_) rows_.push_back({r.row, r.first_cell + cell_base});
-    for (stored_cell c : later.cells_) {
-        if (c.kind == cell_kind::text && c.extra == 1) c.text.begin += pool_base;
-        cells_.push_back(c);
+    for (segment& s : later.segments_) {
+        if (s.cells.empty()) continue;
+        earlier_bytes_ += segments_.back().bytes();
+        segments_.push_back(std::move(s));
     }
-    pool_.append(later.pool_);
     later.drop();
+    // Cells that come after this go to an entry of their own.
+    row_open_ = false;
     if (over_budget()) drop();
 }
 
 void sheet_store::drop() {
     kept_ = false;
-    std::vector<stored_row>().swap(rows_);
-    std::vector<stored_cell>().swap(cells_);
-    std::string().swap(pool_);
+    segments_.assign(1, segment{});
+    earlier_bytes_ = 0;
+    cursor_segment_ = cursor_ = 0;
 }
 
-cell_value sheet_store::value_of(const stored_cell& c) const {
+bool sheet_store::find(int row) {
+    const segment* s = &segments_[cursor_segment_];
+    if (cursor_ < s->rows.size() && s->rows[cursor_].row == row) return true;
+    // Reading in ascending order finds the row next to the last one; any other order
+    // searches.
+    if (cursor_ + 1 < s->rows.size() && s->rows[cursor_ + 1].row == row) {
+        ++cursor_;
+        return true;
+    }
+    const auto below = [](const stored_row& r, int n) { return r.row < n; };
+    for (std::size_t k = 0; k < segments_.size(); ++k) {
+        const huge_page_vector<stored_row>& rows = segments_[k].rows;
+        if (rows.empty() || rows.back().row < row) continue;
+        const auto at = std::lower_bound(rows.begin(), rows.end(), row, below);
+        if (at->row != row) return false;
+        cursor_segment_ = k;
+        cursor_ = static_cast<std::size_t>(at - rows.begin());
+        return true;
+    }
+    return false;
+}
+
+cell_value sheet_store::value_of(const segment& s, const stored_cell& c) const {
     cell_value v;
     v.kind = c.kind;
     if (c.kind == cell_kind::text) {
-        v.text = c.extra ? std::string_view(pool_).substr(c.text.begin, c.text.size)
+        v.text = c.extra ? std::string_view(s.pool).substr(c.text.begin, c.text.size)
                          : strings_->chars().substr(c.text.begin, c.text.size);
     } else {
         v.number = c.number;

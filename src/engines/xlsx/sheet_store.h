@@ -1,8 +1,10 @@
 #pragma once
 // The first pass over a worksheet part: finds the bounding box of the used cells and, while
 // they fit a memory budget, keeps them in compact form (16 bytes a cell, texts outside the
-// shared-string table in one pool), so that reading the sheet needs no second pass over its
-// XML. A sheet too large for the budget is read by streaming its part again.
+// shared-string table in a pool), so that reading the sheet needs no second pass over its
+// XML. A sheet too large for the budget is read by streaming its part again. The cells of
+// a sheet read in pieces stay in the pieces' own buffers, one segment a piece: gathering
+// them copies nothing.
 
 #include <algorithm>
 #include <cstddef>
@@ -11,6 +13,7 @@
 #include <vector>
 
 #include "../cell_value.h"
+#include "../huge_pages.h"
 #include "sheet_cells.h"
 
 namespace tabrovia::xlsx {
@@ -60,9 +63,27 @@ private:
         std::uint32_t first_cell;
     };
 
+    // The cells of a stretch of rows, with the texts they don't find in the shared strings.
+    struct segment {
+        huge_page_vector<stored_row> rows;
+        huge_page_vector<stored_cell> cells;
+        huge_page_string pool;
+
+        std::size_t bytes() const {
+            return cells.capacity() * sizeof(stored_cell) + rows.capacity() * sizeof(stored_row) +
+                   pool.capacity();
+        }
+        // The cells of row entry `i`.
+        std::size_t end_of_row(std::size_t i) const {
+            return i + 1 < rows.size() ? rows[i + 1].first_cell : cells.size();
+        }
+    };
+
     bool over_budget() const;
     void drop();
-    cell_value value_of(const stored_cell& c) const;
+    cell_value value_of(const segment& s, const stored_cell& c) const;
+    // Points the cursor at the entry of `row`; false when no segment holds it.
+    bool find(int row);
 
     const shared_strings* strings_;
     date_system dates_;
@@ -70,31 +91,18 @@ private:
     int row_ = 0;
     bool row_open_ = false;  // the current row has a stored_row entry
     std::size_t used_cells_ = 0;
-    std::vector<stored_row> rows_;
-    std::vector<stored_cell> cells_;
-    std::string pool_;
-    std::size_t cursor_ = 0;  // the stored row of the last replay
+    std::vector<segment> segments_ = std::vector<segment>(1);  // in row order; cells go to the last
+    std::size_t earlier_bytes_ = 0;  // what the segments before the last take
+    // The row entry of the last replay: its segment, and its place there.
+    std::size_t cursor_segment_ = 0, cursor_ = 0;
 };
 
 template <class Put>
 bool sheet_store::replay(int row, Put&& put) {
-    if (rows_.empty()) return false;
-    if (rows_[cursor_].row != row) {
-        // Reading in ascending order finds the row next to the last one; any other order
-        // searches.
-        if (cursor_ + 1 < rows_.size() && rows_[cursor_ + 1].row == row) {
-            ++cursor_;
-        } else {
-            const auto at = std::lower_bound(rows_.begin(), rows_.end(), row,
-                                             [](const stored_row& r, int n) { return r.row < n; });
-            if (at == rows_.end() || at->row != row) return false;
-            cursor_ = static_cast<std::size_t>(at - rows_.begin());
-        }
-    }
-    const std::size_t end =
-        cursor_ + 1 < rows_.size() ? rows_[cursor_ + 1].first_cell : cells_.size();
-    for (std::size_t i = rows_[cursor_].first_cell; i < end; ++i)
-        put(static_cast<int>(cells_[i].col) + 1, value_of(cells_[i]));
+    if (!find(row)) return false;
+    const segment& s = segments_[cursor_segment_];
+    for (std::size_t i = s.rows[cursor_].first_cell, end = s.end_of_row(cursor_); i < end; ++i)
+        put(static_cast<int>(s.cells[i].col) + 1, value_of(s, s.cells[i]));
     return true;
 }
 
