@@ -81,6 +81,11 @@ std::optional<part_piece> part_cutter::next() {
                 std::string_view(pending_).substr(0, end + item_tag_.size()), item_tag_, searched);
             if (at != std::string_view::npos && at < end) {
                 part_piece piece{std::move(pending_), at, false};
+                pending_.clear();
+                if (!spare_.empty()) {
+                    pending_ = std::move(spare_.back());
+                    spare_.pop_back();
+                }
                 pending_.reserve(piece_size_ + (std::size_t{1} << 20));
                 pending_.assign(piece.bytes, at);
                 piece.bytes.resize(std::min(at + run_on, piece.bytes.size()));
@@ -95,6 +100,11 @@ std::optional<part_piece> part_cutter::next() {
         if (pending_.size() > max_piece) return std::nullopt;
         pull();
     }
+}
+
+void part_cutter::recycle(huge_page_string&& bytes) {
+    // As many as are read at once, and the one filling.
+    if (spare_.size() < max_pieces_at_once + 1) spare_.push_back(std::move(bytes));
 }
 
 void parse_piece(piece_handler& decoder, const piece_layout& layout, const part_piece& piece) {

@@ -19,6 +19,7 @@
 #include <utility>
 #include <vector>
 
+#include "../huge_pages.h"
 #include "inflate_ahead.h"
 #include "piece_parser.h"
 #include "zip_archive.h"
@@ -29,7 +30,7 @@ inline constexpr std::size_t max_pieces_at_once = 4;
 
 // One piece: its bytes, then the start of the next piece for the parse to run on into.
 struct part_piece {
-    std::string bytes;
+    huge_page_string bytes;
     std::size_t length = 0;  // the piece's own bytes
     bool last = false;       // the piece runs to the part's end
 };
@@ -60,13 +61,17 @@ public:
 
     // The next piece, after the head; none when no cut is found within the largest piece.
     std::optional<part_piece> next();
+    // Takes back the bytes of a piece that was read, to fill again: fresh memory costs a page
+    // fault every few kilobytes, more than the inflating that fills it.
+    void recycle(huge_page_string&& bytes);
 
 private:
     void pull();
 
     inflate_ahead source_;
     std::size_t piece_size_;
-    std::string pending_;  // the part's bytes from the next piece's start on
+    huge_page_string pending_;  // the part's bytes from the next piece's start on
+    std::vector<huge_page_string> spare_;
     bool ended_ = false;
     piece_layout layout_;
     std::string item_tag_;  // "<" and the item's name
@@ -99,22 +104,29 @@ auto read_piece(const part_piece& piece, Read& read) {
 template <class Parse, class Gather>
 bool parse_in_pieces(part_cutter& cutter, Parse parse, Gather gather) {
     using result = std::invoke_result_t<Parse&, const part_piece&>;
+    struct parsed {
+        result r;
+        huge_page_string bytes;
+    };
     // A few pieces at a time: what they hold stays small beside the part's cells.
     const std::size_t parallel =
         std::clamp<std::size_t>(std::thread::hardware_concurrency(), 2, max_pieces_at_once);
     // Destroyed first on the way out: waits for the pieces still being parsed.
-    std::deque<std::future<result>> running;
+    std::deque<std::future<parsed>> running;
     const auto gather_first = [&] {
-        result r = running.front().get();
+        parsed p = running.front().get();
         running.pop_front();
-        return gather(std::move(r));
+        cutter.recycle(std::move(p.bytes));
+        return gather(std::move(p.r));
     };
     for (bool last = false; !last;) {
         std::optional<part_piece> piece = cutter.next();
         if (!piece) return false;
         last = piece->last;
-        running.push_back(std::async(std::launch::async,
-                                     [parse, p = std::move(*piece)] { return parse(p); }));
+        running.push_back(std::async(std::launch::async, [parse, p = std::move(*piece)]() mutable {
+            result r = parse(p);
+            return parsed{std::move(r), std::move(p.bytes)};
+        }));
         if (running.size() >= parallel && !gather_first()) return false;
     }
     while (!running.empty())

@@ -15,7 +15,7 @@ namespace {
 // The items (<si>) directly inside the table's root element.
 class shared_strings_handler final : public piece_handler {
 public:
-    shared_strings_handler(std::string& chars, std::vector<std::uint32_t>& ends)
+    shared_strings_handler(huge_page_string& chars, huge_page_vector<std::uint32_t>& ends)
         : chars_(chars), ends_(ends) {}
 
     void start(std::string_view name, const char**) override {
@@ -38,15 +38,15 @@ public:
     bool between_items() const override { return depth_ == 1; }
 
 private:
-    std::string& chars_;
-    std::vector<std::uint32_t>& ends_;
+    huge_page_string& chars_;
+    huge_page_vector<std::uint32_t>& ends_;
     string_item item_;
     int depth_ = 0;
 };
 
 struct table_piece {
-    std::string chars;
-    std::vector<std::uint32_t> ends;
+    huge_page_string chars;
+    huge_page_vector<std::uint32_t> ends;
 };
 
 }  // namespace

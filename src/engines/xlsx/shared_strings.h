@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "../huge_pages.h"
 #include "part_limits.h"
 #include "zip_archive.h"
 
@@ -36,8 +37,8 @@ private:
     // False when the part can't be cut after all; the table then holds a part of the items.
     bool read_in_pieces(const zip_archive& archive, const std::string& part, std::size_t piece_size);
 
-    std::string chars_;
-    std::vector<std::uint32_t> ends_;  // the part's cap keeps the characters below 4 GiB
+    huge_page_string chars_;
+    huge_page_vector<std::uint32_t> ends_;  // the part's cap keeps the characters below 4 GiB
 };
 
 }  // namespace tabrovia::xlsx

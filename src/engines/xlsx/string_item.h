@@ -38,7 +38,10 @@ public:
     }
 
     // Appends the item's text, escapes decoded, to `out`.
-    void append_to(std::string& out) const { append_unescaped(out, raw_); }
+    template <class String>
+    void append_to(String& out) const {
+        append_unescaped(out, raw_);
+    }
 
 private:
     std::string raw_;
