@@ -1,9 +1,14 @@
 #include "sql_dump_file.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <stdexcept>
+#include <utility>
 
 namespace tabrovia {
 namespace {
@@ -23,29 +28,45 @@ std::string named(const std::string& path) {
 }  // namespace
 
 sql_dump_file::sql_dump_file(const std::string& path) : path_(path) {
-    file_.reset(to_standard_output() ? stdout : std::fopen(path.c_str(), "wb"));
-    if (!file_)
-        throw std::runtime_error("Cannot create " + named(path) + ". " + std::strerror(errno));
-    // Statements pass through a buffer of 1024 bytes, emptied when full and after each append.
-    if (!to_standard_output()) std::setvbuf(file_.get(), nullptr, _IOFBF, 1024);
-    append(dump_file_head);
+    if (to_standard_output()) {
+        // Whatever the program printed there before goes first.
+        std::fflush(stdout);
+        fd_ = STDOUT_FILENO;
+    } else {
+        fd_ = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+        if (fd_ < 0)
+            throw std::runtime_error("Cannot create " + named(path) + ". " + std::strerror(errno));
+    }
+    try {
+        append(dump_file_head);
+    } catch (...) {
+        close_quietly();
+        throw;
+    }
 }
 
-sql_dump_file::~sql_dump_file() = default;
+sql_dump_file::~sql_dump_file() { close_quietly(); }
+
+void sql_dump_file::close_quietly() noexcept {
+    if (fd_ >= 0 && !to_standard_output()) ::close(fd_);
+    fd_ = -1;
+}
 
 void sql_dump_file::append(std::string_view statement) {
-    if (!file_) throw std::logic_error("\"" + path_ + "\" is closed");
+    if (fd_ < 0) throw std::logic_error("\"" + path_ + "\" is closed");
     // A full disk must not pass as a finished export: every failed write is an error.
-    if (std::fwrite(statement.data(), 1, statement.size(), file_.get()) != statement.size() ||
-        std::fflush(file_.get()) != 0)
-        throw_write_error(path_, errno);
+    while (!statement.empty()) {
+        const ssize_t written = ::write(fd_, statement.data(), statement.size());
+        if (written < 0 && errno == EINTR) continue;
+        if (written <= 0) throw_write_error(path_, written < 0 ? errno : EIO);
+        statement.remove_prefix(static_cast<std::size_t>(written));
+    }
 }
 
 void sql_dump_file::close() {
-    if (!file_) return;
-    std::FILE* const file = file_.release();
-    const int result = file == stdout ? std::fflush(file) : std::fclose(file);
-    if (result != 0) throw_write_error(path_, errno);
+    if (fd_ < 0) return;
+    const int fd = std::exchange(fd_, -1);
+    if (!to_standard_output() && ::close(fd) != 0) throw_write_error(path_, errno);
 }
 
 }  // namespace tabrovia

@@ -3,8 +3,6 @@
 // path "-" stands for standard output, as a command line's "-o -" asks; the wizard's paths
 // always end in ".SQL".
 
-#include <cstdio>
-#include <memory>
 #include <string>
 #include <string_view>
 
@@ -31,22 +29,19 @@ public:
     sql_dump_file(const sql_dump_file&) = delete;
     sql_dump_file& operator=(const sql_dump_file&) = delete;
 
-    // Adds a statement; it has reached the file when this returns.
+    // Adds a statement; it has reached the file when this returns. A statement goes to the
+    // file in one write, however long.
     void append(std::string_view statement);
     void close();
 
 private:
-    // Standard output is flushed, never closed.
-    struct closer {
-        void operator()(std::FILE* f) const {
-            if (f != stdout) std::fclose(f);
-        }
-    };
     bool to_standard_output() const { return path_ == "-"; }
+    void close_quietly() noexcept;
 
     std::string path_;
-    // Owned from the moment it is open, so that a failed first write does not leak it.
-    std::unique_ptr<std::FILE, closer> file_;
+    // Owned from the moment it is open, so that a failed first write does not leak it; -1
+    // once closed.
+    int fd_ = -1;
 };
 
 }  // namespace tabrovia
