@@ -22,7 +22,7 @@ class interrupt_watch {
 public:
     // Must come before any other thread is started: threads inherit the blocked signals.
     interrupt_watch();
-    ~interrupt_watch() = default;
+    ~interrupt_watch();
     interrupt_watch(const interrupt_watch&) = delete;
     interrupt_watch& operator=(const interrupt_watch&) = delete;
 
@@ -46,7 +46,9 @@ public:
 private:
     std::atomic<int> received_{0};
     mutable std::atomic<int> deferring_{0};
-    std::jthread thread_;
+    int signals_fd_ = -1;  // the signals, read as data
+    int wake_fd_ = -1;     // written to end the watch
+    std::thread thread_;
 };
 
 }  // namespace tabrovia
