@@ -68,7 +68,7 @@ void append_quoted_cell_text(std::string& out, const cell_value& v, const locale
         // escape, and only then is it copied out and escaped back in.
         const std::size_t start = out.size();
         append_cell_text(out, v, loc);
-        if (out.find_first_of(std::string_view("\\'\0\r", 4), start) != std::string::npos) {
+        if (needs_escaping(std::string_view(out).substr(start))) {
             const std::string text = out.substr(start);
             out.resize(start);
             append_escaped(out, text);

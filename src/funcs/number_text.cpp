@@ -27,6 +27,14 @@ void append_general_number(std::string& out, double value, std::string_view deci
         out += '0';
         return;
     }
+    // A whole number of at most 15 digits is its digits, as the rule below would write it:
+    // written as an integer, without the cost of rounding to 15 significant digits.
+    if (std::abs(value) < 1e15 && value == std::trunc(value)) {
+        char buffer[24];
+        const auto result = std::to_chars(buffer, buffer + sizeof buffer, static_cast<long long>(value));
+        out.append(buffer, result.ptr);
+        return;
+    }
     // to_chars is correctly rounded and ignores the C locale, unlike printf:
     // "[-]d.dddddddddddddde[+-]xx", the 15 significant digits first.
     char buffer[32];

@@ -105,6 +105,12 @@ std::string show_columns_text(const std::string& table) {
     return out;
 }
 
+bool needs_escaping(std::string_view s) {
+    return std::any_of(s.begin(), s.end(), [](char c) {
+        return c == '\\' || c == '\'' || c == '\0' || c == '\r';
+    });
+}
+
 void append_escaped(std::string& out, std::string_view s) {
     // Runs without a special character are copied whole; most cells hold none, so the scan
     // skips eight bytes at a time while none of them is a backslash, a quote, a NUL or a CR.

@@ -32,5 +32,7 @@ std::string count_rows_text(const std::string& table);
 
 // Appends `s` escaped for a single-quoted MySQL string literal.
 void append_escaped(std::string& out, std::string_view s);
+// Whether append_escaped would change any character of `s`.
+bool needs_escaping(std::string_view s);
 
 }  // namespace tabrovia
