@@ -55,6 +55,7 @@ std::optional<first_pass_kind> read_in_pieces(const zip_archive& archive,
     const piece_layout& layout = cutter.layout();
     const auto read = [&](const part_piece& piece, piece_reading how) {
         piece_result result{sheet_store(strings, dates)};
+        result.store.expect_xml(piece.bytes.size());
         piece_sink sink(result);
         sheet_cells cells(strings, styles, dates, sink);
         cells.start_mid_sheet();

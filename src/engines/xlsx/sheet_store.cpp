@@ -100,6 +100,14 @@ void sheet_store::append(sheet_store&& later) {
     if (over_budget()) drop();
 }
 
+void sheet_store::expect_xml(std::size_t xml_bytes) {
+    // A stored cell is written in 16 bytes of XML or more ("<c><v>1</v></c>"), a row in 64 or
+    // more with its cells.
+    segment& s = segments_.back();
+    s.cells.reserve(s.cells.size() + xml_bytes / 16);
+    s.rows.reserve(s.rows.size() + xml_bytes / 64);
+}
+
 void sheet_store::drop() {
     kept_ = false;
     segments_.assign(1, segment{});
@@ -118,7 +126,7 @@ bool sheet_store::find(int row) {
     }
     const auto below = [](const stored_row& r, int n) { return r.row < n; };
     for (std::size_t k = 0; k < segments_.size(); ++k) {
-        const huge_page_vector<stored_row>& rows = segments_[k].rows;
+        const std::vector<stored_row>& rows = segments_[k].rows;
         if (rows.empty() || rows.back().row < row) continue;
         const auto at = std::lower_bound(rows.begin(), rows.end(), row, below);
         if (at->row != row) return false;

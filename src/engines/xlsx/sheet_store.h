@@ -13,7 +13,6 @@
 #include <vector>
 
 #include "../cell_value.h"
-#include "../huge_pages.h"
 #include "sheet_cells.h"
 
 namespace tabrovia::xlsx {
@@ -43,6 +42,10 @@ public:
     // had come here.
     void append(sheet_store&& later);
 
+    // Makes room for the cells of `xml_bytes` bytes of sheet XML at once, rather than growing
+    // by copies as they come. Memory is only taken as the cells fill it.
+    void expect_xml(std::size_t xml_bytes);
+
 private:
     struct stored_cell {
         union {
@@ -65,13 +68,14 @@ private:
 
     // The cells of a stretch of rows, with the texts they don't find in the shared strings.
     struct segment {
-        huge_page_vector<stored_row> rows;
-        huge_page_vector<stored_cell> cells;
-        huge_page_string pool;
+        std::vector<stored_row> rows;
+        std::vector<stored_cell> cells;
+        std::string pool;
 
+        // What the cells hold: room made for them ahead is only taken as they fill it.
         std::size_t bytes() const {
-            return cells.capacity() * sizeof(stored_cell) + rows.capacity() * sizeof(stored_row) +
-                   pool.capacity();
+            return cells.size() * sizeof(stored_cell) + rows.size() * sizeof(stored_row) +
+                   pool.size();
         }
         // The cells of row entry `i`.
         std::size_t end_of_row(std::size_t i) const {
