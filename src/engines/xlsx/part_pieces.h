@@ -108,9 +108,11 @@ bool parse_in_pieces(part_cutter& cutter, Parse parse, Gather gather) {
         result r;
         huge_page_string bytes;
     };
-    // A few pieces at a time: what they hold stays small beside the part's cells.
+    // A few pieces at a time: what they hold stays small beside the part's cells. Two more
+    // than the cores, so that none stands idle while a piece that parses slowly holds up the
+    // gathering, which takes the pieces in order.
     const std::size_t parallel =
-        std::clamp<std::size_t>(std::thread::hardware_concurrency(), 2, max_pieces_at_once);
+        std::clamp<std::size_t>(std::thread::hardware_concurrency() + 2, 2, max_pieces_at_once);
     // Destroyed first on the way out: waits for the pieces still being parsed.
     std::deque<std::future<parsed>> running;
     const auto gather_first = [&] {
