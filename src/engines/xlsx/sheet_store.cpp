@@ -34,7 +34,6 @@ void sheet_store::cell(int col, const cell_value& value, std::size_t row_text_be
     last_col = std::max(last_col, col);
     if (!kept_) return;
 
-    segment& s = segments_.back();
     stored_cell c;
     c.col = static_cast<std::uint16_t>(col - 1);
     c.kind = value.kind;
@@ -46,33 +45,44 @@ void sheet_store::cell(int col, const cell_value& value, std::size_t row_text_be
             c.text.begin = static_cast<std::uint32_t>(value.text.data() - strings_->chars().data());
             c.text.size = static_cast<std::uint32_t>(value.text.size());
         } else {
-            if (s.pool.size() + value.text.size() > std::numeric_limits<std::uint32_t>::max()) {
+            if (pool_.size() + value.text.size() > std::numeric_limits<std::uint32_t>::max()) {
                 drop();
                 return;
             }
             c.extra = 1;
-            c.text.begin = static_cast<std::uint32_t>(s.pool.size());
+            c.text.begin = static_cast<std::uint32_t>(pool_.size());
             c.text.size = static_cast<std::uint32_t>(value.text.size());
-            s.pool.append(value.text);
+            pool_.append(value.text);
         }
     } else {
         c.number = value.number;
         if (value.kind == cell_kind::error) c.extra = value.error_code;
     }
     if (!row_open_) {
-        s.rows.push_back({row_, static_cast<std::uint32_t>(s.cells.size())});
+        rows_.push_back({row_, static_cast<std::uint32_t>(cells_.size())});
         row_open_ = true;
     }
-    s.cells.push_back(c);
+    cells_.push_back(c);
     if (over_budget()) drop();
 }
 
+// What the cells fill counts: room made for them ahead is only taken as they fill it.
 bool sheet_store::over_budget() const {
-    return segments_.back().cells.size() >= std::numeric_limits<std::uint32_t>::max() ||
-           earlier_bytes_ + segments_.back().bytes() > budget(used_cells_);
+    return cells_.size() >= std::numeric_limits<std::uint32_t>::max() ||
+           cells_.size() * sizeof(stored_cell) + rows_.size() * sizeof(stored_row) +
+                   pool_.size() >
+               budget(used_cells_);
 }
 
-void sheet_store::append(sheet_store&& later) {
+void sheet_store::expect_xml(std::size_t xml_bytes) {
+    // A stored cell is written in 16 bytes of XML or more ("<c><v>1</v></c>"), a row in 64 or
+    // more with its cells; never more room than the budget's cap.
+    constexpr std::size_t most_cells = part_limits::cell_store / sizeof(stored_cell);
+    cells_.reserve(cells_.size() + std::min(xml_bytes / 16, most_cells));
+    rows_.reserve(rows_.size() + std::min(xml_bytes / 64, most_cells));
+}
+
+void sheet_store::append(sheet_store& later) {
     used_cells_ += later.used_cells_;
     if (later.first_row != 0) {
         if (first_row == 0) {
@@ -84,64 +94,47 @@ void sheet_store::append(sheet_store&& later) {
         first_col = std::min(first_col, later.first_col);
         last_col = std::max(last_col, later.last_col);
     }
-    if (!kept_) return;
-    if (!later.kept_) {
+    if (kept_ && (!later.kept_ || pool_.size() + later.pool_.size() >
+                                      std::numeric_limits<std::uint32_t>::max()))
         drop();
-        return;
+    if (kept_) {
+        const auto cell_base = static_cast<std::uint32_t>(cells_.size());
+        const auto pool_base = static_cast<std::uint32_t>(pool_.size());
+        for (const stored_row& r : later.rows_) rows_.push_back({r.row, r.first_cell + cell_base});
+        for (stored_cell c : later.cells_) {
+            if (c.kind == cell_kind::text && c.extra == 1) c.text.begin += pool_base;
+            cells_.push_back(c);
+        }
+        pool_.append(later.pool_);
+        if (over_budget()) drop();
     }
-    for (segment& s : later.segments_) {
-        if (s.cells.empty()) continue;
-        earlier_bytes_ += segments_.back().bytes();
-        segments_.push_back(std::move(s));
-    }
-    later.drop();
-    // Cells that come after this go to an entry of their own.
-    row_open_ = false;
-    if (over_budget()) drop();
+    later.clear();
 }
 
-void sheet_store::expect_xml(std::size_t xml_bytes) {
-    // A stored cell is written in 16 bytes of XML or more ("<c><v>1</v></c>"), a row in 64 or
-    // more with its cells.
-    segment& s = segments_.back();
-    s.cells.reserve(s.cells.size() + xml_bytes / 16);
-    s.rows.reserve(s.rows.size() + xml_bytes / 64);
+void sheet_store::clear() {
+    first_row = last_row = first_col = last_col = 0;
+    kept_ = true;
+    row_ = 0;
+    row_open_ = false;
+    used_cells_ = 0;
+    rows_.clear();
+    cells_.clear();
+    pool_.clear();
+    cursor_ = 0;
 }
 
 void sheet_store::drop() {
     kept_ = false;
-    segments_.assign(1, segment{});
-    earlier_bytes_ = 0;
-    cursor_segment_ = cursor_ = 0;
+    decltype(rows_)().swap(rows_);
+    decltype(cells_)().swap(cells_);
+    decltype(pool_)().swap(pool_);
 }
 
-bool sheet_store::find(int row) {
-    const segment* s = &segments_[cursor_segment_];
-    if (cursor_ < s->rows.size() && s->rows[cursor_].row == row) return true;
-    // Reading in ascending order finds the row next to the last one; any other order
-    // searches.
-    if (cursor_ + 1 < s->rows.size() && s->rows[cursor_ + 1].row == row) {
-        ++cursor_;
-        return true;
-    }
-    const auto below = [](const stored_row& r, int n) { return r.row < n; };
-    for (std::size_t k = 0; k < segments_.size(); ++k) {
-        const std::vector<stored_row>& rows = segments_[k].rows;
-        if (rows.empty() || rows.back().row < row) continue;
-        const auto at = std::lower_bound(rows.begin(), rows.end(), row, below);
-        if (at->row != row) return false;
-        cursor_segment_ = k;
-        cursor_ = static_cast<std::size_t>(at - rows.begin());
-        return true;
-    }
-    return false;
-}
-
-cell_value sheet_store::value_of(const segment& s, const stored_cell& c) const {
+cell_value sheet_store::value_of(const stored_cell& c) const {
     cell_value v;
     v.kind = c.kind;
     if (c.kind == cell_kind::text) {
-        v.text = c.extra ? std::string_view(s.pool).substr(c.text.begin, c.text.size)
+        v.text = c.extra ? std::string_view(pool_).substr(c.text.begin, c.text.size)
                          : strings_->chars().substr(c.text.begin, c.text.size);
     } else {
         v.number = c.number;

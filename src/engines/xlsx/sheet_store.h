@@ -1,10 +1,8 @@
 #pragma once
 // The first pass over a worksheet part: finds the bounding box of the used cells and, while
 // they fit a memory budget, keeps them in compact form (16 bytes a cell, texts outside the
-// shared-string table in a pool), so that reading the sheet needs no second pass over its
-// XML. A sheet too large for the budget is read by streaming its part again. The cells of
-// a sheet read in pieces stay in the pieces' own buffers, one segment a piece: gathering
-// them copies nothing.
+// shared-string table in one pool), so that reading the sheet needs no second pass over its
+// XML. A sheet too large for the budget is read by streaming its part again.
 
 #include <algorithm>
 #include <cstddef>
@@ -13,6 +11,7 @@
 #include <vector>
 
 #include "../cell_value.h"
+#include "../huge_pages.h"
 #include "sheet_cells.h"
 
 namespace tabrovia::xlsx {
@@ -39,8 +38,8 @@ public:
     void row_ended(int) override {}
 
     // Adds the cells of `later`, a store of rows that all come after this one's, as if they
-    // had come here.
-    void append(sheet_store&& later);
+    // had come here, and leaves `later` empty, its memory kept to be filled again.
+    void append(sheet_store& later);
 
     // Makes room for the cells of `xml_bytes` bytes of sheet XML at once, rather than growing
     // by copies as they come. Memory is only taken as the cells fill it.
@@ -66,28 +65,10 @@ private:
         std::uint32_t first_cell;
     };
 
-    // The cells of a stretch of rows, with the texts they don't find in the shared strings.
-    struct segment {
-        std::vector<stored_row> rows;
-        std::vector<stored_cell> cells;
-        std::string pool;
-
-        // What the cells hold: room made for them ahead is only taken as they fill it.
-        std::size_t bytes() const {
-            return cells.size() * sizeof(stored_cell) + rows.size() * sizeof(stored_row) +
-                   pool.size();
-        }
-        // The cells of row entry `i`.
-        std::size_t end_of_row(std::size_t i) const {
-            return i + 1 < rows.size() ? rows[i + 1].first_cell : cells.size();
-        }
-    };
-
     bool over_budget() const;
     void drop();
-    cell_value value_of(const segment& s, const stored_cell& c) const;
-    // Points the cursor at the entry of `row`; false when no segment holds it.
-    bool find(int row);
+    void clear();
+    cell_value value_of(const stored_cell& c) const;
 
     const shared_strings* strings_;
     date_system dates_;
@@ -95,18 +76,32 @@ private:
     int row_ = 0;
     bool row_open_ = false;  // the current row has a stored_row entry
     std::size_t used_cells_ = 0;
-    std::vector<segment> segments_ = std::vector<segment>(1);  // in row order; cells go to the last
-    std::size_t earlier_bytes_ = 0;  // what the segments before the last take
-    // The row entry of the last replay: its segment, and its place there.
-    std::size_t cursor_segment_ = 0, cursor_ = 0;
+    // On huge pages: a large sheet's cells take tens of megabytes.
+    huge_page_vector<stored_row> rows_;
+    huge_page_vector<stored_cell> cells_;
+    huge_page_string pool_;
+    std::size_t cursor_ = 0;  // the stored row of the last replay
 };
 
 template <class Put>
 bool sheet_store::replay(int row, Put&& put) {
-    if (!find(row)) return false;
-    const segment& s = segments_[cursor_segment_];
-    for (std::size_t i = s.rows[cursor_].first_cell, end = s.end_of_row(cursor_); i < end; ++i)
-        put(static_cast<int>(s.cells[i].col) + 1, value_of(s, s.cells[i]));
+    if (rows_.empty()) return false;
+    if (rows_[cursor_].row != row) {
+        // Reading in ascending order finds the row next to the last one; any other order
+        // searches.
+        if (cursor_ + 1 < rows_.size() && rows_[cursor_ + 1].row == row) {
+            ++cursor_;
+        } else {
+            const auto at = std::lower_bound(rows_.begin(), rows_.end(), row,
+                                             [](const stored_row& r, int n) { return r.row < n; });
+            if (at == rows_.end() || at->row != row) return false;
+            cursor_ = static_cast<std::size_t>(at - rows_.begin());
+        }
+    }
+    const std::size_t end =
+        cursor_ + 1 < rows_.size() ? rows_[cursor_ + 1].first_cell : cells_.size();
+    for (std::size_t i = rows_[cursor_].first_cell; i < end; ++i)
+        put(static_cast<int>(cells_[i].col) + 1, value_of(cells_[i]));
     return true;
 }
 
