@@ -41,7 +41,8 @@ void row_statements::make(std::stop_token stop) {
     changed_.notify_all();
 }
 
-// The SQL values of each row that holds data. A row without any value is skipped unread, so
+// The SQL values of each row that holds data, joined as an INSERT lists them, so that a
+// statement takes a row in one copy. A row without any value is skipped unread, so
 // that the empty stretches of a sparse sheet cost nothing. Every cell is made into its value
 // before the row is judged, so that an error value anywhere in the row ends the run even when
 // another cell has data.
@@ -58,15 +59,15 @@ void row_statements::make_rows(std::stop_token stop, batch& filling) {
             for (c = 1; c <= cols; ++c) {
                 const cell_value v = book_.cell(r, c);
                 has_data = has_data || v.kind != cell_kind::empty;
+                begin_insert_value(filling.texts, c == 1);
                 append_field_value(filling.texts, v, values_.form(static_cast<std::size_t>(c - 1)),
                                    values_.empty_null, loc_);
-                filling.ends.push_back(filling.texts.size());
             }
             if (!has_data) {
                 filling.texts.resize(row_begin);
-                filling.ends.resize(filling.ends.size() - static_cast<std::size_t>(cols));
                 continue;
             }
+            filling.ends.push_back(filling.texts.size());
             filling.rows.push_back(r);
             if ((filling.rows.size() >= batch_rows || filling.texts.size() >= batch_bytes) &&
                 !hand_over(stop, filling))
@@ -123,15 +124,8 @@ bool row_statements::take_batch() {
 
 // Appends the values of the row at `taken_` to the statement.
 void row_statements::append_row_values() {
-    const auto cols = static_cast<std::size_t>(range_.cols);
-    const std::size_t first_cell = taken_ * cols;
-    std::size_t start = first_cell == 0 ? 0 : taking_.ends[first_cell - 1];
-    for (std::size_t k = 0; k < cols; ++k) {
-        const std::size_t end = taking_.ends[first_cell + k];
-        append_insert_value(statement_, std::string_view(taking_.texts).substr(start, end - start),
-                            k == 0);
-        start = end;
-    }
+    const std::size_t start = taken_ == 0 ? 0 : taking_.ends[taken_ - 1];
+    statement_.append(taking_.texts, start, taking_.ends[taken_] - start);
 }
 
 std::optional<row_statement> row_statements::next() {

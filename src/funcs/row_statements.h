@@ -60,8 +60,8 @@ private:
     // The SQL values of a few rows with data.
     struct batch {
         std::vector<int> rows;
-        std::string texts;              // every cell's value, one after another
-        std::vector<std::size_t> ends;  // where each cell's value ends, a row's columns in turn
+        std::string texts;              // each row's values, as an INSERT lists them
+        std::vector<std::size_t> ends;  // where each row's values end
     };
 
     void make(std::stop_token stop);

@@ -77,8 +77,12 @@ void begin_insert(std::string& out, const std::string& table) {
     out += " values(";
 }
 
-void append_insert_value(std::string& out, std::string_view value, bool first) {
+void begin_insert_value(std::string& out, bool first) {
     if (!first) out += ',';
+}
+
+void append_insert_value(std::string& out, std::string_view value, bool first) {
+    begin_insert_value(out, first);
     out += value;
 }
 

@@ -17,9 +17,11 @@ std::string create_table_text(const std::string& table, const std::string& prefi
 // then end_insert. begin_insert starts `out` afresh, keeping its capacity for the next row.
 // An INSERT of several rows has next_insert_row between one row's values and the next's.
 // Table names stand in backquotes in every statement. A value is an SQL value as
-// append_field_value makes it: quoted and escaped already, a bare number, or NULL.
+// append_field_value makes it: quoted and escaped already, a bare number, or NULL. A value
+// may also be made in place: begin_insert_value, then the value appended to `out`.
 void begin_insert(std::string& out, const std::string& table);
 void append_insert_value(std::string& out, std::string_view value, bool first);
+void begin_insert_value(std::string& out, bool first);
 void next_insert_row(std::string& out);
 void end_insert(std::string& out);
 
