@@ -92,9 +92,12 @@ TEST_P(long_token, reads_in_time_linear_in_the_part) {
     write_zip(many, c.package(c.size, false));
     const double short_tokens = cpu_seconds([&] { read_first_sheet(many); });
     const double long_one = cpu_seconds([&] { read_first_sheet(one); });
-    // Linear reading costs about the same either way; quadratic costs many times more (12.7
-    // times at 100 MB). The margin allows for a machine busy with other tests at the same time.
-    EXPECT_LT(long_one, 6 * short_tokens + 1.0)
+    // The short tokens are read by the fast scanner, the long one by expat alone, which takes
+    // 2 to 9 times as long when it reads linearly, in steps as its buffers double; quadratic
+    // reading took 13 times as long as expat over the short tokens (100 MB of comment: 15.7 s),
+    // and many times more against the scanner. The margin allows for a machine busy with other
+    // tests at the same time.
+    EXPECT_LT(long_one, 10 * short_tokens + 2.0)
         << "one token: " << long_one << " s, short tokens: " << short_tokens << " s";
 }
 
