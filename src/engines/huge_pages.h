@@ -1,10 +1,10 @@
 #pragma once
 // Buffers of many megabytes on huge pages. A sheet's inflated XML, its cells and its texts
 // are tens of megabytes, each filled once: taken in 4 KiB pages, every page costs a fault of
-// its own, and the faults cost more than parsing the bytes. Such buffers are taken aligned to
-// 2 MiB and advised for the kernel's transparent huge pages, which it grants where they are
-// enabled ("madvise" or "always") and ignores elsewhere. Small ones come from the heap as
-// usual.
+// its own, and on a virtual machine the faults can cost as much as parsing the bytes. Such
+// buffers are taken aligned to 2 MiB and advised for the kernel's transparent huge pages,
+// which it grants where they are enabled ("madvise" or "always") and ignores elsewhere. Small
+// ones come from the heap as usual.
 
 #include <sys/mman.h>
 
