@@ -17,6 +17,20 @@ namespace tabrovia {
 
 inline constexpr std::size_t huge_page_size = std::size_t{2} << 20;
 
+// Whether AddressSanitizer watches this build, which keeps every buffer where it checks its
+// bounds: GCC tells by __SANITIZE_ADDRESS__, clang by __has_feature.
+#if defined(__SANITIZE_ADDRESS__)
+inline constexpr bool address_sanitizer = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+inline constexpr bool address_sanitizer = true;
+#else
+inline constexpr bool address_sanitizer = false;
+#endif
+#else
+inline constexpr bool address_sanitizer = false;
+#endif
+
 // `length` bytes (a multiple of huge_page_size) of fresh mapped memory, aligned to
 // huge_page_size and advised for huge pages; freed by munmap. Not taken from the heap, whose
 // other, small blocks would be given huge pages too once their memory was advised.
@@ -49,13 +63,7 @@ struct huge_page_allocator {
 
 private:
     static bool on_huge_pages(std::size_t bytes) {
-#if defined(__SANITIZE_ADDRESS__)
-        // The sanitizers' build keeps every buffer where they check its bounds.
-        (void)bytes;
-        return false;
-#else
-        return bytes >= huge_page_size;
-#endif
+        return !address_sanitizer && bytes >= huge_page_size;
     }
     static std::size_t rounded(std::size_t bytes) {
         return (bytes + huge_page_size - 1) / huge_page_size * huge_page_size;
