@@ -116,7 +116,7 @@ echo "| run | wall (s) | CPU (s) | wall ratio | CPU ratio | rows/s | peak memory
 echo "|---|---:|---:|---:|---:|---:|---:|"
 for shape in "${shapes[@]}"; do
   line "floor_$shape" "$shape: unzip -p of the sheet part and the shared strings (inflate floor)"
-  line "dump_$shape" "$shape: tabrovia-convert -o (the dump file)" "floor_$shape" "${rows_of[$shape]}"
+  line "dump_$shape" "$shape: tabrovia-convert -o (the dump file; aim: at most 1.00x)" "floor_$shape" "${rows_of[$shape]}"
 done
 line typed "200000x10: tabrovia-convert --detect-types -o (types proposed from the data; aim: at most 1.20x)" dump_200000x10
 if [ "$server" = yes ]; then
