@@ -29,8 +29,8 @@ public:
     sql_dump_file(const sql_dump_file&) = delete;
     sql_dump_file& operator=(const sql_dump_file&) = delete;
 
-    // Adds a statement; it has reached the file when this returns. A statement goes to the
-    // file in one write, however long.
+    // Adds a statement; it has reached the file when this returns. The statement is handed to
+    // the system whole, in one write unless the system takes only part of it.
     void append(std::string_view statement);
     void close();
 
