@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <string_view>
 
+#include "../utf8_text.h"
+
 namespace tabrovia::xlsx {
 
 namespace detail {
@@ -27,26 +29,6 @@ inline int escape_at(std::string_view s) {
 }
 
 }  // namespace detail
-
-// Appends code point `c` (at most U+10FFFF) as UTF-8.
-template <class String>
-void append_utf8(String& out, std::uint32_t c) {
-    if (c < 0x80) {
-        out.push_back(static_cast<char>(c));
-    } else if (c < 0x800) {
-        out.push_back(static_cast<char>(0xC0 | (c >> 6)));
-        out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-    } else if (c < 0x10000) {
-        out.push_back(static_cast<char>(0xE0 | (c >> 12)));
-        out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-    } else {
-        out.push_back(static_cast<char>(0xF0 | (c >> 18)));
-        out.push_back(static_cast<char>(0x80 | ((c >> 12) & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-    }
-}
 
 // Appends `raw` to `out` as UTF-8 with every "_xHHHH_" decoded; surrogate pairs written as two
 // escapes join into one character, a lone surrogate becomes U+FFFD.
