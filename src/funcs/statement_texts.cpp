@@ -20,6 +20,9 @@ void append_quoted_name(std::string& out, std::string_view name) {
     out += '`';
 }
 
+// Whether append_escaped writes `c` with a backslash before it.
+bool is_escaped(char c) { return c == '\\' || c == '\'' || c == '\0' || c == '\r'; }
+
 // Whether any of the eight bytes at `p` is a backslash, a single quote, a NUL or a carriage
 // return. A word x holds a zero byte exactly when (x - 0x0101..) & ~x & 0x8080.. is not zero;
 // xor with a repeated byte turns that byte into zero.
@@ -110,9 +113,7 @@ std::string show_columns_text(const std::string& table) {
 }
 
 bool needs_escaping(std::string_view s) {
-    return std::any_of(s.begin(), s.end(), [](char c) {
-        return c == '\\' || c == '\'' || c == '\0' || c == '\r';
-    });
+    return std::any_of(s.begin(), s.end(), is_escaped);
 }
 
 void append_escaped(std::string& out, std::string_view s) {
@@ -127,7 +128,7 @@ void append_escaped(std::string& out, std::string_view s) {
         const std::size_t chunk_end = std::min(i + 8, size);
         for (; i < chunk_end; ++i) {
             const char c = data[i];
-            if (c != '\\' && c != '\'' && c != '\0' && c != '\r') continue;
+            if (!is_escaped(c)) continue;
             out.append(data + run, i - run);
             out += '\\';
             // A raw NUL makes the script unreadable to the mysql client, and the client drops
