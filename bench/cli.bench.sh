@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # tabrovia-convert on the workbooks of the readers' benchmark (200,000 x 10 and 20,000 x 100):
 # writing the dump beside the inflate-only floor (unzip -p of the sheet part and the shared
-# strings); the first's dump with the field types proposed from the data (aim: at most 1.2
+# strings), and the dump's statements written alone as the dump file delivers them, one write()
+# each, beside the same bytes in 64 KiB writes; the first's dump with the field types proposed from the data (aim: at most 1.2
 # times the plain dump); sending the first to the private server beside the mariadb client
 # running the same dump into an empty database; then the same with 1,000 rows to an INSERT,
 # the transfer beside the per-row one and the client's load of that dump beside its load of
@@ -34,9 +35,9 @@ measure() {
   awk '{ print $1, $2 + $3, $4 }' "$out/$label.time" >> "$out/$label.runs"
 }
 
-median() {  # median of column $1 of $out/$2.runs
-  awk -v c="$1" '{ print $c }' "$out/$2.runs" | sort -g |
-    awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'
+median() {  # median of column $1 of $out/$2.runs; nothing where the runs have no such column
+  awk -v c="$1" '$c != "" { print $c }' "$out/$2.runs" | sort -g |
+    awk '{ v[NR] = $1 } END { if (NR) print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'
 }
 
 rm -f "$out"/*.runs
@@ -44,6 +45,11 @@ for _ in $(seq "$runs"); do
   for shape in "${shapes[@]}"; do
     measure "floor_$shape" unzip -p "bench/out/mixed_$shape.xlsx" xl/worksheets/sheet1.xml xl/sharedStrings.xml
     measure "dump_$shape" "$convert" --quiet --names -o "$out/mixed_$shape.SQL" "bench/out/mixed_$shape.xlsx"
+    # The same statements written alone, one write() each, then in 64 KiB writes: what the
+    # dump file's delivery costs by itself ("wall cpu" of each, the number of writes last).
+    "$bin/bench/statement_writes" "$out/mixed_$shape.SQL" "$out/writes.SQL" > "$out/writes.time"
+    sed -n 1p "$out/writes.time" | cut -d' ' -f1,2 >> "$out/writes_$shape.runs"
+    sed -n 2p "$out/writes.time" | cut -d' ' -f1,2 >> "$out/blocks_$shape.runs"
   done
   measure typed "$convert" --quiet --names --detect-types -o "$out/typed.SQL" "$book"
 done
@@ -97,8 +103,9 @@ line() {  # line LABEL DESCRIPTION [BASELINE-LABEL [ROWS]]; the floor converts n
     wall_ratio = base_wall == "" ? "" : sprintf("%.2fx", wall / base_wall)
     cpu_ratio = base_cpu == "" ? "" : sprintf("%.2fx", cpu / base_cpu)
     rate = floor ? "" : sprintf("%.0f", rows / wall)
-    printf "| %s | %.2f | %.2f | %s | %s | %s | %.1f |\n", what, wall, cpu, wall_ratio, cpu_ratio,
-      rate, kib / 1024
+    peak = kib == "" ? "" : sprintf("%.1f", kib / 1024)
+    printf "| %s | %.2f | %.2f | %s | %s | %s | %s |\n", what, wall, cpu, wall_ratio, cpu_ratio,
+      rate, peak
   }'
 }
 
@@ -107,7 +114,7 @@ echo
 echo "The 200,000 x 10 workbook of the readers' benchmark ($(du -m "$book" | cut -f1) MB," \
      "$rows rows with data under a row of column names), and its 20,000 x 100 workbook for the" \
      "dump only. Medians of $runs runs (server:" \
-     "$server_runs). Ratios are to the line above; *CPU* is user + system time of the timed" \
+     "$server_runs). Ratios are to the line above, or to the base the line names; *CPU* is user + system time of the timed" \
      "process (for the client and the transfer, not the server's), steadier than the wall clock" \
      "when the machine is shared. Peak memory is the timed process's" \
      "maximum resident set."
@@ -117,8 +124,10 @@ echo "|---|---:|---:|---:|---:|---:|---:|"
 for shape in "${shapes[@]}"; do
   line "floor_$shape" "$shape: unzip -p of the sheet part and the shared strings (inflate floor)"
   line "dump_$shape" "$shape: tabrovia-convert -o (the dump file; aim: at most 1.00x)" "floor_$shape" "${rows_of[$shape]}"
+  line "writes_$shape" "$shape: its statements written alone, one write() each as the dump file delivers them (ratio to the floor)" "floor_$shape" "${rows_of[$shape]}"
+  line "blocks_$shape" "$shape: the same bytes written alone in 64 KiB writes (ratio to the floor)" "floor_$shape" "${rows_of[$shape]}"
 done
-line typed "200000x10: tabrovia-convert --detect-types -o (types proposed from the data; aim: at most 1.20x)" dump_200000x10
+line typed "200000x10: tabrovia-convert --detect-types -o (types proposed from the data; ratio to the plain 200000x10 dump; aim: at most 1.20x)" dump_200000x10
 if [ "$server" = yes ]; then
   line client "mariadb client running that dump into an empty database"
   line transfer "tabrovia-convert --host (the transfer, statements many to a round trip)" client
