@@ -1,8 +1,9 @@
 // What delivering each statement on its own costs, with nothing else: the statements of a dump
 // file made by tabrovia-convert are written to a new file one write() each, as the dump file
 // delivers them, and then the same bytes in writes of 64 KiB for comparison. The dump is read
-// into memory first and that is not timed. Prints, for each of the two, the wall-clock seconds,
-// the processor seconds (user and system) and the number of writes.
+// into memory first and that is not timed; the new file is removed at the end. Prints, for
+// each of the two, the wall-clock seconds, the processor seconds (user and system) and the
+// number of writes.
 
 #include <fcntl.h>
 #include <sys/resource.h>
@@ -77,10 +78,11 @@ int main(int argc, char** argv) {
     const std::string dump{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
     std::vector<std::size_t> blocks;
     for (std::size_t at = 0; at < dump.size(); at += 64 * 1024) blocks.push_back(at);
-    if (!timed_writes(dump, statement_starts(dump), argv[2]) ||
-        !timed_writes(dump, blocks, argv[2])) {
-        std::perror(argv[2]);
-        return 1;
-    }
-    return 0;
+    const bool written = timed_writes(dump, statement_starts(dump), argv[2]) &&
+                         timed_writes(dump, blocks, argv[2]);
+    if (!written) std::perror(argv[2]);
+    // Removed at once, its pages are dropped unwritten: written back to the disk, they would
+    // take processor time from the runs measured next.
+    ::unlink(argv[2]);
+    return written ? 0 : 1;
 }
