@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <deque>
 #include <future>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <thread>
@@ -96,6 +97,30 @@ auto read_piece(const part_piece& piece, Read& read) {
         return read(piece, piece_reading::by_expat);
     }
 }
+
+// The results of pieces already gathered, emptied, for the next pieces to fill: their memory
+// is in place, where fresh memory costs a page fault every few kilobytes, and a part of any
+// size takes no more of it than the pieces read at once.
+template <class Result>
+class spare_results {
+public:
+    // A spare result, or none yet.
+    std::optional<Result> take() {
+        const std::lock_guard lock(mutex_);
+        if (spare_.empty()) return std::nullopt;
+        std::optional<Result> result(std::move(spare_.back()));
+        spare_.pop_back();
+        return result;
+    }
+    void give(Result&& result) {
+        const std::lock_guard lock(mutex_);
+        spare_.push_back(std::move(result));
+    }
+
+private:
+    std::mutex mutex_;
+    std::vector<Result> spare_;
+};
 
 // Parses the pieces that `cutter` gives (after its head) side by side: `parse(piece)` on
 // threads of their own, its results handed to `gather(result)` in the part's order on the

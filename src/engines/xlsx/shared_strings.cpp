@@ -63,8 +63,9 @@ bool shared_strings::read_in_pieces(const zip_archive& archive, const std::strin
     const piece_layout& layout = cutter.layout();
     // The texts are never longer than the part's XML; memory is only taken as they fill it.
     chars_.reserve(static_cast<std::size_t>(cutter.part_size()));
+    spare_results<table_piece> spares;
     const auto read = [&](const part_piece& piece, piece_reading how) {
-        table_piece result;
+        table_piece result = spares.take().value_or(table_piece{});
         shared_strings_handler handler(result.chars, result.ends);
         if (how == piece_reading::scanned) scan_piece(handler, layout, piece);
         else parse_piece(handler, layout, piece);
@@ -76,6 +77,9 @@ bool shared_strings::read_in_pieces(const zip_archive& archive, const std::strin
         const auto base = static_cast<std::uint32_t>(chars_.size());
         chars_ += piece.chars;
         for (const std::uint32_t end : piece.ends) ends_.push_back(base + end);
+        piece.chars.clear();
+        piece.ends.clear();
+        spares.give(std::move(piece));
         return true;
     };
     return parse_in_pieces(cutter, parse, gather);

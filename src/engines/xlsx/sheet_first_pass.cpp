@@ -1,9 +1,7 @@
 #include "sheet_first_pass.h"
 
 #include <exception>
-#include <mutex>
 #include <optional>
-#include <vector>
 
 #include "part_limits.h"
 #include "part_pieces.h"
@@ -40,39 +38,16 @@ private:
     piece_result& result_;
 };
 
-// The stores of pieces already gathered, emptied, for the next pieces to fill: their memory
-// is in place, where fresh memory costs a page fault every few kilobytes.
-class spare_stores {
-public:
-    spare_stores(const shared_strings& strings, date_system dates)
-        : strings_(strings), dates_(dates) {}
-
-    // A store with room for the cells of `xml_bytes` bytes of XML as sheets usually write
-    // them, in 32 bytes a cell or more: room for the densest XML would be mostly left empty
-    // in every piece's store, and a denser piece only grows its store once.
-    sheet_store take(std::size_t xml_bytes) {
-        sheet_store store(strings_, dates_);
-        {
-            const std::lock_guard lock(mutex_);
-            if (!spare_.empty()) {
-                store = std::move(spare_.back());
-                spare_.pop_back();
-            }
-        }
-        store.expect_xml(xml_bytes / 2);
-        return store;
-    }
-    void give(sheet_store&& store) {
-        const std::lock_guard lock(mutex_);
-        spare_.push_back(std::move(store));
-    }
-
-private:
-    const shared_strings& strings_;
-    date_system dates_;
-    std::mutex mutex_;
-    std::vector<sheet_store> spare_;
-};
+// A store for a piece of `xml_bytes` bytes of XML, a spare one where there is one, with room
+// for its cells as sheets usually write them, in 32 bytes a cell or more: room for the densest
+// XML would be mostly left empty in every piece's store, and a denser piece only grows its
+// store once.
+sheet_store piece_store(spare_results<sheet_store>& spares, const shared_strings& strings,
+                        date_system dates, std::size_t xml_bytes) {
+    sheet_store store = spares.take().value_or(sheet_store(strings, dates));
+    store.expect_xml(xml_bytes / 2);
+    return store;
+}
 
 // None when the part can't be cut after all; the store then holds a part of the cells.
 std::optional<first_pass_kind> read_in_pieces(const zip_archive& archive,
@@ -89,9 +64,9 @@ std::optional<first_pass_kind> read_in_pieces(const zip_archive& archive,
     }
     const piece_layout& layout = cutter.layout();
     store.expect_xml(static_cast<std::size_t>(cutter.part_size()));
-    spare_stores spares(strings, dates);
+    spare_results<sheet_store> spares;
     const auto read = [&](const part_piece& piece, piece_reading how) {
-        piece_result result{spares.take(piece.bytes.size())};
+        piece_result result{piece_store(spares, strings, dates, piece.bytes.size())};
         piece_sink sink(result);
         sheet_cells cells(strings, styles, dates, sink);
         cells.start_mid_sheet();
