@@ -2,9 +2,9 @@
 # tabrovia-convert on the workbooks of the readers' benchmark (200,000 x 10 and 20,000 x 100):
 # writing the dump beside the inflate-only floor (unzip -p of the sheet part and the shared
 # strings), and the dump's statements written alone as the dump file delivers them, one write()
-# each, beside the same bytes in 64 KiB writes; the first's dump with the field types proposed from the data (aim: at most 1.2
-# times the plain dump); sending the first to the private server beside the mariadb client
-# running the same dump into an empty database; then the same with 1,000 rows to an INSERT,
+# each, beside the same bytes in 64 KiB writes; the first's dump with the field types proposed
+# from the data (aim: at most 1.2 times the plain dump); sending the first to the private
+# server beside the mariadb client running the same dump into an empty database; then the same with 1,000 rows to an INSERT,
 # the transfer beside the per-row one and the client's load of that dump beside its load of
 # the per-row dump, with the tables' checksums compared. Prints a markdown section;
 # bench/run.sh collects it into RESULTS.md.
@@ -114,10 +114,10 @@ echo
 echo "The 200,000 x 10 workbook of the readers' benchmark ($(du -m "$book" | cut -f1) MB," \
      "$rows rows with data under a row of column names), and its 20,000 x 100 workbook for the" \
      "dump only. Medians of $runs runs (server:" \
-     "$server_runs). Ratios are to the line above, or to the base the line names; *CPU* is user + system time of the timed" \
-     "process (for the client and the transfer, not the server's), steadier than the wall clock" \
-     "when the machine is shared. Peak memory is the timed process's" \
-     "maximum resident set."
+     "$server_runs). Ratios are to the line above, or to the base the line names; *CPU* is" \
+     "user + system time of the timed process (for the client and the transfer, not the" \
+     "server's), steadier than the wall clock when the machine is shared. Peak memory is the" \
+     "timed process's maximum resident set."
 echo
 echo "| run | wall (s) | CPU (s) | wall ratio | CPU ratio | rows/s | peak memory (MB) |"
 echo "|---|---:|---:|---:|---:|---:|---:|"
