@@ -4,10 +4,10 @@
 # strings), and the dump's statements written alone as the dump file delivers them, one write()
 # each, beside the same bytes in 64 KiB writes; the first's dump with the field types proposed
 # from the data (aim: at most 1.2 times the plain dump); sending the first to the private
-# server beside the mariadb client running the same dump into an empty database; then the same with 1,000 rows to an INSERT,
-# the transfer beside the per-row one and the client's load of that dump beside its load of
-# the per-row dump, with the tables' checksums compared. Prints a markdown section;
-# bench/run.sh collects it into RESULTS.md.
+# server beside the mariadb client running the same dump into an empty database; then the
+# same with 1,000 rows to an INSERT, the transfer beside the per-row one and the client's load
+# of that dump beside its load of the per-row dump, with the tables' checksums compared.
+# Prints a markdown section; bench/run.sh collects it into RESULTS.md.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bin=${BENCH_BUILD_DIR:-build-bench}
