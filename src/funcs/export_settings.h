@@ -1,7 +1,10 @@
 #pragma once
-// The choices of an export beyond the table definition: how its INSERTs are grouped and what
-// becomes of a table of the same name. Built in one place (the command line's options); the
-// wizard takes the defaults.
+// The choices of an export beyond the table definition: how its INSERTs are grouped, what
+// becomes of a table of the same name, the table's engine and key, how values are held against
+// their fields and whether the run is all or nothing. Built in one place by each front end (the
+// command line's options, the window's dialogs).
+
+#include <string>
 
 namespace tabrovia {
 
@@ -12,12 +15,32 @@ enum class if_exists {
     append,   // add the rows to it; no CREATE TABLE
 };
 
+// What becomes of a cell holding an error value (#N/A, #DIV/0!, ...).
+enum class error_cells {
+    fail,  // the run fails at it, naming the sheet, the cell and the error value
+    null,  // it is written as NULL
+};
+
 struct export_settings {
     // Rows in one INSERT; 1 gives one statement per row.
     int rows_per_insert = 1;
     if_exists existing_table = if_exists::fail;
     // Empty cells of text fields go in as NULL, as those of number and date fields always do.
     bool empty_null = false;
+    // Every value is held against its field before anything is written or sent.
+    bool check_values = true;
+    error_cells errors = error_cells::fail;
+    // ENGINE=NAME in the CREATE TABLE; empty writes none (a transfer may still choose the
+    // engine a server needs).
+    std::string engine;
+    // A field made the PRIMARY KEY, by its name; empty for none.
+    std::string primary_key;
+    // A column of this name added first, BIGINT UNSIGNED NOT NULL AUTO_INCREMENT PRIMARY KEY,
+    // filled by the server; empty for none.
+    std::string id_column;
+    // A failed, refused or interrupted run leaves the database (or the loaded script's target
+    // table) as it was.
+    bool atomic = false;
 };
 
 }  // namespace tabrovia
