@@ -15,6 +15,10 @@ struct connection_options {
     // Whether what is not given (host, port, user, password, socket) comes from the [client]
     // group of the user's option files, read by the client library as the MySQL tools do.
     bool read_option_files = false;
+    // With read_option_files: this file alone instead of the usual ones (--defaults-file), or
+    // this file as well, read after the system's and before the user's own (--defaults-extra-file).
+    std::string defaults_file;
+    std::string defaults_extra_file;
     // PREFERRED encrypts whenever the server offers TLS; REQUIRED fails without it;
     // VERIFY_CA also checks the server's certificate against the CA, and VERIFY_IDENTITY its
     // host name too.

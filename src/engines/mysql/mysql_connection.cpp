@@ -5,9 +5,12 @@
 
 #include <cstring>
 #include <functional>
+#include <optional>
 #include <stdexcept>
 #include <string_view>
 #include <utility>
+
+#include "option_files.h"
 
 namespace tabrovia {
 
@@ -222,8 +225,9 @@ void mysql_connection::open() {
         const unsigned int protocol = by_socket ? MYSQL_PROTOCOL_SOCKET : MYSQL_PROTOCOL_TCP;
         mysql_options(m.get(), MYSQL_OPT_PROTOCOL, &protocol);
     }
+    std::optional<option_files> files;
     if (options.read_option_files) {
-        mysql_options(m.get(), MYSQL_READ_DEFAULT_GROUP, "client");
+        files.emplace(m.get(), options);
         // What neither the caller nor the files give: the MySQL tools' defaults, but root.
         mysql_optionsv(m.get(), MARIADB_OPT_USER, "root");
     }
