@@ -10,45 +10,57 @@
 namespace tabrovia {
 
 const char* usage_text() {
-    return "usage: tabrovia-convert [options] WORKBOOK\n"
-           "  --list-sheets              print the worksheet names, one a line, and exit\n"
-           "  --sheet NAME|N             the worksheet by exact name, else by 1-based position"
-           " (default: the first)\n"
-           "  --names                    the first row holds the column names\n"
-           "  --show-fields              print the field rows, one a line: name TAB type TAB"
-           " length; and exit\n"
-           "  --detect-types             propose each field's type from the data (before"
-           " --field edits)\n"
-           "  --field N:NAME:TYPE[:LEN]  edit field row N as the Edit Field dialog would"
-           " (repeatable, applied in order)\n"
-           "  --table NAME               the table name (default \"New_table\")\n"
-           "  --prefix TEXT              the field name prefix (default empty)\n"
-           "  -o, --output FILE          write the SQL script to FILE, exactly that path;"
-           " - is standard output\n"
-           "  --host H --port P --user U --database D\n"
-           "                             send the statements to that server instead (port"
-           " default 3306,\n"
-           "                             user root); the password comes from TABROVIA_PASSWORD,"
-           " the\n"
-           "                             option files, or is asked for on the terminal\n"
-           "  --socket PATH              reach a local server by its socket instead of TCP\n"
-           "  --ssl-mode MODE            DISABLED, PREFERRED (default), REQUIRED, VERIFY_CA or"
-           " VERIFY_IDENTITY\n"
-           "  --ssl-ca FILE --ssl-cert FILE --ssl-key FILE\n"
-           "                             the CA to verify the server with; the client's"
-           " certificate and key\n"
-           "  --timeout SECONDS          give up on a server that does not answer for this"
-           " long (default 120)\n"
-           "  --rows-per-insert N        up to N rows in one INSERT (default 1)\n"
-           "  --if-exists fail|replace|append\n"
-           "                             an existing table: refuse it (default), drop and make"
-           " it anew,\n"
-           "                             or add the rows to it\n"
-           "  --empty-null               write empty cells of text fields as NULL, not ''\n"
-           "  -q, --quiet                no progress bar and no closing summary line\n"
+    // Grouped as the options are used: what to read, the table, the script, the server, the run.
+    return "usage: tabrovia-convert [OPTION]... WORKBOOK\n"
+           "Turns one worksheet of an .xls or .xlsx WORKBOOK (- for standard input) into a\n"
+           "MySQL table: an SQL script, or the table made straight on a server.\n"
+           "\n"
+           "Input:\n"
+           "      --list-sheets          print the worksheet names, one a line, and exit\n"
+           "      --sheet NAME|N         the worksheet by its exact name or its number\n"
+           "      --names                the first row holds the column names\n"
+           "Table:\n"
+           "      --table NAME           the table name (default \"New_table\")\n"
+           "      --prefix TEXT          the field name prefix (default empty)\n"
+           "      --detect-types         propose each field's type from the data\n"
+           "      --field N:NAME:TYPE[:LEN]\n"
+           "                             edit field row N as the Edit Field dialog would\n"
+           "      --show-fields          print the field rows (name, type, length) and exit\n"
+           "      --if-exists WHAT       an existing table: fail (default), replace, append\n"
+           "Output:\n"
+           "  -o, --output FILE          write the SQL script to FILE; - is standard output\n"
+           "      --rows-per-insert N    up to N rows in one INSERT (default 1)\n"
+           "      --empty-null           empty cells of text fields as NULL, not ''\n"
+           "Server (instead of --output):\n"
+           "      --host HOST            the server's host (no short form: -h is help)\n"
+           "  -P, --port PORT            its TCP port (default 3306)\n"
+           "  -S, --socket PATH          a local server by its Unix socket\n"
+           "  -u, --user USER            the user (default root)\n"
+           "  -p, --password[=SECRET]    ask for the password; -pSECRET gives it (unsafe)\n"
+           "  -D, --database NAME        the database that gets the table\n"
+           "      --ssl-mode MODE        DISABLED, PREFERRED (default), REQUIRED,\n"
+           "                             VERIFY_CA or VERIFY_IDENTITY\n"
+           "      --ssl-ca, --ssl-cert, --ssl-key FILE\n"
+           "                             the server's CA; the client's certificate and key\n"
+           "      --timeout SECONDS      give up on a server silent this long (default 120)\n"
+           "      --defaults-file FILE   read this option file alone\n"
+           "      --defaults-extra-file FILE\n"
+           "                             read this option file as well\n"
+           "      --no-defaults          read no option file\n"
+           "  Unset options come from the [client] group of the option files; the password\n"
+           "  from -p, TABROVIA_PASSWORD, the option files, MYSQL_PWD, else the terminal.\n"
+           "Run:\n"
+           "  -q, --quiet                no progress bar and no closing line\n"
            "  -h, --help                 print this text and exit\n"
            "  -V, --version              print the version and exit\n"
-           "Long options may be shortened to any unambiguous prefix. -h is help, never a host.\n";
+           "Long options may be shortened to any unambiguous prefix.\n"
+           "\n"
+           "Examples:\n"
+           "  tabrovia-convert --names --table orders -o orders.sql orders.xlsx\n"
+           "  tabrovia-convert --list-sheets budget.xls\n"
+           "  tabrovia-convert --names -u shop -p -D shop --if-exists replace orders.xlsx\n"
+           "\n"
+           "Exit status: 0 done, 1 failed, 2 a wrong command line, 128+N ended by signal N.\n";
 }
 
 namespace {
@@ -127,15 +139,14 @@ enum long_only : int {
     opt_table,
     opt_prefix,
     opt_host,
-    opt_port,
-    opt_user,
-    opt_database,
-    opt_socket,
     opt_ssl_mode,
     opt_ssl_ca,
     opt_ssl_cert,
     opt_ssl_key,
     opt_timeout,
+    opt_defaults_file,
+    opt_defaults_extra_file,
+    opt_no_defaults,
     opt_rows_per_insert,
     opt_if_exists,
     opt_empty_null,
@@ -152,15 +163,19 @@ constexpr option long_options[] = {
     {"prefix", required_argument, nullptr, opt_prefix},
     {"output", required_argument, nullptr, 'o'},
     {"host", required_argument, nullptr, opt_host},
-    {"port", required_argument, nullptr, opt_port},
-    {"user", required_argument, nullptr, opt_user},
-    {"database", required_argument, nullptr, opt_database},
-    {"socket", required_argument, nullptr, opt_socket},
+    {"port", required_argument, nullptr, 'P'},
+    {"user", required_argument, nullptr, 'u'},
+    {"password", optional_argument, nullptr, 'p'},
+    {"database", required_argument, nullptr, 'D'},
+    {"socket", required_argument, nullptr, 'S'},
     {"ssl-mode", required_argument, nullptr, opt_ssl_mode},
     {"ssl-ca", required_argument, nullptr, opt_ssl_ca},
     {"ssl-cert", required_argument, nullptr, opt_ssl_cert},
     {"ssl-key", required_argument, nullptr, opt_ssl_key},
     {"timeout", required_argument, nullptr, opt_timeout},
+    {"defaults-file", required_argument, nullptr, opt_defaults_file},
+    {"defaults-extra-file", required_argument, nullptr, opt_defaults_extra_file},
+    {"no-defaults", no_argument, nullptr, opt_no_defaults},
     {"rows-per-insert", required_argument, nullptr, opt_rows_per_insert},
     {"if-exists", required_argument, nullptr, opt_if_exists},
     {"empty-null", no_argument, nullptr, opt_empty_null},
@@ -171,8 +186,9 @@ constexpr option long_options[] = {
 };
 
 // Leading ':' makes a missing value come back as ':' instead of '?', and nothing is printed
-// by getopt itself: the messages are ours.
-constexpr const char* short_options = ":o:qhV";
+// by getopt itself: the messages are ours. The server's letters are those of the mariadb
+// client, -p taking its password only when attached (-pSECRET), and -h is help as there.
+constexpr const char* short_options = ":o:qhVu:p::P:S:D:";
 
 // The name of the option whose value is `val`, as the user knows it.
 std::string option_name(int val) {
@@ -209,6 +225,9 @@ std::string refused_option(std::string_view arg, int val) {
 
 cli_options parse_cli_options(int argc, char* argv[]) {
     cli_options options;
+    // The option files are chosen apart from the server: they matter only once one is named.
+    connection_options files;
+    bool no_defaults = false;
     // getopt_long keeps its place in globals: start it afresh (0 also resets its inner state).
     optind = 0;
     opterr = 0;
@@ -231,10 +250,22 @@ cli_options parse_cli_options(int argc, char* argv[]) {
         case opt_prefix: options.prefix = value; break;
         case 'o': options.output = value; break;
         case opt_host: server_of(options).host = value; break;
-        case opt_user: server_of(options).user = value; break;
-        case opt_database: server_of(options).database = value; break;
-        case opt_port: server_of(options).port = parse_port(value); break;
-        case opt_socket: server_of(options).connection.socket = value; break;
+        case 'u': server_of(options).user = value; break;
+        case 'D': server_of(options).database = value; break;
+        case 'P': server_of(options).port = parse_port(value); break;
+        case 'S': server_of(options).connection.socket = value; break;
+        case 'p':
+            if (optarg) {
+                server_of(options).password = value;
+                // As the mariadb client does: the secret no longer shows in ps and /proc.
+                for (char* c = optarg; *c; ++c) *c = 'x';
+            } else {
+                server_of(options).ask_password = true;
+            }
+            break;
+        case opt_defaults_file: files.defaults_file = value; break;
+        case opt_defaults_extra_file: files.defaults_extra_file = value; break;
+        case opt_no_defaults: no_defaults = true; break;
         case opt_ssl_mode: server_of(options).connection.ssl = parse_ssl_mode_option(value); break;
         case opt_ssl_ca: server_of(options).connection.ssl_ca = value; break;
         case opt_ssl_cert: server_of(options).connection.ssl_cert = value; break;
@@ -267,8 +298,23 @@ cli_options parse_cli_options(int argc, char* argv[]) {
         if (options.output) throw usage_error("give either --output or --host, not both");
         if (!options.server->host.empty() && !options.server->connection.socket.empty())
             throw usage_error("give either --host or --socket, not both");
+        if (no_defaults && !(files.defaults_file.empty() && files.defaults_extra_file.empty()))
+            throw usage_error("--no-defaults reads no option file: give it without "
+                              "--defaults-file and --defaults-extra-file");
+        if (!files.defaults_file.empty() && !files.defaults_extra_file.empty())
+            throw usage_error("give either --defaults-file or --defaults-extra-file, not both");
+        if (options.server->ask_password && options.server->password)
+            throw usage_error("give either -p (ask) or -pSECRET, not both");
         // The command line's server is reached as given; the option files fill in the rest.
-        options.server->connection.read_option_files = true;
+        connection_options& connection = options.server->connection;
+        connection.read_option_files = !no_defaults;
+        connection.defaults_file = files.defaults_file;
+        connection.defaults_extra_file = files.defaults_extra_file;
+        if (no_defaults) {
+            // What the option files would have filled in: the MySQL tools' defaults, but root.
+            if (options.server->port == 0) options.server->port = 3306;
+            if (options.server->user.empty()) options.server->user = "root";
+        }
     }
     const bool converts = !options.list_sheets && !options.show_fields;
     if (converts && !options.output && !options.server)

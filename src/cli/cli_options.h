@@ -33,6 +33,9 @@ struct server_options {
     int port = 0;
     std::string user;
     std::string database;
+    // -p: the password is asked for on the terminal before connecting; -pSECRET gives it.
+    bool ask_password = false;
+    std::optional<std::string> password;
     connection_options connection;
 };
 

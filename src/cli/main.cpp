@@ -37,6 +37,10 @@ int main(int argc, char* argv[]) {
         std::fputs(version_text("tabrovia-convert").c_str(), stdout);
         return 0;
     }
+    if (options.server && options.server->password)
+        std::fputs("tabrovia-convert: [Warning] Using a password on the command line interface "
+                   "can be insecure.\n",
+                   stderr);
 
     // Before any thread starts: they all leave the signals to the watch.
     const interrupt_watch signals;

@@ -21,9 +21,18 @@ std::string server_name(const server_options& server) {
     return server.host.empty() ? "localhost" : server.host;
 }
 
-// Opens the connection. Without TABROVIA_PASSWORD the option files' password is tried; when
-// they hold none and the server wants one, it is asked for on the terminal.
+// Opens the connection. The password of -p (typed) or -pSECRET comes first, then
+// TABROVIA_PASSWORD; without them the option files' password is tried, then MYSQL_PWD (read by
+// the client library); when none is found and the server wants one, it is asked for on the
+// terminal.
 void connect(mysql_connection& con, const server_options& server, const interrupt_watch& signals) {
+    const std::string user = server.user.empty() ? "root" : server.user;
+    if (server.ask_password || server.password) {
+        con.set_password(server.password ? *server.password
+                                         : typed_password(user, server_name(server), signals));
+        con.open();
+        return;
+    }
     if (const char* env = std::getenv("TABROVIA_PASSWORD")) {
         con.set_password(env);
         con.open();
@@ -34,8 +43,7 @@ void connect(mysql_connection& con, const server_options& server, const interrup
         con.open();
     } catch (const mysql_failure& e) {
         if (e.code != access_denied || con.password_from_option_files()) throw;
-        con.set_password(typed_password(server.user.empty() ? "root" : server.user,
-                                        server_name(server), signals));
+        con.set_password(typed_password(user, server_name(server), signals));
         con.open();
     }
 }
@@ -73,7 +81,7 @@ bool prepare_server(terminal_window_values& window, const server_options& server
     case if_exists::fail:
         window.notice("The table \"" + table +
                       "\" is already exists in the selected database, Please choose another "
-                      "table name! ");
+                      "table name! (--if-exists replace or append)");
         return false;
     case if_exists::replace:
         window.say("the table `" + table + "` exists in " + server.database +

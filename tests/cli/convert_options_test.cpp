@@ -2,6 +2,9 @@
 // naming the fault and a pointer to --help, and touch nothing.
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <fstream>
 
 #include "run_convert.h"
 #include "test_workbooks.h"
@@ -48,6 +51,21 @@ TEST(ConvertOptions, UsageErrorsExitTwoWithOneLineAndAPointerToHelp) {
         {{"a.xlsx", "--show-fields", "--field", "1:a:INT:5:6"}, "is not N:NAME:TYPE[:LEN]"},
         {{"a.xlsx", "--show-fields", "--field", "0:a:INT"}, "number from 1 on"},
         {{"a.xlsx", "--show-fields", "--field", "x:a:INT"}, "number from 1 on"},
+        // The mariadb client's letters reach the same checks as the long options.
+        {{"a.xlsx", "-u", "bob"}, "need --database D"},
+        {{"a.xlsx", "-p"}, "need --database D"},
+        {{"a.xlsx", "-S", "/s"}, "need --database D"},
+        {{"a.xlsx", "-D"}, "--database needs a value"},
+        {{"a.xlsx", "-Dd", "-P", "0"}, "from 1 to 65535"},
+        {{"a.xlsx", "-D", "d", "-Pabc"}, "''abc'' is not a valid integer value"},
+        {{"a.xlsx", "-D", "d", "-o", "x.SQL"}, "not both"},
+        {{"a.xlsx", "-D", "d", "--host", "h", "-S", "/s"}, "--host or --socket"},
+        {{"a.xlsx", "-D", "d", "-p", "-psecret"}, "-p (ask) or -pSECRET, not both"},
+        {{"a.xlsx", "-D", "d", "--no-defaults", "--defaults-file", "f"}, "--no-defaults reads no"},
+        {{"a.xlsx", "-D", "d", "--defaults-file", "f", "--defaults-extra-file", "g"},
+         "--defaults-file or --defaults-extra-file, not both"},
+        {{"a.xlsx", "-D", "d", "--defaults-file"}, "--defaults-file needs a value"},
+        {{"a.xlsx", "-D", "d", "--de"}, "ambiguous option --de (could be --detect-types"},
     };
     for (const usage_case& c : cases) {
         const process_result r = run_convert(c.args);
@@ -59,6 +77,34 @@ TEST(ConvertOptions, UsageErrorsExitTwoWithOneLineAndAPointerToHelp) {
         EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
         EXPECT_EQ(r.out, "") << c.message;
     }
+}
+
+// What a newcomer reads first: what it does, the options in their groups, examples, and the
+// exit codes, on one screenful of 80 columns.
+TEST(ConvertOptions, HelpSaysWhatItDoesInGroupsWithExamplesAndExitCodes) {
+    const process_result r = run_convert({"-h"});
+    ASSERT_EQ(r.status, 0);
+    EXPECT_TRUE(r.out.starts_with("usage: tabrovia-convert [OPTION]... WORKBOOK\nTurns one "))
+        << r.out;
+    std::size_t lines = 0, at = 0;
+    for (std::size_t end; (end = r.out.find('\n', at)) != std::string::npos; at = end + 1) {
+        ++lines;
+        EXPECT_LT(end - at, 80u) << r.out.substr(at, end - at);
+    }
+    EXPECT_LT(lines, 60u);
+    std::size_t place = 0;
+    for (const char* heading : {"\nInput:\n", "\nTable:\n", "\nOutput:\n", "\nServer ", "\nRun:\n",
+                                "\nExamples:\n", "\nExit status: 0 done, 1 failed, 2 "}) {
+        const std::size_t found = r.out.find(heading, place);
+        EXPECT_NE(found, std::string::npos) << heading << " in order";
+        if (found != std::string::npos) place = found;
+    }
+    for (const char* option : {"  -u, --user", "  -p, --password[=SECRET]", "  -P, --port",
+                               "  -S, --socket", "  -D, --database", "--defaults-file FILE",
+                               "--defaults-extra-file FILE", "--no-defaults", "MYSQL_PWD",
+                               "-h is help"})
+        EXPECT_NE(r.out.find(option), std::string::npos) << option;
+    EXPECT_LT(r.out.find("TABROVIA_PASSWORD"), r.out.find("MYSQL_PWD"));
 }
 
 TEST(ConvertOptions, HelpAndVersionPrintToStandardOutputAndSucceed) {
@@ -100,6 +146,80 @@ TEST(ConvertOptions, PortTakesTheWholeNumberForms) {
             {"/nonexistent/a.xlsx", "--host", "127.0.0.1", "--database", "d", "--port", port});
         EXPECT_EQ(r.status, 1) << port << "\n" << r.err;
     }
+}
+
+// Which option files are read shows in the socket that the connection tries: each file names
+// a socket of its own, and none of them has a server.
+TEST(ConvertOptions, TheOptionFileSwitchesChooseTheFilesRead) {
+    const temp_dir dir;
+    const std::string book = dir.file("book.xlsx");
+    write_xlsx(book, {{"Data", {{"id"}, {1.0}}}});
+    const auto option_file = [&](const std::string& path, const std::string& socket) {
+        std::ofstream(path) << "[client]\nsocket=" << dir.file(socket) << "\n";
+    };
+    ::mkdir(dir.file("system").c_str(), 0700);
+    ::mkdir(dir.file("home").c_str(), 0700);
+    option_file(dir.file("system/my.cnf"), "system.sock");
+    option_file(dir.file("extra.cnf"), "extra.sock");
+    option_file(dir.file("only.cnf"), "only.sock");
+    const std::vector<std::pair<std::string, std::string>> env = {
+        {"MARIADB_HOME", dir.file("system")}, {"HOME", dir.file("home")}};
+
+    struct files_case {
+        std::vector<std::string> args;
+        std::string tried;  // the socket named in the failure; empty: none of the files'
+    };
+    const std::vector<files_case> cases = {
+        {{}, "system.sock"},
+        {{"--defaults-extra-file", dir.file("extra.cnf")}, "extra.sock"},
+        {{"--defaults-extra-file=" + dir.file("extra.cnf")}, "extra.sock"},
+        {{"--defaults-file", dir.file("only.cnf")}, "only.sock"},
+        {{"--no-defaults"}, ""},
+    };
+    for (const files_case& c : cases) {
+        std::vector<std::string> args = {"-D", "d", "--names", "--ssl-mode", "DISABLED"};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        args.push_back(book);
+        const process_result r = run_convert(args, env);
+        EXPECT_EQ(r.status, 1) << r.err;
+        for (const char* socket : {"system.sock", "extra.sock", "only.sock"})
+            EXPECT_EQ(r.err.find(socket) != std::string::npos, c.tried == socket)
+                << c.tried << "\n" << r.err;
+    }
+
+    // A file the user named that can't be read is an error, not a run with other settings.
+    for (const char* option : {"--defaults-file", "--defaults-extra-file"}) {
+        const process_result r =
+            run_convert({"-D", "d", option, dir.file("missing.cnf"), book}, env);
+        EXPECT_EQ(r.status, 1);
+        EXPECT_NE(r.err.find("Cannot read the option file \"" + dir.file("missing.cnf") +
+                             "\" (" + option + "): No such file or directory"),
+                  std::string::npos)
+            << r.err;
+    }
+}
+
+// -p asks before connecting, for the user of -u; -pSECRET warns that a password on the
+// command line can be seen by others.
+TEST(ConvertOptions, DashPAsksOrTakesThePasswordWithAWarning) {
+    const temp_dir dir;
+    const std::string book = dir.file("book.xlsx");
+    write_xlsx(book, {{"Data", {{"id"}, {1.0}}}});
+    const std::string socket = dir.file("none.sock");
+    const process_result asked = run_convert_on_terminal(
+        {"-u", "bob", "-p", "-S", socket, "-D", "d", "--no-defaults", book},
+        "Password for bob@" + socket + ": ", "typed\n");
+    EXPECT_EQ(asked.status, 1) << asked.out;
+    EXPECT_NE(asked.out.find("Password for bob@" + socket + ": "), std::string::npos) << asked.out;
+    EXPECT_NE(asked.out.find("Can't connect"), std::string::npos) << asked.out;
+
+    const process_result given =
+        run_convert({"-ubob", "-psecret", "-S", socket, "-Dd", "--no-defaults", book});
+    EXPECT_EQ(given.status, 1);
+    EXPECT_TRUE(given.err.starts_with("tabrovia-convert: [Warning] Using a password on the "
+                                      "command line interface can be insecure.\n"))
+        << given.err;
+    EXPECT_EQ(given.err.find("secret"), std::string::npos) << given.err;
 }
 
 }  // namespace
