@@ -27,9 +27,16 @@ int find_sheet(const sheet_list& sheets, const std::string& wanted) {
         const int position = std::stoi(wanted);
         if (position >= 1 && position <= count) return position - 1;
     }
+    // The names to choose from, so that a second try needs no --list-sheets; a workbook of
+    // very many sheets gets the first few and a count.
+    constexpr int listed = 20;
+    std::string names;
+    for (int i = 0; i < count && i < listed; ++i)
+        names += (i == 0 ? ": \"" : ", \"") + sheets.names[static_cast<std::size_t>(i)] + "\"";
+    if (count > listed) names += " and " + std::to_string(count - listed) + " more";
     throw std::runtime_error("there is no worksheet named or numbered \"" + wanted +
                              "\"; the workbook has " + std::to_string(count) + " worksheet" +
-                             (count == 1 ? "" : "s"));
+                             (count == 1 ? "" : "s") + names);
 }
 
 // On a terminal, a sheet name's control characters are shown escaped; a pipe gets the names
@@ -66,6 +73,7 @@ bool dump_table_name_ok(main_window_values& window, const std::string& table) {
 int convert(const cli_options& options, terminal_window_values& window,
             const interrupt_watch& signals) {
     window.workbook_path = options.workbook;
+    if (options.output && *options.output != "-") window.output_path = *options.output;
     window.export_options = options.run;
     window.names_in_first_row = options.names;
     window.table_name = options.table;

@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <cerrno>
 
+#include "grouped_number.h"
+
 namespace tabrovia {
 
 namespace {
@@ -33,8 +35,12 @@ std::string megabytes(std::uint64_t bytes) {
 std::string bar_of(double fraction, int width) {
     const int inner = width - 2;
     const int filled = static_cast<int>(std::clamp(fraction, 0.0, 1.0) * inner);
-    return "[" + std::string(static_cast<std::size_t>(filled), '#') +
-           std::string(static_cast<std::size_t>(inner - filled), '.') + "]";
+    // Appended piece by piece: "[" + std::string(...) trips GCC 12's -Wrestrict at -O3.
+    std::string bar = "[";
+    bar.append(static_cast<std::size_t>(filled), '#');
+    bar.append(static_cast<std::size_t>(inner - filled), '.');
+    bar += ']';
+    return bar;
 }
 
 // The bar and `text` in at most `columns` characters: the bar shrinks first, then goes, then
@@ -147,10 +153,9 @@ std::string progress_bar::rows_text(clock::time_point now) const {
         const long secs = static_cast<long>(std::max(total_ - done_, 0) / rate + 0.5);
         std::snprintf(left, sizeof left, "%ld:%02ld", secs / 60, secs % 60);
     }
-    char text[128];
-    std::snprintf(text, sizeof text, "%d of %d rows, %.0f rows/s, %s left", done_, total_, rate,
-                  left);
-    return text;
+    // Grouped as the closing line groups them: "7,952 of 300,000 rows".
+    return grouped(done_) + " of " + grouped(total_) + " rows, " +
+           grouped(static_cast<long long>(rate + 0.5)) + " rows/s, " + left + " left";
 }
 
 void progress_bar::draw(clock::time_point now) {

@@ -51,11 +51,26 @@ void terminal_window_values::report(const std::exception& failure) {
         message(failure.what());
 }
 
+namespace {
+
+bool quotes(const std::string& text, const std::string& path) {
+    return !path.empty() && text.find("\"" + path + "\"") != std::string::npos;
+}
+
+}  // namespace
+
 void terminal_window_values::message(const std::string& text, const std::string& where) {
     bar_.end_line();
-    std::string line = workbook_path;
-    if (!where.empty()) line += ", " + where;
-    line += ": " + text;
+    // A message that names its file already stands as it is: the workbook is named once, and
+    // a fault of the output is not put on the workbook.
+    std::string line;
+    if (quotes(text, workbook_path) || quotes(text, output_path)) {
+        line = where.empty() ? text : text + " (" + where + ")";
+    } else {
+        line = workbook_path;
+        if (!where.empty()) line += ", " + where;
+        line += ": " + text;
+    }
     line = escape_controls(line) + "\n";
     std::fputs(line.c_str(), stderr);
 }

@@ -39,10 +39,14 @@ public:
     void end_progress_line() { bar_.end_line(); }
 
     // Prints `text` on standard error after the workbook's name (and `where`, such as a sheet
-    // and cell, when not empty), control characters escaped.
+    // and cell, when not empty), control characters escaped; a text that names the workbook
+    // or the output in quotes is printed without the prefix.
     void message(const std::string& text, const std::string& where = {});
     // Prints `line` on standard error as it is.
     void say(const std::string& line);
+
+    // The script's path when it goes to a file: a message that names it names no workbook.
+    std::string output_path;
 
     // The rows a table to append to held before the run.
     long long rows_before_run = 0;

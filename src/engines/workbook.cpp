@@ -41,6 +41,9 @@ private:
 
 enum class format { xls, xlsx, unknown };
 
+// The longest signature told apart: the compound file's eight bytes.
+constexpr std::size_t signature_size = 8;
+
 format format_of(const std::uint8_t* head, std::size_t got) {
     static constexpr std::array<std::uint8_t, 8> ole2{0xD0, 0xCF, 0x11, 0xE0,
                                                       0xA1, 0xB1, 0x1A, 0xE1};
@@ -82,7 +85,13 @@ std::vector<std::uint8_t> read_whole(int fd, const std::string& path) {
             throw std::runtime_error("Cannot read \"" + path + "\": " + std::strerror(errno));
         }
         if (got == 0) break;
+        const bool had_signature = size >= signature_size;
         size += static_cast<std::size_t>(got);
+        // Refused from its first bytes: an endless stream that is no workbook (/dev/zero)
+        // must not be read into memory up to the limit before it is told apart.
+        if (!had_signature && size >= signature_size &&
+            format_of(bytes.data(), size) == format::unknown)
+            throw_not_a_workbook(path);
     }
     bytes.resize(size);
     return bytes;

@@ -44,7 +44,7 @@ TEST_F(ConvertConventions, ArgumentLinesAndTheirOutcomes) {
         {{"--names", "--table", "t", "-o" + file, book}, 0, "", to_file, true},
         {{"--names", "--table", "t", "-o", file, "--", book}, 0, "", to_file, true},
         {{"--list-sheets", book}, 0, "Data\n", "", false},
-        {{"-o", "-", dir.file("missing.xlsx")}, 1, "", "missing.xlsx: Cannot open", false},
+        {{"-o", "-", dir.file("missing.xlsx")}, 1, "", "Cannot open \"" + dir.file("missing.xlsx"), false},
         {{"-o", "-", "--table", "", book}, 1, "", "Please input the Mysql Table Name", false},
         {{"-o", "-"}, 2, "", "no workbook given", false},
         {{"-V"}, 0, "tabrovia-convert ", "", false},
@@ -110,6 +110,21 @@ TEST_F(ConvertConventions, TheProgressLineCountsDataRowsAndFitsTheTerminal) {
         ASSERT_EQ(r.status, 0) << r.out;
         EXPECT_TRUE(progress_lines(r.out).empty()) << r.out;
     }
+}
+
+// The bar groups its counts as the closing line does: "1,500 of 1,500 rows", never "1500".
+TEST_F(ConvertConventions, TheProgressLineGroupsItsCountsLikeTheClosingLine) {
+    sheet_rows rows;
+    for (int r = 1; r <= 1500; ++r) rows.push_back({double(r)});
+    const std::string many = dir.file("many.xlsx");
+    write_xlsx(many, {{"Data", rows}});
+    const process_result r = run_convert_on_terminal({"-o", dir.file("out.SQL"), many}, "", "");
+    ASSERT_EQ(r.status, 0) << r.out;
+    const std::vector<std::string> lines = progress_lines(r.out);
+    ASSERT_FALSE(lines.empty()) << r.out;
+    EXPECT_NE(lines.back().find("1,500 of 1,500 rows"), std::string::npos) << lines.back();
+    EXPECT_NE(r.out.find("1,500 rows of table `new_table` into "), std::string::npos) << r.out;
+    EXPECT_EQ(r.out.find("1500"), std::string::npos) << r.out;
 }
 
 }  // namespace

@@ -191,7 +191,7 @@ TEST_F(ConvertDump, FilesThatCannotBeReadOrWrittenFail) {
     const std::string missing_book = dir.file("missing.xlsx");
     process_result r = run_convert({"-o", dir.file("a.SQL"), missing_book});
     EXPECT_EQ(r.status, 1);
-    EXPECT_EQ(r.err.rfind(missing_book + ": ", 0), 0u) << r.err;
+    EXPECT_EQ(r.err.rfind("Cannot open \"" + missing_book + "\": No such file", 0), 0u) << r.err;
     EXPECT_FALSE(file_exists(dir.file("a.SQL")));
 
     const std::string not_a_book = dir.file("notes.xlsx");
@@ -202,13 +202,15 @@ TEST_F(ConvertDump, FilesThatCannotBeReadOrWrittenFail) {
     }
     r = run_convert({"-o", dir.file("b.SQL"), not_a_book});
     EXPECT_EQ(r.status, 1);
-    EXPECT_EQ(r.err.rfind(not_a_book + ": ", 0), 0u) << r.err;
+    // The message names the file itself: once, and in quotes.
+    EXPECT_EQ(r.err.rfind("\"" + not_a_book + "\" is not an Excel workbook", 0), 0u) << r.err;
 
     const std::string no_folder = dir.file("no/such/folder/out.SQL");
     r = run_convert({"-o", no_folder, orders});
     EXPECT_EQ(r.status, 1);
-    EXPECT_EQ(r.err.rfind(orders + ": Cannot create file \"" + no_folder + "\". ", 0), 0u)
-        << r.err;
+    // The output's fault names the output, not the workbook.
+    EXPECT_EQ(r.err.rfind("Cannot create file \"" + no_folder + "\". ", 0), 0u) << r.err;
+    EXPECT_EQ(r.err.find(orders), std::string::npos) << r.err;
 }
 
 }  // namespace

@@ -65,7 +65,8 @@ TEST_F(ConvertInputs, WorkbooksThatAreNoRegularFilesAreReadWhole) {
     ::mkdir(folder.c_str(), 0700);
     r = run_convert({"--list-sheets", folder});
     EXPECT_EQ(r.status, 1);
-    EXPECT_EQ(r.err, folder + ": Cannot open \"" + folder + "\": Is a directory\n");
+    // The workbook named once.
+    EXPECT_EQ(r.err, "Cannot open \"" + folder + "\": Is a directory\n");
 }
 
 TEST_F(ConvertInputs, AFaultInASheetNamesTheWorkbookOnceTheSheetAndTheCell) {
@@ -103,6 +104,43 @@ TEST_F(ConvertInputs, ControlCharactersReachNoTerminalRaw) {
     EXPECT_EQ(r.status, 1);
     EXPECT_NE(r.err.find("\"\\x1b]0;title\\x07\""), std::string::npos) << r.err;
     EXPECT_EQ(r.err.find('\x1b'), std::string::npos) << r.err;
+}
+
+TEST_F(ConvertInputs, AnUnknownSheetIsRefusedListingTheSheets) {
+    const std::string two = dir.file("two.xlsx");
+    write_xlsx(two, {{"Orders", {{1.0}}}, {"Más", {{2.0}}}});
+    const process_result r = run_convert({"--sheet", "Nope", "-o", dir.file("out.SQL"), two});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, two + ": there is no worksheet named or numbered \"Nope\"; the workbook has "
+                           "2 worksheets: \"Orders\", \"Más\"\n");
+    EXPECT_FALSE(file_exists(dir.file("out.SQL")));
+}
+
+// libgsf's own complaints about a damaged compound file ("libgsf:msole-CRITICAL **: ...") are
+// caught: the user sees one line, naming the file once.
+TEST_F(ConvertInputs, LibraryDiagnosticsReachTheTerminalOnlyAsOneMessage) {
+    const std::string damaged =
+        TABROVIA_FIXTURES_DIR "/../../engines/fixtures/xls-damaged-directory.xls";
+    const process_result r = run_convert({"-o", dir.file("out.SQL"), damaged});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err.find("**"), std::string::npos) << r.err;
+    EXPECT_EQ(r.err.find('\n'), r.err.size() - 1) << "one line: " << r.err;
+    EXPECT_TRUE(r.err.starts_with("\"" + damaged + "\": ")) << r.err;
+    EXPECT_EQ(r.err.find(damaged, 2), std::string::npos) << "named once: " << r.err;
+    EXPECT_NE(r.err.find("(libgsf: "), std::string::npos) << r.err;
+}
+
+// An endless stream that is no workbook is refused from its first bytes, not read into memory.
+TEST_F(ConvertInputs, InputThatIsNoWorkbookIsRefusedFromItsFirstBytes) {
+    const std::string out = dir.file("out.SQL");
+    for (const auto& [workbook, input] : {std::pair<std::string, std::string>{"/dev/zero", "/dev/null"},
+                                          {"-", "/dev/zero"}}) {
+        const process_result r = run_convert({"-o", out, workbook}, {}, input);
+        EXPECT_EQ(r.status, 1) << workbook;
+        EXPECT_EQ(r.err, "\"" + workbook + "\" is not an Excel workbook (neither an .xlsx zip "
+                                           "archive nor an .xls compound file)\n");
+        EXPECT_FALSE(file_exists(out));
+    }
 }
 
 }  // namespace

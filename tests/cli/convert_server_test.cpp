@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <signal.h>
+#include <sys/stat.h>
 
 #include <chrono>
 #include <cstdio>
@@ -93,7 +94,7 @@ TEST_F(ConvertServer, AnExistingTableIsRefusedButOneDifferingInCaseIsNot) {
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.err, book +
                          ": The table \"orders\" is already exists in the selected database, "
-                         "Please choose another table name! \n");
+                         "Please choose another table name! (--if-exists replace or append)\n");
     EXPECT_EQ(db->query("SELECT COUNT(*) FROM orders"), (rows{{"0"}}));
 
     db->execute("CREATE TABLE Items (a INT)");
@@ -227,6 +228,47 @@ TEST_F(ConvertServer, ReachesTheServerByItsSocketOrByTheOptionFiles) {
                     {{"HOME", dir.file("")}, {"TABROVIA_PASSWORD", "not-the-password"}});
     EXPECT_EQ(r.status, 1);
     EXPECT_NE(r.err.find("Access denied"), std::string::npos) << r.err;
+}
+
+// The mariadb client's way of naming the server: its letters and its option-file switches.
+TEST_F(ConvertServer, TheMariadbClientsShortFormsAndOptionFilesReachTheServer) {
+    const std::string login = "[client]\nhost=" + server().host + "\nport=" +
+                              std::to_string(server().port) + "\nuser=" + server().user +
+                              "\npassword=" + server().password + "\n";
+    std::ofstream(dir.file("login.cnf")) << login;
+    ::mkdir(dir.file("home").c_str(), 0700);
+    std::ofstream(dir.file("home/.my.cnf")) << login;
+    const std::string port = std::to_string(server().port);
+    struct login_case {
+        std::vector<std::string> args;
+        bool home_login;  // whether HOME holds a .my.cnf that logs in
+        bool reaches;
+    };
+    const std::vector<login_case> cases = {
+        {{"--host", server().host, "-P", port, "-u", server().user, "-p" + server().password},
+         false, true},
+        {{"--host=" + server().host, "-P" + port, "-u" + server().user,
+          "--password=" + server().password},
+         false, true},
+        {{"--defaults-file", dir.file("login.cnf")}, false, true},
+        {{"--defaults-extra-file", dir.file("login.cnf")}, false, true},
+        // The user's ~/.my.cnf logs in; --no-defaults leaves it unread.
+        {{}, true, true},
+        {{"--no-defaults", "--host", server().host, "-P", port}, true, false},
+    };
+    int n = 0;
+    for (const login_case& c : cases) {
+        const std::string table = "t" + std::to_string(++n);
+        std::vector<std::string> args = c.args;
+        for (const std::string& more : {"-D", db->name().c_str(), "--names", "--table",
+                                        table.c_str(), book.c_str()})
+            args.push_back(more);
+        const process_result r =
+            run_convert(args, {{"HOME", dir.file(c.home_login ? "home" : "")}});
+        EXPECT_EQ(r.status, c.reaches ? 0 : 1) << table << "\n" << r.err;
+        if (c.reaches) EXPECT_EQ(db->query("SELECT COUNT(*) FROM " + table), (rows{{"2"}}));
+        if (!c.reaches) EXPECT_TRUE(db->query("SHOW TABLES LIKE '" + table + "'").empty());
+    }
 }
 
 TEST_F(ConvertServer, TlsAsTheSslModeAsks) {

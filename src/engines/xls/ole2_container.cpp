@@ -11,6 +11,7 @@
 #include <gsf/gsf-input.h>
 
 #include "biff_records.h"
+#include "library_diagnostics.h"
 
 namespace tabrovia::xls {
 namespace {
@@ -44,6 +45,9 @@ int find_child(GsfInfile* ole, const char* name) {
 }
 
 std::vector<std::uint8_t> read_stream(GsfInput* file, gsf_off_t file_size) {
+    // Declared first, so that it also keeps what libgsf says while the objects below are
+    // released.
+    const library_diagnostics diagnostics;
     GError* error = nullptr;
     const gobject_ptr<GsfInfile> ole(gsf_infile_msole_new(file, &error));
     if (!ole) fail("it is not a readable compound file", error);
@@ -60,18 +64,18 @@ std::vector<std::uint8_t> read_stream(GsfInput* file, gsf_off_t file_size) {
         // libgsf drops a directory entry whose stream would run past the end of the file, so a
         // workbook cut short looks like a compound file without one.
         throw biff_error("it holds no readable workbook stream: the compound file is cut short "
-                         "or damaged, or holds no Excel workbook");
+                         "or damaged, or holds no Excel workbook" + diagnostics.told());
     }
     const gsf_off_t size = gsf_input_size(stream.get());
     // A stream lies inside its file; a larger size is a damaged directory entry, and would
     // have us allocate what the file claims.
     if (size < 0 || size > file_size)
         throw biff_error("the compound file's directory gives the workbook stream a size "
-                         "larger than the file");
+                         "larger than the file" + diagnostics.told());
     std::vector<std::uint8_t> bytes(static_cast<std::size_t>(size));
     if (size > 0 && !gsf_input_read(stream.get(), bytes.size(), bytes.data()))
         throw biff_error("the compound file is damaged or cut short: its workbook stream "
-                         "cannot be read whole");
+                         "cannot be read whole" + diagnostics.told());
     return bytes;
 }
 
