@@ -36,7 +36,7 @@ _tabrovia_convert() {
             _known_hosts_real -- "$cur"
             return
             ;;
-        --socket | --ssl-ca | --ssl-cert | --ssl-key)
+        -S | --socket | --ssl-ca | --ssl-cert | --ssl-key | --defaults-file | --defaults-extra-file)
             _filedir
             return
             ;;
@@ -48,7 +48,8 @@ _tabrovia_convert() {
             COMPREPLY=($(compgen -W 'fail replace append' -- "$cur"))
             return
             ;;
-        --field | --table | --prefix | --port | --user | --database | --timeout | --rows-per-insert)
+        --field | --table | --prefix | -P | --port | -u | --user | -D | --database | --timeout | \
+            --rows-per-insert)
             return
             ;;
         -h | --help | -V | --version)

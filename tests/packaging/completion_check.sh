@@ -44,7 +44,8 @@ expect() {  # expect WANTED WORDS...
 
 expect '--list-sheets ' --li
 expect '--database ' --da
-expect '--port --prefix ' --p
+expect '--password --port --prefix ' --p
+expect '--defaults-extra-file --defaults-file ' --def
 expect 'macros.xlsm old.XLS orders.xlsx ' ''
 expect 'macros.xlsm old.XLS orders.xlsx ' --names ''
 expect 'Data ' orders.xlsx --sheet ''
