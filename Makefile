@@ -24,20 +24,29 @@ build-asan: deps
 test: build build-asan
 	bash scripts/run-tests.sh
 
-run: build
+# The window and the command line alone: the tests are built by `make test`.
+run: deps
+	cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo $(CMAKE_FLAGS)
+	cmake --build build -j $(JOBS) --target tabrovia tabrovia-convert
 	./build/src/wizard/tabrovia
 
 # The programs, menu entry, icons, metainfo, man pages and completion under PREFIX (in DESTDIR).
 install: build
 	DESTDIR="$(DESTDIR)" cmake --install build --prefix "$(PREFIX)" --strip
 
-# tabrovia_VERSION_ARCH.deb in this folder, from a release build of the programs alone.
+# tabrovia_VERSION_ARCH.deb and tabrovia-convert_VERSION_ARCH.deb in this folder, from a release
+# build of the programs alone with Debian's hardening flags (fortify, stack protector, relro,
+# bind now).
+DEB_FLAGS = DEB_BUILD_MAINT_OPTIONS=hardening=+all dpkg-buildflags --get
 deb: deps
-	cmake -S . -B build-deb -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF $(CMAKE_FLAGS)
+	cmake -S . -B build-deb -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF \
+	  -DCMAKE_C_FLAGS="$$($(DEB_FLAGS) CFLAGS) $$($(DEB_FLAGS) CPPFLAGS)" \
+	  -DCMAKE_CXX_FLAGS="$$($(DEB_FLAGS) CXXFLAGS) $$($(DEB_FLAGS) CPPFLAGS)" \
+	  -DCMAKE_EXE_LINKER_FLAGS="$$($(DEB_FLAGS) LDFLAGS)" $(CMAKE_FLAGS)
 	cmake --build build-deb -j $(JOBS)
 	cd build-deb && cpack -G DEB
-	cp build-deb/tabrovia_*.deb .
-	@ls tabrovia_*.deb
+	cp build-deb/tabrovia_*.deb build-deb/tabrovia-convert_*.deb .
+	@ls tabrovia_*.deb tabrovia-convert_*.deb
 
 # A small sample workbook, made by the build, converted by tabrovia-convert.
 sample: deps
@@ -54,7 +63,7 @@ screenshots: build
 	QT_QPA_PLATFORM=offscreen ./build/tests/wizard/tabrovia-screenshots build/screenshots
 
 clean:
-	rm -rf build build-asan build-bench build-fuzz build-deb tabrovia_*.deb
+	rm -rf build build-asan build-bench build-fuzz build-deb tabrovia_*.deb tabrovia-convert_*.deb
 
 # The libFuzzer targets of the readers, each run for FUZZ_SECONDS (crashes land in build-fuzz/).
 FUZZ_SECONDS ?= 600

@@ -14,6 +14,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev nlohmann-json3-dev
   fonts-wine fonts-dejavu-extra unzip time openssl
   librsvg2-bin desktop-file-utils appstream man-db groff-base file dpkg-dev bash-completion
+  lintian
 )
 
 missing=()

@@ -18,6 +18,8 @@ expected=(
   bin/tabrovia-convert
   share/man/man1/tabrovia-convert.1.gz
   share/bash-completion/completions/tabrovia-convert
+  share/doc/tabrovia-convert/copyright
+  share/doc/tabrovia-convert/changelog.gz
 )
 if [ "$gui" = ON ]; then
   expected+=(
@@ -30,6 +32,8 @@ if [ "$gui" = ON ]; then
     share/icons/hicolor/48x48/apps/tabrovia.png
     share/icons/hicolor/128x128/apps/tabrovia.png
     share/icons/hicolor/256x256/apps/tabrovia.png
+    share/doc/tabrovia/copyright
+    share/doc/tabrovia/changelog.gz
   )
 fi
 for f in "${expected[@]}"; do
