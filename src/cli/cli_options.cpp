@@ -258,7 +258,7 @@ cli_options parse_cli_options(int argc, char* argv[]) {
             if (optarg) {
                 server_of(options).password = value;
                 // As the mariadb client does: the secret no longer shows in ps and /proc.
-                for (char* c = optarg; *c; ++c) *c = 'x';
+                for (char* at = optarg; *at; ++at) *at = 'x';
             } else {
                 server_of(options).ask_password = true;
             }
