@@ -40,6 +40,7 @@ public:
         notice_taken_ = true;
     }
     bool confirm(QWidget*, const QString&) override { return true; }
+    bool stop_export(QWidget*) override { return false; }
     void error_box(QWidget*, const QString& text) override {
         std::fprintf(stderr, "error: %s\n", text.toLocal8Bit().constData());
     }

@@ -57,7 +57,7 @@ const std::string orders_dump =
 
 TEST_F(wizard_dump, runs_from_step_one_to_six_and_back_to_a_new_run) {
     choose_workbook(workbook, 1);
-    EXPECT_EQ(dialogs.open_filter, QStringLiteral("MS Excel Files (*.xls *.xlsx)"));
+    EXPECT_EQ(dialogs.open_filter, QStringLiteral("MS Excel Files (*.xls *.xlsx);;Excel workbooks with macros (*.xlsm);;All files (*)"));
     EXPECT_EQ(control<QLabel>("filename")->text(), workbook);
     ASSERT_EQ(control<QListWidget>("sheets")->count(), 2);
     click("chk_names");
@@ -282,6 +282,8 @@ TEST_F(wizard_dump, an_edited_field_is_lost_on_the_way_back_to_step_two) {
 TEST_F(wizard_dump, close_during_the_export_ends_the_program_after_it) {
     to_step2();
     dialogs.save_answers.push_back(path("closing"));
+    // Go on, both times: Close, then the window's close box.
+    dialogs.stop_answers = {false, false};
     bool close_refused = false;
     bool window_stayed = false;
     QTimer::singleShot(0, [&] {
@@ -296,6 +298,7 @@ TEST_F(wizard_dump, close_during_the_export_ends_the_program_after_it) {
     EXPECT_EQ(run_until_exit(20), 0);
     EXPECT_TRUE(close_refused);
     EXPECT_TRUE(window_stayed);
+    EXPECT_EQ(dialogs.stop_questions, 2);
     EXPECT_EQ(step(), QStringLiteral("6"));
     EXPECT_EQ(file_bytes(path("closing.SQL")),
               QByteArray::fromStdString(orders_dump).replace("my_orders", "new_table").replace("`p_", "`").toStdString());

@@ -207,6 +207,7 @@ TEST_F(wizard_use, the_busy_cursor_shows_while_the_workbook_is_read) {
 TEST_F(wizard_use, the_busy_cursor_and_a_noted_close_during_the_export) {
     to_step2();
     dialogs.save_answers.push_back(path("out"));
+    dialogs.stop_answers.push_back(false);  // Go on
     std::optional<Qt::CursorShape> exporting;
     bool close_disabled = false;
     bool closing_said = false;
@@ -242,6 +243,7 @@ TEST_F(wizard_use, close_during_a_failing_export_shows_the_error_before_ending) 
     click("btnnext");
     ASSERT_EQ(step(), QStringLiteral("2"));
     dialogs.save_answers.push_back(path("failing"));
+    dialogs.stop_answers.push_back(false);  // Go on
     QTimer::singleShot(0, [&] {
         QTimer::singleShot(0, [&] { click("btnclose"); });
         click("btnnext");
