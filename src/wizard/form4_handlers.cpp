@@ -105,8 +105,6 @@ void TForm4::choose_workbook(const QString& path) {
     ui.btnnext->setEnabled(false);
     workbook_path_ = path;
     show_path(*ui.filename, path);
-    // The file may have changed since its rows were proposed.
-    rows_origin_ = {};
     // A workbook that can't be listed leaves the list as it stands now, its highlight included.
     chosen_sheets();
     try {

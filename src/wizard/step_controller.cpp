@@ -85,7 +85,8 @@ void TForm4::enter_step2() {
         return;
     }
     // The rows the user has edited stay while they belong to the same sheet read the same way.
-    const field_rows_origin origin{filename(), chosen_sheets().selected, chk_names()};
+    const field_rows_origin origin =
+        field_rows_origin::of(filename(), chosen_sheets().selected, chk_names());
     if (origin != rows_origin_) {
         bool loaded = false;
         try {

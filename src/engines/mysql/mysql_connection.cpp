@@ -255,8 +255,11 @@ void mysql_connection::open() {
                 CR_PLUGIN_NOT_ALLOWED);
         // The library says why a host is out of reach by a number alone.
         const unsigned int code = mysql_errno(m.get());
-        const bool unreachable = code == CR_CONN_HOST_ERROR || code == CR_UNKNOWN_HOST;
-        if (unreachable && !by_socket && impl_->port > 0) {
+        const bool unreachable =
+            code == CR_CONNECTION_ERROR || code == CR_CONN_HOST_ERROR || code == CR_UNKNOWN_HOST;
+        // Only where the library was told TCP to this host and port, not left to option files.
+        const bool tcp_as_given = !by_socket && (!impl_->host.empty() || !options.read_option_files);
+        if (unreachable && tcp_as_given && impl_->port > 0) {
             const std::string reason = unreachable_reason(impl_->host, impl_->port);
             if (!reason.empty())
                 throw mysql_failure(std::string(mysql_error(m.get())) + "; " + reason, code);
