@@ -1,15 +1,15 @@
 #include "unreachable_reason.h"
 
-#include <fcntl.h>
 #include <netdb.h>
 #include <poll.h>
 #include <sys/socket.h>
-#include <unistd.h>
 
 #include <cctype>
 #include <cerrno>
 #include <cstring>
 #include <memory>
+
+#include "../descriptor.h"
 
 namespace tabrovia {
 
@@ -22,24 +22,10 @@ struct address_list_freer {
     void operator()(addrinfo* list) const { freeaddrinfo(list); }
 };
 
-class socket_fd {
-public:
-    explicit socket_fd(int fd) : fd_(fd) {}
-    ~socket_fd() {
-        if (fd_ >= 0) ::close(fd_);
-    }
-    socket_fd(const socket_fd&) = delete;
-    socket_fd& operator=(const socket_fd&) = delete;
-    int get() const { return fd_; }
-
-private:
-    int fd_;
-};
-
 // The errno of a TCP connection to `address`, 0 when it was made, ETIMEDOUT when it took
 // longer than the probe waits.
 int connect_error(const addrinfo& address) {
-    const socket_fd fd(::socket(address.ai_family,
+    const descriptor fd(::socket(address.ai_family,
                                 address.ai_socktype | SOCK_NONBLOCK | SOCK_CLOEXEC,
                                 address.ai_protocol));
     if (fd.get() < 0) return errno;
