@@ -27,9 +27,9 @@ QString run_outcome::summary() const {
 }
 
 QString run_outcome::failure_text(const std::exception& failure, mysql_connection& con) const {
+    // The server's words stay as they are: its "at row 1" counts within its statement, and the
+    // sheet row that follows is the one the user can find.
     const failure_account account = account_of(failure);
-    // The server's "at row 1" counts within its statement; the sheet row is what the user
-    // can find.
     QString text = error_box_text(QString::fromStdString(account.fault));
     QString more;
     if (!account.where.empty())
