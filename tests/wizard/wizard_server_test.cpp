@@ -86,7 +86,7 @@ TEST_F(wizard_server, connect_shows_the_wait_cursor_and_repaints_while_it_waits)
     const test::loopback_listener silent;
     std::thread server([&] {
         const int client = silent.accept_one(5000);
-        std::this_thread::sleep_for(std::chrono::milliseconds(500));
+        std::this_thread::sleep_for(std::chrono::milliseconds(1500));
         if (client >= 0)
             ::close(client);
     });
