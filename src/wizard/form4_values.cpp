@@ -33,7 +33,7 @@ void TForm4::set_gauge_position(int position) { ui.gauge->setValue(position); }
 // ends it here.
 void TForm4::process_pending_messages() {
     QCoreApplication::processEvents();
-    if (stop_requested_)
+    if (exporting_ && stop_requested_)
         throw export_stopped();
 }
 
