@@ -9,8 +9,6 @@
 
 #include "cli_options.h"
 #include "conversion.h"
-#include "error_location.h"
-#include "funcs/statement_batches.h"
 #include "funcs/version_text.h"
 #include "interrupt_watch.h"
 #include "output_check.h"
@@ -55,8 +53,6 @@ int main(int argc, char* argv[]) {
     } catch (const run_interrupted& e) {
         window.message(e.what());
         status = 128 + e.signal;
-    } catch (const statement_refused& e) {
-        window.message(e.what(), error_location(e));
     } catch (const std::exception& e) {
         window.report(e);
     }

@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <cerrno>
 
-#include "grouped_number.h"
+#include "funcs/grouped_number.h"
 
 namespace tabrovia {
 

@@ -2,8 +2,7 @@
 
 #include <algorithm>
 
-#include "engines/sheet_error.h"
-#include "error_location.h"
+#include "funcs/error_location.h"
 #include "interrupt_watch.h"
 #include "terminal_text.h"
 
@@ -43,12 +42,8 @@ void terminal_window_values::show_failure(const std::exception& failure) {
 }
 
 void terminal_window_values::report(const std::exception& failure) {
-    if (const auto* e = dynamic_cast<const conversion_error*>(&failure))
-        message(e->what(), error_location(*e));
-    else if (const auto* e = dynamic_cast<const sheet_error*>(&failure))
-        message(e->fault, sheet_place(e->sheet, e->row, e->col));
-    else
-        message(failure.what());
+    const failure_account account = account_of(failure);
+    message(account.fault, account.where);
 }
 
 namespace {

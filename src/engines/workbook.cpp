@@ -10,6 +10,7 @@
 #include <cstring>
 #include <stdexcept>
 
+#include "descriptor.h"
 #include "xls/xls_workbook.h"
 #include "xlsx/xlsx_workbook.h"
 
@@ -20,20 +21,6 @@ namespace {
 // A workbook that can be read only once (a pipe, a FIFO, standard input) is held in memory
 // whole; an endless stream must not take all of it.
 constexpr std::size_t max_streamed_workbook = std::size_t{4} << 30;
-
-class descriptor {
-public:
-    explicit descriptor(int fd) : fd_(fd) {}
-    ~descriptor() {
-        if (fd_ >= 0) ::close(fd_);
-    }
-    descriptor(const descriptor&) = delete;
-    descriptor& operator=(const descriptor&) = delete;
-    int get() const { return fd_; }
-
-private:
-    int fd_;
-};
 
 [[noreturn]] void throw_cannot_open(const std::string& path, int error) {
     throw std::runtime_error("Cannot open \"" + path + "\": " + std::strerror(error));

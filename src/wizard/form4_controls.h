@@ -74,6 +74,7 @@ struct form4_controls {
     // Step 6: completion.
     QLabel* img3 = nullptr;
     QLabel* lbl4 = nullptr;
+    QLabel* lbl_summary = nullptr;  // what the run did: rows, table, where, seconds
 };
 
 }  // namespace tabrovia

@@ -1,11 +1,13 @@
 // The main window's event handlers: the three buttons along the bottom, Choose Excel File,
 // Connect, Edit Selected, Propose Types and the changes of the connection settings.
 
+#include <QApplication>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QTimer>
@@ -18,7 +20,9 @@
 #include "edit_grid/edit_grid.h"
 #include "funcs/whole_number.h"
 #include "main_window.h"
+#include "path_label.h"
 #include "user_dialogs.h"
+#include "while_window_waits.h"
 
 namespace tabrovia {
 namespace {
@@ -32,10 +36,12 @@ int port_number(const QString& text) {
 }
 
 // For as long as a pass over the sheet lets the window take its events: the wait cursor, and
-// the controls that could change the rows or the step held disabled; restored as they were.
+// the controls that could change the rows or the step held disabled; restored as they were,
+// the keyboard focus included, which a disabled control hands on to the next one.
 class busy_controls {
 public:
-    explicit busy_controls(std::initializer_list<QWidget*> controls) {
+    explicit busy_controls(std::initializer_list<QWidget*> controls)
+        : focused_(QApplication::focusWidget()) {
         for (QWidget* control : controls) {
             held_.emplace_back(control, control->isEnabled());
             control->setEnabled(false);
@@ -45,11 +51,14 @@ public:
     ~busy_controls() {
         QGuiApplication::restoreOverrideCursor();
         for (const auto& [control, enabled] : held_) control->setEnabled(enabled);
+        if (focused_ != nullptr && focused_->isEnabled())
+            focused_->setFocus(Qt::OtherFocusReason);
     }
     busy_controls(const busy_controls&) = delete;
     busy_controls& operator=(const busy_controls&) = delete;
 
 private:
+    QPointer<QWidget> focused_;
     std::vector<std::pair<QWidget*, bool>> held_;
 };
 
@@ -63,7 +72,11 @@ void TForm4::btncloseClick() { request_termination(); }
 
 void TForm4::request_termination() {
     if (exporting_) {
-        // The export is not cut short; the user sees that the request was taken.
+        // The export ends first, at its end or, when the user stops it, after the statement
+        // in flight; the user sees that the request was taken.
+        if (stop_requested_)
+            return;
+        stop_requested_ = dialogs_.stop_export(this);
         termination_requested_ = true;
         ui.btnclose->setEnabled(false);
         ui.lbl_closing->show();
@@ -73,7 +86,10 @@ void TForm4::request_termination() {
 }
 
 void TForm4::btn_browsClick() {
-    const QString chosen = dialogs_.open_file(this, QStringLiteral("MS Excel Files (*.xls *.xlsx)"));
+    // Workbooks with macros open like any other; "All files" for a workbook of another ending.
+    const QString chosen = dialogs_.open_file(
+        this, QStringLiteral("MS Excel Files (*.xls *.xlsx);;Excel workbooks with macros (*.xlsm);;"
+                             "All files (*)"));
     if (chosen.isEmpty())
         return;
     choose_workbook(chosen);
@@ -87,7 +103,8 @@ void TForm4::choose_workbook(const QString& path) {
     // Next stays disabled when the workbook can't be listed, so step 1 can't be left with a
     // sheet list that doesn't belong to the chosen file.
     ui.btnnext->setEnabled(false);
-    ui.filename->setText(path);
+    workbook_path_ = path;
+    show_path(*ui.filename, path);
     // A workbook that can't be listed leaves the list as it stands now, its highlight included.
     chosen_sheets();
     try {
@@ -109,8 +126,12 @@ void TForm4::btn1Click() {
         con1_.set_username(ui.edt_mysql_username->text().toStdString());
         con1_.set_password(ui.edt_mysql_password->text().toStdString());
         con1_.set_port(port_number(ui.edt_mysql_port->text()));
-        con1_.open();
-        const std::vector<std::string> databases = con1_.get_database_names();
+        // A server that does not answer keeps the connection waiting for seconds.
+        const busy_cursor busy(Qt::WaitCursor);
+        const std::vector<std::string> databases = while_window_waits([this] {
+            con1_.open();
+            return con1_.get_database_names();
+        });
         ui.dblist->clear();
         for (const std::string& name : databases)
             ui.dblist->addItem(QString::fromStdString(name));

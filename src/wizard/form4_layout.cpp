@@ -14,8 +14,10 @@
 #include <QTableWidget>
 #include <algorithm>
 #include <type_traits>
+#include <utility>
 
 #include "always_one_selected.h"
+#include "focus_frame.h"
 #include "tahoma_font.h"
 
 namespace tabrovia {
@@ -204,6 +206,24 @@ void build_wiz6(form4_controls& ui) {
     ui.img3 = picture(p, "img3", 55, 67, 72, 72, QStringLiteral(":/pictures/completed.png"));
     ui.lbl4 = label(p, "lbl4", 141, 96, 266, 21, QStringLiteral("The Conversion Process Completed!"));
     ui.lbl4->setFont(tahoma(17));
+    ui.lbl_summary = label(p, "lbl_summary", 55, 160, 410, 90, QString());
+    ui.lbl_summary->setWordWrap(true);
+    ui.lbl_summary->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    // The path or the server in it may be wanted elsewhere.
+    ui.lbl_summary->setTextInteractionFlags(Qt::TextSelectableByMouse);
+}
+
+// Screen readers name each box by the label before it.
+void set_buddies(const form4_controls& ui) {
+    const std::pair<QLabel*, QWidget*> pairs[] = {
+        {ui.Label1, ui.sheets},           {ui.lbl_tn, ui.sql_table_name},
+        {ui.lbl6, ui.edit_prefix},        {ui.lbl9, ui.edt_mysql_server},
+        {ui.lbl10, ui.edt_mysql_port},    {ui.lbl11, ui.edt_mysql_username},
+        {ui.lbl12, ui.edt_mysql_password}, {ui.lbl13, ui.dblist},
+    };
+    for (const auto& [label, box] : pairs) label->setBuddy(box);
+    // A list reads no buddy.
+    ui.sheets->setAccessibleName(ui.Label1->text());
 }
 
 // Labels other than the fixed-size ones grow to their caption: a face whose widths differ by a
@@ -259,6 +279,9 @@ void build_form4_controls(QWidget& window, form4_controls& ui) {
     ui.lstep->hide();
 
     set_tab_order(ui);
+    set_buddies(ui);
+    add_focus_frame(*ui.sheets);
+    add_focus_frame(*ui.grid);
 }
 
 }  // namespace tabrovia

@@ -14,7 +14,10 @@
 
 namespace tabrovia {
 
-std::string TForm4::filename() const { return ui.filename->text().toStdString(); }
+// The caption reads "File Name ..." until a workbook is chosen, and may be shortened after.
+std::string TForm4::filename() const {
+    return (workbook_path_.isEmpty() ? ui.filename->text() : workbook_path_).toStdString();
+}
 
 bool TForm4::chk_names() const { return ui.chk_names->isChecked(); }
 
@@ -26,7 +29,13 @@ void TForm4::set_gauge_range(int minimum, int maximum) { ui.gauge->setRange(mini
 
 void TForm4::set_gauge_position(int position) { ui.gauge->setValue(position); }
 
-void TForm4::process_pending_messages() { QCoreApplication::processEvents(); }
+// Where the export takes its pending messages it is between statements or batches: Stop
+// ends it here.
+void TForm4::process_pending_messages() {
+    QCoreApplication::processEvents();
+    if (exporting_ && stop_requested_)
+        throw export_stopped();
+}
 
 void TForm4::notice(const std::string& text) { dialogs_.notice(this, QString::fromStdString(text)); }
 

@@ -1,6 +1,6 @@
-// Start-up: help and version before any window (they need no display), then the application,
-// the main window and the Edit Field dialog; the message loop runs until Close or the window's
-// close box ends it. Nothing is saved between runs.
+// Start-up: help, version and usage errors before any window (they need no display), then the
+// application, the main window and the Edit Field dialog; the message loop runs until Close or
+// the window's close box ends it. Nothing is saved between runs.
 
 #include <QFile>
 #include <QFileInfo>
@@ -27,11 +27,21 @@ QString given_workbook_path(const std::string& argument) {
     return QFileInfo(QFile::decodeName(argument.c_str())).absoluteFilePath();
 }
 
+int usage_error(const tabrovia::start_arguments& arguments) {
+    std::fprintf(stderr, "tabrovia: %s\nTry 'tabrovia --help'.\n", arguments.message.c_str());
+    return 2;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     using tabrovia::start_arguments;
-    const start_arguments early = tabrovia::read_start_arguments(arguments_after_name(argc, argv));
+    // Everything is judged before the application opens a display, so that help, the version
+    // and a usage error need none.
+    const start_arguments early = tabrovia::read_start_arguments(
+        tabrovia::without_window_system_options(arguments_after_name(argc, argv)));
+    if (early.what == start_arguments::request::usage_error)
+        return usage_error(early);
     if (early.what == start_arguments::request::help) {
         std::fputs(tabrovia::start_help_text().c_str(), stdout);
         return 0;
@@ -45,10 +55,8 @@ int main(int argc, char** argv) {
     tabrovia::tabrovia_application app(argc, argv, dialogs);
     // The application took the windowing system's own options out of argv; the rest is ours.
     const start_arguments arguments = tabrovia::read_start_arguments(arguments_after_name(argc, argv));
-    if (arguments.what == start_arguments::request::usage_error) {
-        std::fprintf(stderr, "tabrovia: %s\nTry 'tabrovia --help'.\n", arguments.message.c_str());
-        return 2;
-    }
+    if (arguments.what == start_arguments::request::usage_error)
+        return usage_error(arguments);
     tabrovia::load_tahoma_faces();
 
     tabrovia::TForm4 form4(dialogs);

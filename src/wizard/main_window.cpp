@@ -9,6 +9,7 @@
 #include <QTableWidget>
 
 #include "form4_layout.h"
+#include "row_activation.h"
 #include "tahoma_font.h"
 
 namespace tabrovia {
@@ -55,6 +56,10 @@ void TForm4::bind_events() {
     connect(ui.edt_mysql_port, &QLineEdit::textChanged, this, &TForm4::edt_mysql_portChange);
     connect(ui.edt_mysql_username, &QLineEdit::textChanged, this, &TForm4::edt_mysql_usernameChange);
     connect(ui.edt_mysql_password, &QLineEdit::textChanged, this, &TForm4::edt_mysql_passwordChange);
+    // The keyboard's ways to the buttons beside: Enter after the password connects, Enter or
+    // a double-click on a field row edits it.
+    connect(ui.edt_mysql_password, &QLineEdit::returnPressed, ui.btn1, &QPushButton::click);
+    open_on_enter_or_double_click(*ui.grid, [this] { btn3Click(); });
 }
 
 // Window managers differ in where they put a new window, so the window places itself, once

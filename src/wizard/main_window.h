@@ -7,10 +7,12 @@
 #include <string>
 
 #include "engines/mysql/mysql_connection.h"
+#include "field_rows_origin.h"
 #include "form4_controls.h"
 #include "funcs/field_grid.h"
 #include "funcs/main_window_values.h"
 #include "funcs/myfuns.h"
+#include "run_outcome.h"
 
 namespace tabrovia {
 
@@ -49,6 +51,7 @@ public:
     mysql_connection& con1() override { return con1_; }
     void set_gauge_range(int minimum, int maximum) override;
     void set_gauge_position(int position) override;
+    void rows_done(int rows, int of) override { outcome_.rows_done(rows, of); }
     void process_pending_messages() override;
     void notice(const std::string& text) override;
 
@@ -84,6 +87,11 @@ private:
     bool table_exists_on_server(const std::string& table);
     void run_export();
     void export_sheet();
+    // Where the export about to run sends its rows.
+    run_place place_of_run() const;
+    // The error box of a failed or stopped export; Back then leads to step 2.
+    void export_failed(const std::exception& error);
+    void back_after_failed_export();
 
     // Takes `path` as the workbook and lists its sheets (form4_handlers.cpp).
     void choose_workbook(const QString& path);
@@ -105,9 +113,13 @@ private:
     sheet_list sheet_rows_;
     mysql_connection con1_;
     std::string dfile;
+    QString workbook_path_;  // the chosen workbook; `filename` may show it shortened
+    field_rows_origin rows_origin_;
     myfuns funs;
+    run_outcome outcome_;
     bool exporting_ = false;              // an export runs and lets events through
     bool termination_requested_ = false;  // Close or the close box was used meanwhile
+    bool stop_requested_ = false;         // and the user chose to stop the export
     bool centred_ = false;
 };
 

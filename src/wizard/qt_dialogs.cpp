@@ -4,6 +4,8 @@
 #include <QFileDialog>
 #include <QGuiApplication>
 
+#include "stop_export_box.h"
+
 namespace tabrovia {
 namespace {
 
@@ -55,6 +57,11 @@ void qt_dialogs::error_box(QWidget* parent, const QString& text) {
 bool qt_dialogs::confirm(QWidget* parent, const QString& text) {
     return run_box(parent, QMessageBox::Question, QStringLiteral("Confirm"), text,
                    QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
+}
+
+bool qt_dialogs::stop_export(QWidget* parent) {
+    const pointer_for_box pointer;
+    return ask_stop_export(parent);
 }
 
 QString qt_dialogs::open_file(QWidget* parent, const QString& filter) {

@@ -1,5 +1,10 @@
 #include "start_arguments.h"
 
+#include <cstddef>
+#include <functional>
+#include <set>
+#include <string_view>
+
 namespace tabrovia {
 
 start_arguments read_start_arguments(const std::vector<std::string>& arguments) {
@@ -28,6 +33,37 @@ start_arguments read_start_arguments(const std::vector<std::string>& arguments) 
     if (!files.empty())
         result.workbook = files.front();
     return result;
+}
+
+std::vector<std::string> without_window_system_options(const std::vector<std::string>& arguments) {
+    // Qt's, its X11 platform's and its widgets' options; those of the first row take a value.
+    static const std::set<std::string, std::less<>> with_value = {
+        "-platform", "-platformpluginpath", "-platformtheme", "-plugin", "-qwindowgeometry",
+        "-geometry", "-qwindowtitle", "-title", "-qwindowicon", "-icon", "-session", "-display",
+        "-name", "-visual", "-style", "-stylesheet"};
+    static const std::set<std::string, std::less<>> alone = {
+        "-reverse", "-widgetcount", "-nograb", "-dograb", "-testability"};
+    std::vector<std::string> rest;
+    for (std::size_t i = 0; i < arguments.size(); ++i) {
+        const std::string& argument = arguments[i];
+        if (argument == "--") {
+            rest.insert(rest.end(), arguments.begin() + static_cast<std::ptrdiff_t>(i), arguments.end());
+            break;
+        }
+        // Qt reads "--platform" as "-platform", and "-style=Fusion" as "-style Fusion".
+        std::string_view name = argument;
+        if (name.starts_with("--")) name.remove_prefix(1);
+        const bool inline_value = name.find('=') != std::string_view::npos;
+        name = name.substr(0, name.find('='));
+        if (name == "-qmljsdebugger" || alone.contains(name))
+            continue;
+        if (with_value.contains(name)) {
+            if (!inline_value) ++i;
+            continue;
+        }
+        rest.push_back(argument);
+    }
+    return rest;
 }
 
 std::string start_help_text() {

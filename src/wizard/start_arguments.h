@@ -19,6 +19,11 @@ struct start_arguments {
 // after "--" every argument is a file name.
 start_arguments read_start_arguments(const std::vector<std::string>& arguments);
 
+// The arguments without the windowing system's own options and their values ("-platform
+// offscreen", "-display :1", "--style=Fusion"), which Qt takes out itself, but only once a
+// display is open: read so, the rest can be judged before anything needs one.
+std::vector<std::string> without_window_system_options(const std::vector<std::string>& arguments);
+
 std::string start_help_text();
 
 }  // namespace tabrovia

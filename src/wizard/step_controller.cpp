@@ -16,7 +16,6 @@
 #include "dump_path.h"
 #include "funcs/same_file.h"
 #include "main_window.h"
-#include "tabrovia_application.h"
 #include "user_dialogs.h"
 
 namespace tabrovia {
@@ -54,8 +53,18 @@ void TForm4::prevstep() {
         gotostep(1);
     else if (step == QLatin1String("4"))
         gotostep(2);
+    else if (step == QLatin1String("5"))
+        back_after_failed_export();
     else if (step == QLatin1String("6"))
         gotostep(1);
+}
+
+// Back is enabled on step 5 only once an export has failed: step 2 shows everything as it
+// was, so that a field or the table can be changed and the export run again.
+void TForm4::back_after_failed_export() {
+    gotostep(2);
+    if (ui.lstep->text() == QLatin1String("2"))
+        ui.btnnext->setEnabled(true);
 }
 
 // A new run: everything the user entered stays as it was, but the database list has to be
@@ -75,18 +84,25 @@ void TForm4::enter_step2() {
         dialogs_.notice(this, QStringLiteral("Please choose an excel file!"));
         return;
     }
-    bool loaded = false;
-    try {
-        const busy_cursor busy(Qt::WaitCursor);
-        loaded = funs.load_grid(field_rows_, filename(), chk_names(), chosen_sheets());
-    } catch (...) {
-        // A failure after the sheet was opened leaves the rows partly rebuilt; show them so.
+    // The rows the user has edited stay while they belong to the same sheet read the same way.
+    const field_rows_origin origin =
+        field_rows_origin::of(filename(), chosen_sheets().selected, chk_names());
+    if (origin != rows_origin_) {
+        bool loaded = false;
+        try {
+            const busy_cursor busy(Qt::WaitCursor);
+            loaded = funs.load_grid(field_rows_, filename(), chk_names(), chosen_sheets());
+        } catch (...) {
+            // A failure after the sheet was opened leaves the rows partly rebuilt; show them so.
+            rows_origin_ = {};
+            show_field_rows();
+            throw;
+        }
+        if (!loaded)
+            return;  // the user has been told; the page, the step and the buttons stay
+        rows_origin_ = origin;
         show_field_rows();
-        throw;
     }
-    if (!loaded)
-        return;  // the user has been told; the page, the step and the buttons stay
-    show_field_rows();
     reset();
     ui.wiz2->show();
     ui.btnback->setEnabled(true);
@@ -174,25 +190,44 @@ bool TForm4::table_exists_on_server(const std::string& table) {
 }
 
 // The export lets pending events through after every row; a request to end the program that
-// arrives meanwhile waits until the export is over (and, when it succeeded, step 6 shows).
+// arrives meanwhile waits until the export is over (and, when it succeeded, step 6 shows),
+// or until it stops after the statement in flight when the user chose Stop.
 void TForm4::run_export() {
     exporting_ = true;
+    stop_requested_ = false;
     try {
+        outcome_.start(place_of_run());
         export_sheet();
     } catch (const std::exception& error) {
         exporting_ = false;
-        if (!termination_requested_)
-            throw;  // the default handler shows it, and the program goes on
-        // Ending the program stops every event loop, the error box's too: show it first.
-        dialogs_.error_box(this, error_box_text(QString::fromStdString(error.what())));
-        request_termination();
+        export_failed(error);
         return;
     } catch (...) {
         exporting_ = false;
         throw;
     }
     exporting_ = false;
+    ui.lbl_summary->setText(outcome_.summary());
     gotostep(6);
+    if (termination_requested_)
+        request_termination();
+}
+
+run_place TForm4::place_of_run() const {
+    run_place place;
+    place.table = sql_table_name();
+    if (ui.rb_file->isChecked())
+        place.file = dfile;
+    else
+        place.server = server_place(con1_, ui.dblist->currentText().toStdString());
+    return place;
+}
+
+// The step 5 page stays with the progress reached. Ending the program stops every event loop,
+// the error box's too: it shows first.
+void TForm4::export_failed(const std::exception& error) {
+    dialogs_.error_box(this, outcome_.failure_text(error, con1_));
+    ui.btnback->setEnabled(true);
     if (termination_requested_)
         request_termination();
 }

@@ -18,6 +18,9 @@ public:
     virtual bool confirm(QWidget* parent, const QString& text) = 0;
     // The error box: the message, an error icon and one OK button, titled "Quennet Tabrovia".
     virtual void error_box(QWidget* parent, const QString& text) = 0;
+    // Close during an export: whether to stop it after the statement or batch in flight (true,
+    // "Stop") or let it run to its end first ("Go on").
+    virtual bool stop_export(QWidget* parent) = 0;
     // The open and save dialogs; an empty text when the user cancels.
     virtual QString open_file(QWidget* parent, const QString& filter) = 0;
     virtual QString save_file(QWidget* parent, const QString& filter,

@@ -5,6 +5,8 @@
 #include <QCursor>
 #include <QGuiApplication>
 #include <QMessageBox>
+#include <QPushButton>
+#include <QTest>
 #include <QTimer>
 #include <QWindow>
 #include <functional>
@@ -72,6 +74,37 @@ TEST(qt_dialogs, a_box_during_busy_work_shows_the_pointer) {
     ASSERT_NE(QGuiApplication::overrideCursor(), nullptr);
     EXPECT_EQ(QGuiApplication::overrideCursor()->shape(), Qt::WaitCursor);
     QGuiApplication::restoreOverrideCursor();
+}
+
+// Close during an export: Stop and Go on, Go on the default and the answer to Escape, so that
+// a stray key never cuts a run short.
+TEST(qt_dialogs, the_stop_question_answers_stop_only_when_stop_is_pressed) {
+    application_dialogs();
+    qt_dialogs dialogs;
+    const auto ask = [&](const std::function<void(QMessageBox&)>& answer) {
+        QStringList buttons;
+        QTimer::singleShot(0, [&] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            ASSERT_NE(box, nullptr);
+            for (QAbstractButton* button : box->buttons()) buttons << button->text();
+            EXPECT_EQ(box->defaultButton()->text(), QStringLiteral("Go on"));
+            EXPECT_EQ(box->textFormat(), Qt::PlainText);
+            answer(*box);
+        });
+        const bool stop = dialogs.stop_export(nullptr);
+        buttons.sort();
+        EXPECT_EQ(buttons, (QStringList{QStringLiteral("Go on"), QStringLiteral("Stop")}));
+        return stop;
+    };
+    const auto press = [](const char* caption) {
+        return [caption](QMessageBox& box) {
+            for (QAbstractButton* button : box.buttons())
+                if (button->text() == QLatin1String(caption)) button->click();
+        };
+    };
+    EXPECT_TRUE(ask(press("Stop")));
+    EXPECT_FALSE(ask(press("Go on")));
+    EXPECT_FALSE(ask([](QMessageBox& box) { QTest::keyClick(&box, Qt::Key_Escape); }));
 }
 
 // Qt appends the application's display name, when one is set, to every caption the window

@@ -1,5 +1,6 @@
-// Writes a PNG of every step page, the Edit Field dialog and a notice into the folder given as
-// the only argument, by driving the real window on Qt's offscreen platform (`make screenshots`).
+// Writes a PNG of every step page, the Edit Field dialog, a notice and a failed export's error
+// box into the folder given as the only argument, by driving the real window on Qt's offscreen
+// platform (`make screenshots`).
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -19,6 +20,7 @@
 #include "wizard/qt_dialogs.h"
 #include "wizard/tabrovia_application.h"
 #include "wizard/tahoma_font.h"
+#include "zip_fixture.h"
 
 namespace tabrovia {
 
@@ -28,6 +30,7 @@ public:
     QString folder;
     QString workbook;
     QString dump;
+    int errors_taken = 0;
 
     void notice(QWidget* parent, const QString& text) override {
         if (notice_taken_)
@@ -40,8 +43,15 @@ public:
         notice_taken_ = true;
     }
     bool confirm(QWidget*, const QString&) override { return true; }
-    void error_box(QWidget*, const QString& text) override {
+    bool stop_export(QWidget*) override { return false; }
+    void error_box(QWidget* parent, const QString& text) override {
         std::fprintf(stderr, "error: %s\n", text.toLocal8Bit().constData());
+        const std::unique_ptr<QMessageBox> box = make_message_box(
+            parent, QMessageBox::Critical, QString::fromLatin1(application_title), text, QMessageBox::Ok);
+        box->show();
+        QTest::qWait(50);
+        box->grab().save(folder + QStringLiteral("/export_error.png"));
+        ++errors_taken;
     }
     QString open_file(QWidget*, const QString&) override { return workbook; }
     QString save_file(QWidget*, const QString&, const QString&) override { return dump; }
@@ -68,6 +78,17 @@ std::vector<std::vector<test_cell>> order_rows() {
         rows.push_back({double(1000 + i), std::string("Customer ") + std::to_string(i % 37),
                         std::string("2024-03-") + std::to_string(1 + i % 28), 12.5 * i});
     return rows;
+}
+
+// 400 amounts down column A of "Sheet1", the one in row 250 an error value (#N/A).
+void write_failing_workbook(const std::string& path) {
+    std::string rows;
+    for (int r = 1; r <= 400; ++r) {
+        const std::string n = std::to_string(r);
+        rows += "<row r=\"" + n + "\"><c r=\"A" + n + "\"" +
+                (r == 250 ? " t=\"e\"><v>#N/A</v>" : "><v>" + n + "</v>") + "</c></row>";
+    }
+    testing_support::write_zip(path, testing_support::one_sheet(rows));
 }
 
 }  // namespace
@@ -126,7 +147,16 @@ int take_screenshots(photographing_dialogs& dialogs, const QString& folder) {
     click(form, "btnnext");
     during_export.stop();
     save(form, folder + QStringLiteral("/step6.png"));
-    return rows_seen >= 200 ? 0 : 1;
+
+    // A run that fails at a cell holding an error value: the box says where and what is left.
+    click(form, "btnback");
+    dialogs.workbook = work.filePath(QStringLiteral("Sales with an error.xlsx"));
+    write_failing_workbook(dialogs.workbook.toStdString());
+    click(form, "btn_brows");
+    click(form, "btnnext");
+    click(form, "btnnext");
+    save(form, folder + QStringLiteral("/step5_failed.png"));
+    return rows_seen >= 200 && dialogs.errors_taken == 1 ? 0 : 1;
 }
 
 }  // namespace tabrovia

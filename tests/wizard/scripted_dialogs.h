@@ -23,6 +23,8 @@ public:
     std::deque<QString> open_answers;
     std::deque<QString> save_answers;
     std::deque<bool> confirm_answers;
+    std::deque<bool> stop_answers;  // true: Stop, false: Go on
+    int stop_questions = 0;
     QString open_filter;
     QString save_filter;
 
@@ -49,6 +51,17 @@ public:
         QTimer::singleShot(0, &box_loop, &QEventLoop::quit);
         if (box_loop.exec() != 0)
             unseen_errors.push_back(text);
+    }
+
+    bool stop_export(QWidget*) override {
+        ++stop_questions;
+        if (stop_answers.empty()) {
+            ADD_FAILURE() << "unexpected question whether to stop the export";
+            return false;
+        }
+        const bool answer = stop_answers.front();
+        stop_answers.pop_front();
+        return answer;
     }
 
     QString open_file(QWidget*, const QString& filter) override {

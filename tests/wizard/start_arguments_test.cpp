@@ -38,5 +38,21 @@ TEST(start_arguments, reads_help_version_a_workbook_or_a_usage_error) {
     EXPECT_EQ(read_start_arguments({"--bogus"}).message, "unknown option \"--bogus\"");
 }
 
+// Read before any display is open, the windowing system's options are no usage error.
+TEST(start_arguments, leaves_out_the_windowing_system_options_with_their_values) {
+    const struct {
+        std::vector<std::string> arguments;
+        std::vector<std::string> left;
+    } cases[] = {
+        {{"-platform", "offscreen", "book.xlsx"}, {"book.xlsx"}},
+        {{"--platform", "xcb", "-display", ":1", "-reverse", "--bogus"}, {"--bogus"}},
+        {{"-style=Fusion", "-stylesheet", "a.qss", "-qmljsdebugger=port:1"}, {}},
+        {{"book.xlsx", "--", "-platform"}, {"book.xlsx", "--", "-platform"}},
+        {{"-platformx", "-x"}, {"-platformx", "-x"}},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(without_window_system_options(c.arguments), c.left) << c.arguments.front();
+}
+
 }  // namespace
 }  // namespace tabrovia

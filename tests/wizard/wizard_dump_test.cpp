@@ -7,7 +7,6 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QProgressBar>
-#include <QTableWidget>
 #include <QTest>
 #include <QTimer>
 
@@ -57,7 +56,7 @@ const std::string orders_dump =
 
 TEST_F(wizard_dump, runs_from_step_one_to_six_and_back_to_a_new_run) {
     choose_workbook(workbook, 1);
-    EXPECT_EQ(dialogs.open_filter, QStringLiteral("MS Excel Files (*.xls *.xlsx)"));
+    EXPECT_EQ(dialogs.open_filter, QStringLiteral("MS Excel Files (*.xls *.xlsx);;Excel workbooks with macros (*.xlsm);;All files (*)"));
     EXPECT_EQ(control<QLabel>("filename")->text(), workbook);
     ASSERT_EQ(control<QListWidget>("sheets")->count(), 2);
     click("chk_names");
@@ -214,7 +213,8 @@ TEST_F(wizard_dump, first_row_names_follow_the_check_box) {
                                                      "column_2 VARCHAR 255"}));
 }
 
-TEST_F(wizard_dump, an_export_error_leaves_step_five) {
+// Back leads to step 2 from there, so that the run can be mended and made again.
+TEST_F(wizard_dump, an_export_error_leaves_step_five_with_back) {
     to_step2();
     dialogs.save_answers.push_back(path("no-such-folder/out"));
     click("btnnext");
@@ -223,7 +223,7 @@ TEST_F(wizard_dump, an_export_error_leaves_step_five) {
     EXPECT_EQ(step(), QStringLiteral("5"));
     EXPECT_EQ(shown_page(), QStringLiteral("wiz5"));
     EXPECT_FALSE(control<QWidget>("btnnext")->isEnabled());
-    EXPECT_FALSE(control<QWidget>("btnback")->isEnabled());
+    EXPECT_TRUE(control<QWidget>("btnback")->isEnabled());
     EXPECT_TRUE(control<QWidget>("btnclose")->isEnabled());
 }
 
@@ -255,33 +255,11 @@ TEST_F(wizard_dump, a_workbook_gone_unreadable_is_reported_on_the_way) {
     EXPECT_EQ(shown_page(), QStringLiteral("wiz1"));
 }
 
-// Edit Selected rewrites the selected row; every entry into step 2 rebuilds the rows again.
-TEST_F(wizard_dump, an_edited_field_is_lost_on_the_way_back_to_step_two) {
-    choose_workbook(workbook, 1);
-    click("chk_names");
-    click("rb_server");
-    click("btnnext");
-    control<QTableWidget>("grid")->selectRow(1);
-    QTimer::singleShot(0, [this] {
-        auto* name = editgrid->findChild<QLineEdit*>(QStringLiteral("fname"));
-        ASSERT_NE(name, nullptr);
-        EXPECT_EQ(name->text(), QStringLiteral("name"));
-        name->setText(QStringLiteral("Customer"));
-        QTest::mouseClick(editgrid->findChild<QAbstractButton*>(QStringLiteral("btn2")), Qt::LeftButton);
-    });
-    click("btn3");
-    EXPECT_EQ(grid_rows()[1], "customer VARCHAR 255");
-
-    click("btnnext");
-    EXPECT_EQ(step(), QStringLiteral("4"));
-    click("btnback");
-    EXPECT_EQ(step(), QStringLiteral("2"));
-    EXPECT_EQ(grid_rows()[1], "name VARCHAR 255");
-}
-
 TEST_F(wizard_dump, close_during_the_export_ends_the_program_after_it) {
     to_step2();
     dialogs.save_answers.push_back(path("closing"));
+    // Go on, both times: Close, then the window's close box.
+    dialogs.stop_answers = {false, false};
     bool close_refused = false;
     bool window_stayed = false;
     QTimer::singleShot(0, [&] {
@@ -296,6 +274,7 @@ TEST_F(wizard_dump, close_during_the_export_ends_the_program_after_it) {
     EXPECT_EQ(run_until_exit(20), 0);
     EXPECT_TRUE(close_refused);
     EXPECT_TRUE(window_stayed);
+    EXPECT_EQ(dialogs.stop_questions, 2);
     EXPECT_EQ(step(), QStringLiteral("6"));
     EXPECT_EQ(file_bytes(path("closing.SQL")),
               QByteArray::fromStdString(orders_dump).replace("my_orders", "new_table").replace("`p_", "`").toStdString());

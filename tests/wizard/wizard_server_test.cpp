@@ -1,9 +1,19 @@
 // Runs of the wizard to a MySQL server: Connect, the database and table checks, the transfer.
 
 #include <QComboBox>
+#include <QCursor>
+#include <QGuiApplication>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QRegularExpression>
+#include <QTableWidget>
 #include <QTest>
+#include <QTimer>
+#include <thread>
+#include <unistd.h>
+
+#include "loopback_servers.h"
 
 #include "test_server.h"
 #include "test_workbook.h"
@@ -69,6 +79,53 @@ TEST_F(wizard_server, connect_reports_a_port_that_is_no_whole_number) {
     }
 }
 
+// Reaching a server takes time: the window keeps painting itself and showing the wait cursor
+// meanwhile (here a server that takes the connection and says nothing for a while).
+TEST_F(wizard_server, connect_shows_the_wait_cursor_and_repaints_while_it_waits) {
+    to_step4();
+    const test::loopback_listener silent;
+    std::thread server([&] {
+        const int client = silent.accept_one(5000);
+        std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+        if (client >= 0)
+            ::close(client);
+    });
+    type_into("edt_mysql_server", QStringLiteral("127.0.0.1"));
+    type_into("edt_mysql_port", QString::number(silent.port()));
+    bool ran_meanwhile = false;
+    bool wait_cursor = false;
+    QTimer::singleShot(100, [&] {
+        ran_meanwhile = dialogs.notices.empty();
+        const QCursor* cursor = QGuiApplication::overrideCursor();
+        wait_cursor = cursor != nullptr && cursor->shape() == Qt::WaitCursor;
+    });
+    click("btn1");
+    server.join();
+    EXPECT_TRUE(ran_meanwhile);
+    EXPECT_TRUE(wait_cursor);
+    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+    ASSERT_EQ(dialogs.notices.size(), 1u);
+    EXPECT_NE(dialogs.notices[0], connected);
+}
+
+// The client library's bare number gets words beside it.
+TEST_F(wizard_server, connect_says_in_words_why_nothing_answers) {
+    to_step4();
+    int port = 0;
+    {
+        const test::loopback_listener closed;  // a free port, closed again
+        port = closed.port();
+    }
+    type_into("edt_mysql_server", QStringLiteral("127.0.0.1"));
+    type_into("edt_mysql_port", QString::number(port));
+    click("btn1");
+    ASSERT_EQ(dialogs.notices.size(), 1u);
+    EXPECT_TRUE(dialogs.notices[0].endsWith(
+        QStringLiteral("; nothing answers at 127.0.0.1:%1: connection refused").arg(port)))
+        << dialogs.notices[0].toStdString();
+    EXPECT_TRUE(dialogs.notices[0].startsWith(QStringLiteral("Can't connect")));
+}
+
 // The server path does not check the table name at step 2; it only filters it at step 5,
 // which without a chosen database stops at its notice.
 TEST_F(wizard_server, next_on_step_four_needs_a_chosen_database) {
@@ -116,10 +173,58 @@ TEST_F(wizard_on_server, runs_from_step_one_to_six_into_a_table) {
     EXPECT_EQ(step(), QStringLiteral("6"));
     EXPECT_EQ(database->query("SELECT name, age FROM people"),
               (std::vector<std::vector<std::string>>{{"Ann", "31"}, {"Bo \"B\" O'Neil", "7"}}));
+    const QString said = control<QLabel>("lbl_summary")->text();
+    const QString expected = QRegularExpression::escape(
+        QStringLiteral("2 rows into table `people` on %1:%2/%3")
+            .arg(QString::fromStdString(server->host))
+            .arg(server->port)
+            .arg(QString::fromStdString(database->name())));
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("^") + expected + QStringLiteral(" in \\d+\\.\\d s$"))
+                    .match(said)
+                    .hasMatch())
+        << said.toStdString();
 
     // A new run needs Connect again: step 1 empties the database list.
     click("btnback");
     EXPECT_EQ(control<QComboBox>("dblist")->count(), 0);
+}
+
+// A value the server refuses: the box keeps the server's words, names the sheet row (not the
+// server's "at row 1") and counts the rows in the table; Back leads to step 2 to mend it.
+TEST_F(wizard_on_server, a_refused_row_is_named_by_its_sheet_row_with_the_rows_left) {
+    write_workbook(workbook.toStdString(),
+                   {{"People",
+                     {{std::string("Name")}, {std::string("Ann")}, {std::string("Bo")},
+                      {std::string("Christopher")}, {std::string("Di")}}}});
+    choose_workbook(workbook);
+    click("chk_names");
+    click("rb_server");
+    click("btnnext");
+    control<QTableWidget>("grid")->selectRow(0);
+    QTimer::singleShot(0, [this] {
+        editgrid->findChild<QLineEdit*>(QStringLiteral("flength"))->setText(QStringLiteral("5"));
+        QTest::mouseClick(editgrid->findChild<QAbstractButton*>(QStringLiteral("btn2")), Qt::LeftButton);
+    });
+    click("btn3");
+    ASSERT_EQ(grid_rows(), std::vector<std::string>{"name VARCHAR 5"});
+    type_into("sql_table_name", QStringLiteral("people"));
+    click("btnnext");
+    connect_and_choose();
+    click("btnnext");
+    ASSERT_EQ(dialogs.errors.size(), 1u);
+    const QString box = dialogs.errors[0];
+    EXPECT_TRUE(box.startsWith(QStringLiteral("Data too long for column 'name' at row 1"))) << box.toStdString();
+    EXPECT_TRUE(box.endsWith(QStringLiteral("\n\nAt sheet \"People\", row 4.\n2 of 4 rows are in table "
+                                            "`people` on %1:%2/%3.")
+                                 .arg(QString::fromStdString(server->host))
+                                 .arg(server->port)
+                                 .arg(QString::fromStdString(database->name()))))
+        << box.toStdString();
+    EXPECT_EQ(database->query("SELECT COUNT(*) FROM people"), (std::vector<std::vector<std::string>>{{"2"}}));
+
+    click("btnback");
+    EXPECT_EQ(step(), QStringLiteral("2"));
+    EXPECT_EQ(grid_rows(), std::vector<std::string>{"name VARCHAR 5"});
 }
 
 TEST_F(wizard_on_server, an_existing_table_sends_the_wizard_back_to_step_two) {

@@ -1,9 +1,13 @@
-// The wizard as people use it, by mouse and keyboard: selections that can't be lost, the keys
-// that move between and press the controls, the busy cursor, plain texts, and a workbook
-// handed over at start-up.
+// The wizard as people use it, by mouse and keyboard and through a screen reader: selections
+// that can't be lost, the keys that move between and press the controls, Enter and
+// double-clicks, the focus and its frame, the names assistive technology reads, the busy
+// cursor, plain texts, a long workbook path, the workbooks the open dialog offers, and a
+// workbook handed over at start-up.
 
+#include <QAccessible>
 #include <QComboBox>
 #include <QCursor>
+#include <QDir>
 #include <QFile>
 #include <QGuiApplication>
 #include <QLabel>
@@ -12,6 +16,7 @@
 #include <QTableWidget>
 #include <QTest>
 #include <QTimer>
+#include <functional>
 #include <optional>
 
 #include "test_workbook.h"
@@ -66,6 +71,20 @@ protected:
         QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::ControlModifier, row.center());
         view->setFocus();
         QTest::keyClick(view, Qt::Key_Space, Qt::ControlModifier);
+    }
+
+    // Whether the Edit Field dialog opens on the second field row after `act`.
+    bool edit_field_opens(const std::function<void()>& act) {
+        control<QTableWidget>("grid")->selectRow(1);
+        QString opened_on;
+        QTimer::singleShot(0, [&] {
+            if (editgrid->isVisible())
+                opened_on = editgrid->findChild<QLineEdit*>(QStringLiteral("fname"))->text();
+            editgrid->reject();
+        });
+        act();
+        QTest::qWait(10);
+        return opened_on == QStringLiteral("total");
     }
 
     static QString focused() {
@@ -207,6 +226,7 @@ TEST_F(wizard_use, the_busy_cursor_shows_while_the_workbook_is_read) {
 TEST_F(wizard_use, the_busy_cursor_and_a_noted_close_during_the_export) {
     to_step2();
     dialogs.save_answers.push_back(path("out"));
+    dialogs.stop_answers.push_back(false);  // Go on
     std::optional<Qt::CursorShape> exporting;
     bool close_disabled = false;
     bool closing_said = false;
@@ -242,6 +262,7 @@ TEST_F(wizard_use, close_during_a_failing_export_shows_the_error_before_ending) 
     click("btnnext");
     ASSERT_EQ(step(), QStringLiteral("2"));
     dialogs.save_answers.push_back(path("failing"));
+    dialogs.stop_answers.push_back(false);  // Go on
     QTimer::singleShot(0, [&] {
         QTimer::singleShot(0, [&] { click("btnclose"); });
         click("btnnext");
@@ -271,6 +292,108 @@ TEST_F(wizard_use, a_workbook_given_at_start_up_is_chosen_once_the_window_runs) 
     EXPECT_EQ(dialogs.errors.size(), 1u);
     EXPECT_EQ(control<QLabel>("filename")->text(), broken);
     EXPECT_FALSE(control<QWidget>("btnnext")->isEnabled());
+}
+
+TEST_F(wizard_use, enter_or_a_double_click_on_a_field_row_opens_edit_field) {
+    to_step2();
+    auto* grid = control<QTableWidget>("grid");
+    grid->setFocus();
+    EXPECT_TRUE(edit_field_opens([&] { QTest::keyClick(grid, Qt::Key_Return); }));
+    EXPECT_TRUE(edit_field_opens([&] { QTest::keyClick(grid, Qt::Key_Enter, Qt::KeypadModifier); }));
+    EXPECT_TRUE(edit_field_opens([&] {
+        // The test library sends the double-click alone, without the click it follows.
+        const QPoint row = grid->visualRect(grid->model()->index(1, 0)).center();
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, row);
+        QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {}, row);
+    }));
+}
+
+TEST_F(wizard_use, enter_in_the_password_box_presses_connect) {
+    click("rb_server");
+    choose_workbook(workbook);
+    click("btnnext");
+    click("btnnext");
+    ASSERT_EQ(step(), QStringLiteral("4"));
+    type_into("edt_mysql_port", QStringLiteral("abc"));  // Connect says so before any network
+    auto* password = control<QLineEdit>("edt_mysql_password");
+    password->setFocus();
+    QTest::keyClick(password, Qt::Key_Return);
+    EXPECT_EQ(dialogs.notices, std::vector<QString>{QStringLiteral("''abc'' is not a valid integer value")});
+}
+
+TEST_F(wizard_use, propose_types_keeps_the_focus_on_its_button) {
+    to_step2();
+    auto* propose = control<QWidget>("btn_propose");
+    propose->setFocus();
+    QTest::keyClick(propose, Qt::Key_Space);
+    EXPECT_EQ(grid_rows(), (std::vector<std::string>{"name VARCHAR 255", "total INT 11"}));
+    EXPECT_EQ(QApplication::focusWidget(), propose);
+}
+
+TEST_F(wizard_use, the_sheet_list_and_the_grid_show_a_focus_frame) {
+    to_step2();
+    click("btnback");
+    for (const char* name : {"sheets", "grid"}) {
+        SCOPED_TRACE(name);
+        auto* view = control<QAbstractItemView>(name);
+        if (std::string(name) == "grid")
+            click("btnnext");
+        auto* frame = view->findChild<QWidget*>(QStringLiteral("focus_frame"));
+        ASSERT_NE(frame, nullptr);
+        view->setFocus();
+        EXPECT_TRUE(frame->isVisible());
+        EXPECT_EQ(frame->geometry(), view->rect());
+        const QImage shot = view->grab().toImage();
+        EXPECT_EQ(shot.pixelColor(0, view->height() / 2), view->palette().color(QPalette::Highlight));
+        control<QWidget>("btnclose")->setFocus();
+        EXPECT_FALSE(frame->isVisible());
+    }
+}
+
+TEST_F(wizard_use, every_box_is_named_by_its_label_for_screen_readers) {
+    const std::pair<const char*, const char*> boxes[] = {
+        {"sheets", "Choose a Sheet to Convert it:"},
+        {"sql_table_name", "Mysql Table Name"},
+        {"edit_prefix", "Column Names Prefix"},
+        {"edt_mysql_server", "Server IP (Domain):"},
+        {"edt_mysql_port", "Port:"},
+        {"edt_mysql_username", "Username:"},
+        {"edt_mysql_password", "Password:"},
+        {"dblist", "Database:"},
+    };
+    for (const auto& [box, label] : boxes) {
+        QAccessibleInterface* read = QAccessible::queryAccessibleInterface(control<QWidget>(box));
+        ASSERT_NE(read, nullptr) << box;
+        EXPECT_EQ(read->text(QAccessible::Name), QString::fromUtf8(label)) << box;
+    }
+}
+
+// A long path is shortened in its middle, both ends in sight, the whole of it in the tooltip;
+// the run still reads the workbook at the whole path.
+TEST_F(wizard_use, a_long_workbook_path_shows_both_ends_and_is_read_whole) {
+    QDir(folder.path()).mkpath(QStringLiteral("Finance department shared/Reports of the year 2024/"
+                                              "Quarterly sales by region and month"));
+    const QString deep = path("Finance department shared/Reports of the year 2024/"
+                              "Quarterly sales by region and month/orders of the year.xlsx");
+    write_workbook(deep.toStdString(), {{"Sheet", {{std::string("Name")}, {std::string("x")}}}});
+    choose_workbook(deep);
+    auto* label = control<QLabel>("filename");
+    EXPECT_NE(label->text(), deep);
+    EXPECT_TRUE(label->text().contains(QChar(0x2026)));
+    EXPECT_TRUE(label->text().startsWith(deep.left(5)));
+    EXPECT_TRUE(label->text().endsWith(QStringLiteral("orders of the year.xlsx")));
+    EXPECT_LE(label->fontMetrics().horizontalAdvance(label->text()), label->width());
+    EXPECT_EQ(label->toolTip(), deep);
+    click("btnnext");
+    EXPECT_EQ(step(), QStringLiteral("2"));
+    EXPECT_TRUE(dialogs.notices.empty());
+}
+
+TEST_F(wizard_use, the_open_dialog_offers_workbooks_with_macros_and_all_files) {
+    choose_workbook(workbook);
+    EXPECT_EQ(dialogs.open_filter,
+              QStringLiteral("MS Excel Files (*.xls *.xlsx);;Excel workbooks with macros (*.xlsm);;"
+                             "All files (*)"));
 }
 
 }  // namespace

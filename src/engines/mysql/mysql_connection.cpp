@@ -11,6 +11,7 @@
 #include <utility>
 
 #include "option_files.h"
+#include "unreachable_reason.h"
 
 namespace tabrovia {
 
@@ -255,6 +256,17 @@ void mysql_connection::open() {
                 "not be encrypted; it was not sent. Require TLS to allow that (ssl-mode "
                 "REQUIRED). " + std::string(mysql_error(m.get())),
                 CR_PLUGIN_NOT_ALLOWED);
+        // The library says why a host is out of reach by a number alone.
+        const unsigned int code = mysql_errno(m.get());
+        const bool unreachable =
+            code == CR_CONNECTION_ERROR || code == CR_CONN_HOST_ERROR || code == CR_UNKNOWN_HOST;
+        // Only where the library was told TCP to this host and port, not left to option files.
+        const bool tcp_as_given = !by_socket && (!impl_->host.empty() || !options.read_option_files);
+        if (unreachable && tcp_as_given && impl_->port > 0) {
+            const std::string reason = unreachable_reason(impl_->host, impl_->port);
+            if (!reason.empty())
+                throw mysql_failure(std::string(mysql_error(m.get())) + "; " + reason, code);
+        }
         fail_on(m.get());
     }
     mysql_options(m.get(), MYSQL_OPT_LOCAL_INFILE, &no_local_files);

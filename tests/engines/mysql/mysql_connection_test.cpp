@@ -104,8 +104,9 @@ TEST_F(mysql_connection_test, refused_connections_name_the_reason_never_the_pass
          "Access denied for user"},
         {"missing database", [](mysql_connection& c) { c.set_database("no_such_database"); },
          "Unknown database 'no_such_database'"},
+        // The client library's bare number, with the reason in words beside it.
         {"no server at the port", [](mysql_connection& c) { c.set_port(1); },
-         "Can't connect"},
+         "; nothing answers at "},
         {"port beyond 16 bits", [](mysql_connection& c) { c.set_port(65536 + 3306); },
          "The port 68842 is not a TCP port"},
         {"port 0", [](mysql_connection& c) { c.set_port(0); }, "is not a TCP port"},

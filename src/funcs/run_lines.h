@@ -1,0 +1,42 @@
+#pragma once
+// What a run says it did, in the same words on the command line and in the window: on success
+// one summary line; after a failure or a stop, once its rows had begun, how many of them are
+// where.
+
+#include <chrono>
+#include <string>
+
+namespace tabrovia {
+
+class mysql_connection;
+
+// Where a run's rows go.
+struct run_place {
+    std::string table;
+    // The script as the user named it ("standard output" for "-"); empty for a server.
+    std::string file;
+    // For a server: "127.0.0.1:3306/shop".
+    std::string server;
+    // The script holds a CREATE TABLE before the rows (not so when appending).
+    bool creates_table = true;
+};
+
+// "HOST:PORT/DATABASE" of the open connection; "the server/DATABASE" when it is closed.
+std::string server_place(const mysql_connection& con, const std::string& database);
+
+// The run's rows in `table`: what it holds now, less the `before` it held before the run.
+// Asked of the server, since the rows of a refused INSERT of several rows before the one at
+// fault stay in a MyISAM table; `delivered` when the server can't be asked.
+int rows_in_table(mysql_connection& con, const std::string& table, long long before,
+                  int delivered);
+
+// "2,000 rows into table `orders` on 127.0.0.1:3306/shop in 3.2 s", or "2,000 rows of table
+// `orders` into out.SQL in 3.2 s".
+std::string success_line(const run_place& place, int rows,
+                         std::chrono::steady_clock::duration took);
+
+// "1,499 of 2,000 rows are in table `orders` on 127.0.0.1:3306/shop", or "out.SQL is
+// incomplete: it holds the CREATE TABLE and 699 of 2,000 rows".
+std::string rows_left_line(const run_place& place, int rows, int offered);
+
+}  // namespace tabrovia

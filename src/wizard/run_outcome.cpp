@@ -1,0 +1,49 @@
+#include "run_outcome.h"
+
+#include <string>
+#include <utility>
+
+#include "funcs/error_location.h"
+#include "tabrovia_application.h"
+
+namespace tabrovia {
+
+void run_outcome::start(run_place place) {
+    place_ = std::move(place);
+    started_ = std::chrono::steady_clock::now();
+    rows_begun_ = false;
+    rows_ = of_ = 0;
+}
+
+void run_outcome::rows_done(int rows, int of) {
+    rows_begun_ = true;
+    rows_ = rows;
+    of_ = of;
+}
+
+QString run_outcome::summary() const {
+    return QString::fromStdString(
+        success_line(place_, rows_, std::chrono::steady_clock::now() - started_));
+}
+
+QString run_outcome::failure_text(const std::exception& failure, mysql_connection& con) const {
+    // The server's words stay as they are: its "at row 1" counts within its statement, and the
+    // sheet row that follows is the one the user can find.
+    const failure_account account = account_of(failure);
+    QString text = error_box_text(QString::fromStdString(account.fault));
+    QString more;
+    if (!account.where.empty())
+        more += QStringLiteral("At ") + QString::fromStdString(account.where) + QLatin1Char('.');
+    if (rows_begun_) {
+        // The window never appends: a table the run fills held no rows before it.
+        const int rows = place_.file.empty() ? rows_in_table(con, place_.table, 0, rows_) : rows_;
+        if (!more.isEmpty())
+            more += QLatin1Char('\n');
+        more += QString::fromStdString(rows_left_line(place_, rows, of_)) + QLatin1Char('.');
+    }
+    if (!more.isEmpty())
+        text += QStringLiteral("\n\n") + more;
+    return text;
+}
+
+}  // namespace tabrovia

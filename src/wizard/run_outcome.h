@@ -1,0 +1,45 @@
+#pragma once
+// What the window tells about an export once it is over: the summary line under "The
+// Conversion Process Completed!", or the error box of a run that failed or was stopped, with
+// where the fault stands on the sheet and what the run left behind. The words are the command
+// line's.
+
+#include <QString>
+#include <chrono>
+#include <exception>
+#include <stdexcept>
+
+#include "funcs/run_lines.h"
+
+namespace tabrovia {
+
+class mysql_connection;
+
+// Thrown where the export takes its pending messages, once Stop was chosen.
+class export_stopped : public std::runtime_error {
+public:
+    export_stopped() : std::runtime_error("The export was stopped") {}
+};
+
+class run_outcome {
+public:
+    // A run into `place` begins now.
+    void start(run_place place);
+    // The run's rows so far, as the conversion functions count them.
+    void rows_done(int rows, int of);
+
+    // "2,000 rows of table `orders` into /home/ann/orders.SQL in 1.2 s"
+    QString summary() const;
+    // The fault in the words of whoever found it, then where it stands and what is left, each
+    // a sentence; `con` counts the rows a transfer left in its table.
+    QString failure_text(const std::exception& failure, mysql_connection& con) const;
+
+private:
+    run_place place_;
+    std::chrono::steady_clock::time_point started_;
+    bool rows_begun_ = false;
+    int rows_ = 0;
+    int of_ = 0;
+};
+
+}  // namespace tabrovia
