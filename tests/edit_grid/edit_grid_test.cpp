@@ -41,6 +41,10 @@ public:
         ADD_FAILURE() << "unexpected save dialog";
         return {};
     }
+    bool stop_export(QWidget*) override {
+        ADD_FAILURE() << "unexpected stop question";
+        return false;
+    }
 };
 
 class EditGrid : public testing::Test {
