@@ -3,6 +3,7 @@
 #include <getopt.h>
 
 #include <charconv>
+#include <stdexcept>
 #include <string_view>
 
 #include "funcs/whole_number.h"
@@ -14,6 +15,12 @@ const char* usage_text() {
            "  --list-sheets              print the worksheet names, one a line, and exit\n"
            "  --sheet NAME|N             the worksheet by exact name, else by 1-based position"
            " (default: the first)\n"
+           "  --all-sheets               a table of every worksheet, each named from its sheet;"
+           " --sheet given\n"
+           "                             more than once does the same for those sheets\n"
+           "  --range REF                the table's cells: B4:E104, B4:E (to the last used row)"
+           " or B4 (to\n"
+           "                             the used range's end), counted from A1\n"
            "  --names                    the first row holds the column names\n"
            "  --show-fields              print the field rows, one a line: name TAB type TAB"
            " length; and exit\n"
@@ -45,6 +52,9 @@ const char* usage_text() {
            " it anew,\n"
            "                             or add the rows to it\n"
            "  --empty-null               write empty cells of text fields as NULL, not ''\n"
+"  --preview [N]              print the fields and the first N rows (default 10) as they"
+           " would be\n"
+           "                             written, and write nothing\n"
            "  -q, --quiet                no progress bar and no closing summary line\n"
            "  -h, --help                 print this text and exit\n"
            "  -V, --version              print the version and exit\n"
@@ -108,6 +118,24 @@ if_exists parse_if_exists(const std::string& text) {
     throw usage_error("--if-exists takes fail, replace or append, not \"" + text + "\"");
 }
 
+sheet_range parse_range_option(const std::string& text) {
+    try {
+        return parse_sheet_range(text);
+    } catch (const std::invalid_argument& e) {
+        throw usage_error(std::string("--range ") + e.what());
+    }
+}
+
+// "--preview", "--preview=N" or "--preview N": a whole number after it is its own, taken
+// from argv as getopt_long leaves it for optional values only after '='.
+int preview_rows(const char* value, int argc, char* argv[]) {
+    if (!value && optind < argc && *argv[optind] != '\0' &&
+        std::string_view(argv[optind]).find_first_not_of("0123456789") == std::string_view::npos)
+        value = argv[optind++];
+    if (!value) return 10;
+    return bounded_number("--preview", value, 1, 1000000);
+}
+
 ssl_mode parse_ssl_mode_option(const std::string& text) {
     ssl_mode mode;
     if (!parse_ssl_mode(text, mode))
@@ -139,6 +167,9 @@ enum long_only : int {
     opt_rows_per_insert,
     opt_if_exists,
     opt_empty_null,
+    opt_all_sheets,
+    opt_range,
+    opt_preview,
 };
 
 constexpr option long_options[] = {
@@ -164,6 +195,9 @@ constexpr option long_options[] = {
     {"rows-per-insert", required_argument, nullptr, opt_rows_per_insert},
     {"if-exists", required_argument, nullptr, opt_if_exists},
     {"empty-null", no_argument, nullptr, opt_empty_null},
+    {"all-sheets", no_argument, nullptr, opt_all_sheets},
+    {"range", required_argument, nullptr, opt_range},
+    {"preview", optional_argument, nullptr, opt_preview},
     {"quiet", no_argument, nullptr, 'q'},
     {"help", no_argument, nullptr, 'h'},
     {"version", no_argument, nullptr, 'V'},
@@ -212,6 +246,7 @@ cli_options parse_cli_options(int argc, char* argv[]) {
     // getopt_long keeps its place in globals: start it afresh (0 also resets its inner state).
     optind = 0;
     opterr = 0;
+    bool table_given = false;
     for (;;) {
         const int c = getopt_long(argc, argv, short_options, long_options, nullptr);
         if (c == -1) break;
@@ -225,9 +260,15 @@ cli_options parse_cli_options(int argc, char* argv[]) {
         case 'q': options.quiet = true; break;
         case 'h': options.help = true; break;
         case 'V': options.version = true; break;
-        case opt_sheet: options.sheet = value; break;
+        case opt_all_sheets: options.all_sheets = true; break;
+        case opt_sheet: options.sheets.push_back(value); break;
+        case opt_range: options.run.range = parse_range_option(value); break;
+        case opt_preview: options.preview_rows = preview_rows(optarg, argc, argv); break;
         case opt_field: options.field_edits.push_back(parse_field_edit(value)); break;
-        case opt_table: options.table = value; break;
+        case opt_table:
+            options.table = value;
+            table_given = true;
+            break;
         case opt_prefix: options.prefix = value; break;
         case 'o': options.output = value; break;
         case opt_host: server_of(options).host = value; break;
@@ -270,7 +311,17 @@ cli_options parse_cli_options(int argc, char* argv[]) {
         // The command line's server is reached as given; the option files fill in the rest.
         options.server->connection.read_option_files = true;
     }
-    const bool converts = !options.list_sheets && !options.show_fields;
+    if (options.several_sheets()) {
+        if (table_given)
+            throw usage_error("--table names one table: with several sheets each table is named "
+                              "from its sheet");
+        if (!options.field_edits.empty())
+            throw usage_error("--field edits the fields of one sheet: it can't be given with "
+                              "several sheets");
+        if (options.all_sheets && !options.sheets.empty())
+            throw usage_error("give either --all-sheets or --sheet, not both");
+    }
+    const bool converts = !options.list_sheets && !options.show_fields && !options.preview_rows;
     if (converts && !options.output && !options.server)
         throw usage_error("give --output FILE or --host H --database D");
     if (options.output && options.output->empty()) throw usage_error("the output path is empty");

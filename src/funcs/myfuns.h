@@ -10,8 +10,11 @@
 #include "field_grid.h"
 #include "main_window_values.h"
 #include "selected_sheet.h"
+#include "table_preview.h"
 
 namespace tabrovia {
+
+class sql_dump_file;
 
 class myfuns {
 public:
@@ -20,7 +23,7 @@ public:
                                                  const sheet_list& sheets) {
                         return open_selected_sheet(filename, sheets);
                     })
-        : window_(window), open_sheet_(std::move(open_sheet)) {}
+        : window_(window), open_sheet_(within_settings_range(window, std::move(open_sheet))) {}
 
     // Identifier and value rules.
     static std::string spchar_filter(const std::string& str);
@@ -40,12 +43,20 @@ public:
     bool propose_types(FieldGrid& grid, const std::string& filename, bool row_names,
                        const sheet_list& sheets);
 
+    // The first `max_rows` rows with data as the export runs would write them under the
+    // window's field rows. Empty when the workbook could not be opened (the user has been
+    // told).
+    std::vector<preview_row> preview(const std::string& filename, const sheet_list& sheets,
+                                     int max_rows);
+
     // Statement texts.
     std::string get_table() const;
     static std::string mysql_escap(const std::string& s);
 
     // Export runs.
     void dump_file(const std::string& filename, const sheet_list& sheets);
+    // The same into a dump file already open, after what it holds: several tables to a file.
+    void dump_file(sql_dump_file& file, const sheet_list& sheets);
     void start_transfer(const sheet_list& sheets);
 
 private:
@@ -53,6 +64,10 @@ private:
     // window has been told.
     std::shared_ptr<workbook> open_for_fields(const std::string& filename,
                                               const sheet_list& sheets);
+
+    // `open`, showing each worksheet through the range that the window's settings hold when
+    // it is opened: the field rows, the types and the runs all read the same cells.
+    static sheet_opener within_settings_range(main_window_values& window, sheet_opener open);
 
     main_window_values& window_;
     sheet_opener open_sheet_;

@@ -73,6 +73,16 @@ std::string create_table_text(const std::string& table, const std::string& prefi
     return out;
 }
 
+std::string created_field_name(const std::string& prefix, const field_row& row) {
+    if (!myfuns::valid_start(row.name)) return row.name;
+    return (prefix.empty() ? "" : myfuns::spchar_filter(prefix)) + row.name;
+}
+
+std::string created_field_type(const field_row& row) {
+    if (takes_length(row.type) && !row.length.empty()) return row.type + "(" + row.length + ")";
+    return row.type;
+}
+
 void begin_insert(std::string& out, const std::string& table) {
     // Backquoted like the CREATE TABLE, so a table named after a keyword takes its rows.
     out.assign("insert into ");

@@ -12,6 +12,9 @@ namespace tabrovia {
 
 std::string create_table_text(const std::string& table, const std::string& prefix,
                               const FieldGrid& grid);
+// A field of `grid` as the CREATE TABLE names and types it: "pre_amount", "VARCHAR(255)".
+std::string created_field_name(const std::string& prefix, const field_row& row);
+std::string created_field_type(const field_row& row);
 
 // An INSERT text is built as: begin_insert, then append_insert_value for each column in order,
 // then end_insert. begin_insert starts `out` afresh, keeping its capacity for the next row.

@@ -1,0 +1,44 @@
+#include "table_preview.h"
+
+#include "cell_text.h"
+#include "field_value.h"
+#include "myfuns.h"
+
+namespace tabrovia {
+
+std::vector<preview_row> preview_rows(workbook& book, int first_row, const FieldGrid& grid,
+                                      const export_settings& settings, int max_rows,
+                                      const locale_format& loc) {
+    const used_range range = book.used();
+    const value_settings values = value_settings_for(grid, settings.empty_null);
+    std::vector<preview_row> rows;
+    for (int r = first_row; r <= range.rows && static_cast<int>(rows.size()) < max_rows; ++r) {
+        if (!book.row_has_values(r)) continue;
+        preview_row row{range.first_row + r - 1, {}};
+        bool has_data = false;
+        for (int c = 1; c <= range.cols; ++c) {
+            const cell_value v = book.cell(r, c);
+            has_data = has_data || v.kind != cell_kind::empty;
+            preview_value& value = row.values.emplace_back();
+            try {
+                append_field_value(value.text, v, values.form(static_cast<std::size_t>(c - 1)),
+                                   values.empty_null, loc);
+            } catch (const conversion_error&) {
+                value = {"(error value)", true};
+            }
+        }
+        // The runs skip a row whose cells are all empty.
+        if (has_data) rows.push_back(std::move(row));
+    }
+    return rows;
+}
+
+std::vector<preview_row> myfuns::preview(const std::string& filename, const sheet_list& sheets,
+                                         int max_rows) {
+    const std::shared_ptr<workbook> book = open_for_fields(filename, sheets);
+    if (!book) return {};
+    return preview_rows(*book, window_.chk_names() ? 2 : 1, window_.grid(), window_.settings(),
+                        max_rows, locale_format::user_default());
+}
+
+}  // namespace tabrovia
