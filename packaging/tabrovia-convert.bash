@@ -48,7 +48,8 @@ _tabrovia_convert() {
             COMPREPLY=($(compgen -W 'fail replace append' -- "$cur"))
             return
             ;;
-        --field | --table | --prefix | --port | --user | --database | --timeout | --rows-per-insert)
+        --field | --table | --prefix | --port | --user | --database | --timeout | --rows-per-insert | \
+            --range)
             return
             ;;
         -h | --help | -V | --version)

@@ -3,8 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include "funcs/sql_dump_file.h"
 #include "run_convert.h"
+#include "test_server.h"
 #include "test_workbooks.h"
 
 namespace tabrovia::test {
@@ -234,6 +237,71 @@ TEST_F(ConvertSheets, PreviewFitsTheTerminalAndEscapesControls) {
     EXPECT_NE(r.out.find("'a very long"), std::string::npos) << r.out;
     EXPECT_NE(r.out.find("…"), std::string::npos) << r.out;
     EXPECT_NE(r.out.find("bell\\x07"), std::string::npos) << r.out;
+}
+
+class ConvertSheetsToServer : public server_test {
+protected:
+    void SetUp() override {
+        server_test::SetUp();
+        if (IsSkipped()) return;
+        several.emplace(server());
+        single.emplace(server());
+        months = dir.file("months.xlsx");
+        write_xlsx(months, {{"Jan", {{"day", "amount", "note"}, {1.0, 10.0, "a"}, {2.0, 12.5}}},
+                            {"Empty", {}},
+                            {"Feb 2026", {{"day", "amount", "note"}, {1.0, 7.0, "O'Brien"}}}});
+    }
+
+    process_result convert(const scratch_database& db, std::vector<std::string> more) const {
+        std::vector<std::string> args = {"--host",     server().host,
+                                         "--port",     std::to_string(server().port),
+                                         "--user",     server().user,
+                                         "--database", db.name(),
+                                         "--names",    "--detect-types",
+                                         months};
+        args.insert(args.end(), more.begin(), more.end());
+        return run_convert(args, {{"TABROVIA_PASSWORD", server().password}, {"LC_ALL", "C"}});
+    }
+
+    // A table's definition without its name, and its rows.
+    static std::vector<std::vector<std::string>> table_of(const scratch_database& db,
+                                                          const std::string& table) {
+        std::vector<std::vector<std::string>> rows =
+            db.query("SELECT COLUMN_NAME, COLUMN_TYPE, IS_NULLABLE FROM "
+                     "information_schema.COLUMNS WHERE TABLE_SCHEMA = '" + db.name() +
+                     "' AND TABLE_NAME = '" + table + "' ORDER BY ORDINAL_POSITION");
+        for (auto& row : db.query("SELECT * FROM `" + table + "`")) rows.push_back(row);
+        return rows;
+    }
+
+    temp_dir dir;
+    std::string months;
+    std::optional<scratch_database> several, single;
+};
+
+TEST_F(ConvertSheetsToServer, EachSheetsTableEqualsTheOneOfARunOfItsOwn) {
+    const process_result r = convert(*several, {"--all-sheets"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.err.find("sheet \"Empty\" holds no data"), std::string::npos) << r.err;
+    ASSERT_EQ(convert(*single, {"--sheet", "Jan", "--table", "jan"}).status, 0);
+    ASSERT_EQ(convert(*single, {"--sheet", "Feb 2026", "--table", "feb_2026"}).status, 0);
+    EXPECT_EQ(several->query("SHOW TABLES"), single->query("SHOW TABLES"));
+    for (const std::string table : {"jan", "feb_2026"}) {
+        EXPECT_EQ(table_of(*several, table), table_of(*single, table)) << table;
+        EXPECT_FALSE(table_of(*several, table).empty()) << table;
+    }
+}
+
+TEST_F(ConvertSheetsToServer, AnExistingTableIsRefusedBeforeAnyTableIsMade) {
+    several->execute("CREATE TABLE `feb_2026` (x INT)");
+    const process_result r = convert(*several, {"--all-sheets"});
+    EXPECT_EQ(r.status, 1) << r.err;
+    EXPECT_NE(r.err.find("The table \"feb_2026\" is already exists"), std::string::npos) << r.err;
+    EXPECT_EQ(several->query("SHOW TABLES"), (std::vector<std::vector<std::string>>{{"feb_2026"}}));
+    // Replaced as asked, each of them.
+    ASSERT_EQ(convert(*several, {"--all-sheets", "--if-exists", "replace"}).status, 0);
+    EXPECT_EQ(several->query("SELECT COUNT(*) FROM `feb_2026`"),
+              (std::vector<std::vector<std::string>>{{"1"}}));
 }
 
 }  // namespace

@@ -44,11 +44,12 @@ expect() {  # expect WANTED WORDS...
 
 expect '--list-sheets ' --li
 expect '--database ' --da
-expect '--port --prefix ' --p
+expect '--port --prefix --preview ' --p
 expect 'macros.xlsm old.XLS orders.xlsx ' ''
 expect 'macros.xlsm old.XLS orders.xlsx ' --names ''
 expect 'Data ' orders.xlsx --sheet ''
 expect '' --table ''
+expect '' --range ''
 expect 'replace ' --if-exists r
 expect 'VERIFY_CA VERIFY_IDENTITY ' --ssl-mode V
 
