@@ -74,7 +74,8 @@ std::vector<int> chosen_sheets(const cli_options& options, const sheet_list& she
     } else if (options.sheets.empty()) {
         chosen.push_back(sheets.selected);
     } else {
-        for (const std::string& wanted : options.sheets) chosen.push_back(find_sheet(sheets, wanted));
+        for (const std::string& wanted : options.sheets)
+            chosen.push_back(find_sheet(sheets, wanted));
     }
     return chosen;
 }

@@ -92,14 +92,16 @@ sheet_range parse_sheet_range(std::string_view text) {
     if (colon == std::string_view::npos) return range;
 
     const std::string_view end = text.substr(colon + 1);
-    const bool column_only =
-        !end.empty() && std::none_of(end.begin(), end.end(), [](char c) { return c >= '0' && c <= '9'; });
+    const bool column_only = !end.empty() && std::none_of(end.begin(), end.end(), [](char c) {
+        return c >= '0' && c <= '9';
+    });
     const xlsx::cell_position last =
         xlsx::parse_cell_reference(column_only ? std::string(end) + "1" : std::string(end));
     if (last.row == 0) throw_malformed(text);
     range.last_col = last.col;
     range.last_row = column_only ? 0 : last.row;
-    if (range.last_col < range.first_col || (range.last_row != 0 && range.last_row < range.first_row))
+    if (range.last_col < range.first_col ||
+        (range.last_row != 0 && range.last_row < range.first_row))
         throw std::invalid_argument("\"" + std::string(text) +
                                     "\" is reversed: its end lies above or left of its start");
     return range;
@@ -108,8 +110,10 @@ sheet_range parse_sheet_range(std::string_view text) {
 std::optional<used_range> clip_to_range(const used_range& used, const sheet_range& range) {
     const int used_last_row = used.first_row + used.rows - 1;
     const int used_last_col = used.first_col + used.cols - 1;
-    const int last_row = range.last_row == 0 ? used_last_row : std::min(range.last_row, used_last_row);
-    const int last_col = range.last_col == 0 ? used_last_col : std::min(range.last_col, used_last_col);
+    const int last_row =
+        range.last_row == 0 ? used_last_row : std::min(range.last_row, used_last_row);
+    const int last_col =
+        range.last_col == 0 ? used_last_col : std::min(range.last_col, used_last_col);
     if (last_row < std::max(range.first_row, used.first_row) ||
         last_col < std::max(range.first_col, used.first_col))
         return std::nullopt;

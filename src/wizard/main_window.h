@@ -15,6 +15,8 @@
 namespace tabrovia {
 
 class Teditgrid;
+class preview_dialog;
+class range_box;
 class user_dialogs;
 
 class TForm4 : public QWidget, public main_window_values {
@@ -47,6 +49,8 @@ public:
     const FieldGrid& grid() const override { return field_rows_; }
     // The window has no choice for it: its empty text cells are written ''.
     mysql_connection& con1() override { return con1_; }
+    // The range of the Range box (form4_preview.cpp).
+    export_settings settings() const override;
     void set_gauge_range(int minimum, int maximum) override;
     void set_gauge_position(int position) override;
     void process_pending_messages() override;
@@ -85,6 +89,12 @@ private:
     void run_export();
     void export_sheet();
 
+    // The Range box and the Preview dialog of step 2 (form4_preview.cpp).
+    void build_range_and_preview();
+    void range_changed();
+    void btn_previewClick();
+    void refresh_preview();
+
     // Takes `path` as the workbook and lists its sheets (form4_handlers.cpp).
     void choose_workbook(const QString& path);
 
@@ -106,6 +116,8 @@ private:
     mysql_connection con1_;
     std::string dfile;
     myfuns funs;
+    range_box* range_ = nullptr;
+    preview_dialog* preview_ = nullptr;
     bool exporting_ = false;              // an export runs and lets events through
     bool termination_requested_ = false;  // Close or the close box was used meanwhile
     bool centred_ = false;

@@ -1,6 +1,7 @@
 #include "qt_dialogs.h"
 
 #include <QCursor>
+#include <QDialog>
 #include <QFileDialog>
 #include <QGuiApplication>
 
@@ -68,6 +69,12 @@ QString qt_dialogs::save_file(QWidget* parent, const QString& filter, const QStr
     // The wizard asks about an existing file itself, after it has settled the extension.
     return QFileDialog::getSaveFileName(parent, QString(), file_name, filter, nullptr,
                                         QFileDialog::DontConfirmOverwrite);
+}
+
+void qt_dialogs::show_beside(QDialog& dialog) {
+    dialog.show();
+    dialog.raise();
+    dialog.activateWindow();
 }
 
 }  // namespace tabrovia

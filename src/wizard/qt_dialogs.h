@@ -26,6 +26,7 @@ public:
     void error_box(QWidget* parent, const QString& text) override;
     QString open_file(QWidget* parent, const QString& filter) override;
     QString save_file(QWidget* parent, const QString& filter, const QString& file_name) override;
+    void show_beside(QDialog& dialog) override;
 
 private:
     QString last_opened_;  // the open dialog offers the last chosen workbook again

@@ -4,6 +4,7 @@
 
 #include <QString>
 
+class QDialog;
 class QWidget;
 
 namespace tabrovia {
@@ -22,6 +23,8 @@ public:
     virtual QString open_file(QWidget* parent, const QString& filter) = 0;
     virtual QString save_file(QWidget* parent, const QString& filter,
                               const QString& file_name) = 0;
+    // Shows a dialog that stays open beside the window (the Preview), in front.
+    virtual void show_beside(QDialog& dialog) = 0;
 };
 
 }  // namespace tabrovia

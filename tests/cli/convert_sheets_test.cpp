@@ -79,7 +79,8 @@ TEST_F(ConvertSheets, RangeFormsTakeTheirCellsCountedFromA1) {
 
 TEST_F(ConvertSheets, RangeBeginningBeforeTheUsedRangeKeepsItsFirstRowAndColumn) {
     const std::string path = dir.file("inset.xlsx");
-    write_xlsx(path, {{"Data", {{}, {}, {blank{}, blank{}, "a", "b"}, {blank{}, blank{}, 1.0, 2.0}}}});
+    write_xlsx(path,
+               {{"Data", {{}, {}, {blank{}, blank{}, "a", "b"}, {blank{}, blank{}, 1.0, 2.0}}}});
     // A1:D4: the names come from row 1 (empty), not from the first used row; column A and B
     // are fields of their own.
     const process_result r =

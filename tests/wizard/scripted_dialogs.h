@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QDialog>
 #include <QEventLoop>
 #include <QString>
 #include <QTimer>
@@ -23,6 +24,7 @@ public:
     std::deque<QString> open_answers;
     std::deque<QString> save_answers;
     std::deque<bool> confirm_answers;
+    std::vector<QString> shown_beside;  // the accessible names of the dialogs shown beside
     QString open_filter;
     QString save_filter;
 
@@ -59,6 +61,12 @@ public:
     QString save_file(QWidget*, const QString& filter, const QString&) override {
         save_filter = filter;
         return next_answer(save_answers, "save");
+    }
+
+    // Shown as the program shows it, so that the test reads and drives its controls.
+    void show_beside(QDialog& dialog) override {
+        shown_beside.push_back(dialog.accessibleName());
+        dialog.show();
     }
 
 private:
