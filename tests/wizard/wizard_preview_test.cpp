@@ -2,6 +2,7 @@
 // rows from its cells, the preview shows the rows as they would be written and follows the
 // range and the field rows.
 
+#include <QFile>
 #include <QLineEdit>
 #include <QTableWidget>
 #include <QTest>
@@ -107,6 +108,21 @@ TEST_F(wizard_preview, the_preview_shows_the_rows_as_written_and_follows_range_a
     EXPECT_EQ(preview_lines().size(), 4u);
     EXPECT_EQ(preview_lines().back(), "7: 'Total' '30'");
     EXPECT_TRUE(dialogs.notices.empty());
+}
+
+TEST_F(wizard_preview, the_export_takes_the_range_too) {
+    enter_range(QStringLiteral("B4:C6"));
+    type_into("sql_table_name", QStringLiteral("t"));
+    dialogs.save_answers.push_back(path("result.sql"));
+    click("btnnext");
+    ASSERT_EQ(step(), QStringLiteral("6"));
+    QFile dump(path("result.SQL"));
+    ASSERT_TRUE(dump.open(QIODevice::ReadOnly));
+    const QByteArray bytes = dump.readAll();
+    EXPECT_TRUE(bytes.endsWith("insert into `t` values('North','10' );"
+                               "insert into `t` values('South','20' );"))
+        << bytes.toStdString();
+    EXPECT_FALSE(bytes.contains("Total"));
 }
 
 }  // namespace
