@@ -24,7 +24,10 @@ std::vector<preview_row> preview_rows(workbook& book, int first_row, const Field
                 append_field_value(value.text, v, values.form(static_cast<std::size_t>(c - 1)),
                                    values.empty_null, loc);
             } catch (const conversion_error&) {
-                value = {"(error value)", true};
+                // The run stops at an error value, unless it is to write NULL for it.
+                value = settings.errors == error_cells::null
+                            ? preview_value{"NULL", false}
+                            : preview_value{"(error value)", true};
             }
         }
         // The runs skip a row whose cells are all empty.

@@ -24,7 +24,8 @@ struct preview_row {
 
 // Up to `max_rows` rows with data of the active worksheet of `book`, from row `first_row`
 // (counted from the used range's first row), each value in the form of its field of `grid`.
-// An error value, which the run stops at, shows as "(error value)", refused.
+// An error value shows as "(error value)", refused, as the run stops at it; as NULL when the
+// settings write it so.
 std::vector<preview_row> preview_rows(workbook& book, int first_row, const FieldGrid& grid,
                                       const export_settings& settings, int max_rows,
                                       const locale_format& loc);
