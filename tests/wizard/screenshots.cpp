@@ -4,6 +4,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QComboBox>
+#include <QDialog>
 #include <QDir>
 #include <QLineEdit>
 #include <QListWidget>
@@ -45,6 +46,7 @@ public:
     }
     QString open_file(QWidget*, const QString&) override { return workbook; }
     QString save_file(QWidget*, const QString&, const QString&) override { return dump; }
+    void show_beside(QDialog& dialog) override { dialog.show(); }
 
 private:
     bool notice_taken_ = false;
@@ -100,6 +102,12 @@ int take_screenshots(photographing_dialogs& dialogs, const QString& folder) {
         editgrid.reject();
     });
     click(form, "btn3");
+
+    click(form, "btn_preview");
+    if (auto* preview = form.findChild<QDialog*>(QStringLiteral("preview_dialog"))) {
+        save(*preview, folder + QStringLiteral("/preview.png"));
+        preview->close();
+    }
 
     click(form, "btnback");
     click(form, "rb_server");
