@@ -50,6 +50,7 @@ expect 'macros.xlsm old.XLS orders.xlsx ' --names ''
 expect 'Data ' orders.xlsx --sheet ''
 expect '' --table ''
 expect 'replace ' --if-exists r
+expect 'null ' --error-cells n
 expect 'VERIFY_CA VERIFY_IDENTITY ' --ssl-mode V
 
 [ $failures -eq 0 ] && echo "completion offers what it should"
