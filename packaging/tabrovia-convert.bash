@@ -48,6 +48,10 @@ _tabrovia_convert() {
             COMPREPLY=($(compgen -W 'fail replace append' -- "$cur"))
             return
             ;;
+        --error-cells)
+            COMPREPLY=($(compgen -W 'null fail' -- "$cur"))
+            return
+            ;;
         --field | --table | --prefix | --port | --user | --database | --timeout | --rows-per-insert | \
             --range)
             return

@@ -52,7 +52,11 @@ const char* usage_text() {
            " it anew,\n"
            "                             or add the rows to it\n"
            "  --empty-null               write empty cells of text fields as NULL, not ''\n"
-"  --preview [N]              print the fields and the first N rows (default 10) as they"
+           "  --no-check                 write the values without holding them against their"
+           " fields first\n"
+           "  --error-cells null|fail    an error cell (#N/A, ...): write NULL, or end the run"
+           " at it (default)\n"
+           "  --preview [N]              print the fields and the first N rows (default 10) as they"
            " would be\n"
            "                             written, and write nothing\n"
            "  -q, --quiet                no progress bar and no closing summary line\n"
@@ -111,6 +115,12 @@ int bounded_number(const std::string& option, const std::string& text, int low, 
     return *n;
 }
 
+error_cells parse_error_cells(const std::string& text) {
+    if (text == "fail") return error_cells::fail;
+    if (text == "null") return error_cells::null;
+    throw usage_error("--error-cells takes null or fail, not \"" + text + "\"");
+}
+
 if_exists parse_if_exists(const std::string& text) {
     if (text == "fail") return if_exists::fail;
     if (text == "replace") return if_exists::replace;
@@ -167,6 +177,8 @@ enum long_only : int {
     opt_rows_per_insert,
     opt_if_exists,
     opt_empty_null,
+    opt_no_check,
+    opt_error_cells,
     opt_all_sheets,
     opt_range,
     opt_preview,
@@ -195,6 +207,8 @@ constexpr option long_options[] = {
     {"rows-per-insert", required_argument, nullptr, opt_rows_per_insert},
     {"if-exists", required_argument, nullptr, opt_if_exists},
     {"empty-null", no_argument, nullptr, opt_empty_null},
+    {"no-check", no_argument, nullptr, opt_no_check},
+    {"error-cells", required_argument, nullptr, opt_error_cells},
     {"all-sheets", no_argument, nullptr, opt_all_sheets},
     {"range", required_argument, nullptr, opt_range},
     {"preview", optional_argument, nullptr, opt_preview},
@@ -257,6 +271,8 @@ cli_options parse_cli_options(int argc, char* argv[]) {
         case opt_show_fields: options.show_fields = true; break;
         case opt_detect_types: options.detect_types = true; break;
         case opt_empty_null: options.run.empty_null = true; break;
+        case opt_no_check: options.run.check_values = false; break;
+        case opt_error_cells: options.run.errors = parse_error_cells(value); break;
         case 'q': options.quiet = true; break;
         case 'h': options.help = true; break;
         case 'V': options.version = true; break;

@@ -66,6 +66,20 @@ bool dump_table_name_ok(main_window_values& window, const std::string& table) {
     return true;
 }
 
+// The value check, unless --no-check: its problems on standard error, one a line, before
+// anything is written or sent.
+bool values_pass(myfuns& funs, terminal_window_values& window, const sheet_list& sheets,
+                 const cli_options& options) {
+    if (!options.run.check_values) return true;
+    const check_report report = funs.check_values(sheets);
+    if (report.passed()) return true;
+    for (const problem_line& line : report.lines()) window.message(line.text, line.where);
+    window.message(std::string("nothing was ") + (options.output ? "written" : "sent") + ": " +
+                   grouped(static_cast<long long>(report.found())) + " problem" +
+                   (report.found() == 1 ? "" : "s") + " (--no-check lets the server decide)");
+    return false;
+}
+
 // The worksheets to make tables of, by position: each named, every one, or the first.
 std::vector<int> chosen_sheets(const cli_options& options, const sheet_list& sheets) {
     std::vector<int> chosen;
@@ -141,15 +155,18 @@ int table_of_sheet(const cli_options& options, terminal_window_values& window, m
     const interrupt_watch::deferral noted(signals);
     if (options.output) {
         if (dump) {
+            if (!values_pass(funs, window, sheets, options)) return 1;
             funs.dump_file(*dump, sheets);
         } else {
             if (!dump_table_name_ok(window, window.table_name)) return 1;
             window.table_name = myfuns::spchar_filter(window.table_name);
+            if (!values_pass(funs, window, sheets, options)) return 1;
             funs.dump_file(*options.output, sheets);
         }
     } else {
         // The server road tests the table name only for existence, after the filter.
         window.table_name = myfuns::spchar_filter(window.table_name);
+        if (!values_pass(funs, window, sheets, options)) return 1;
         if (!prepare_server(window, *options.server, options.run.existing_table,
                             window.table_name))
             return 1;

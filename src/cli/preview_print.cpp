@@ -79,8 +79,9 @@ void print_preview(std::FILE* out, const FieldGrid& grid, const std::string& pre
     text_table lines(2);
     lines[0].push_back("row");
     lines[1].push_back("");
+    const std::string filtered_prefix = table_prefix(prefix);
     for (const field_row& field : grid.rows) {
-        lines[0].push_back(escape_controls(created_field_name(prefix, field)));
+        lines[0].push_back(escape_controls(column_name(field, filtered_prefix)));
         lines[1].push_back(escape_controls(created_field_type(field)));
     }
     bool marked = false;

@@ -3,19 +3,12 @@
 #include <cstdio>
 
 #include "engines/mysql/mysql_connection.h"
+#include "funcs/check_report.h"
 #include "funcs/statement_texts.h"
 
 namespace tabrovia {
 
 namespace {
-
-// 1499 as "1,499": counts the way a reader takes them in at a glance.
-std::string grouped(int n) {
-    std::string digits = std::to_string(n);
-    for (int at = static_cast<int>(digits.size()) - 3; at > 0; at -= 3)
-        digits.insert(static_cast<std::size_t>(at), ",");
-    return digits;
-}
 
 std::string rows_text(int n) { return grouped(n) + (n == 1 ? " row" : " rows"); }
 

@@ -83,7 +83,8 @@ void export_rows(main_window_values& window, open_sheet& sheet, Deliver&& delive
     window.set_gauge_position(0);
     row_statements statements(*sheet.book, sheet.name, sheet.range, first_data_row(window),
                               window.sql_table_name(), locale_format::user_default(),
-                              value_settings_for(window.grid(), window.settings().empty_null),
+                              value_settings_for(window.grid(), window.settings().empty_null,
+                                                 window.settings().errors == error_cells::null),
                               window.settings().rows_per_insert);
     while (const std::optional<row_statement> statement = statements.next()) deliver(*statement);
 }

@@ -7,6 +7,7 @@
 #include <string>
 #include <utility>
 
+#include "check_report.h"
 #include "field_grid.h"
 #include "main_window_values.h"
 #include "selected_sheet.h"
@@ -28,7 +29,10 @@ public:
     // Identifier and value rules.
     static std::string spchar_filter(const std::string& str);
     static bool valid_start(const std::string& row_name);
-    static std::string get_col_name(const std::string& row_name, const FieldGrid& grid);
+    // The filtered name made unique among the grid's names by a numbered suffix, the whole
+    // cut to `max_length` characters (the proposal keeps to the server's 64).
+    static std::string get_col_name(const std::string& row_name, const FieldGrid& grid,
+                                    std::size_t max_length = std::string::npos);
     static bool isnumeric(const std::string& S);
 
     // Sheet catalogue: the worksheet names of a workbook, and the proposed field rows of one.
@@ -52,6 +56,10 @@ public:
     // Statement texts.
     std::string get_table() const;
     static std::string mysql_escap(const std::string& s);
+
+    // The value check of an export of the selected worksheet, over the cells the runs read;
+    // passed when the worksheet can't be opened, which the run then reports.
+    check_report check_values(const sheet_list& sheets);
 
     // Export runs.
     void dump_file(const std::string& filename, const sheet_list& sheets);

@@ -3,14 +3,18 @@
 #include "cell_text.h"
 #include "field_value.h"
 #include "myfuns.h"
+#include "value_check.h"
 
 namespace tabrovia {
 
 std::vector<preview_row> preview_rows(workbook& book, int first_row, const FieldGrid& grid,
-                                      const export_settings& settings, int max_rows,
-                                      const locale_format& loc) {
+                                      const std::string& prefix, const export_settings& settings,
+                                      int max_rows, const locale_format& loc) {
     const used_range range = book.used();
-    const value_settings values = value_settings_for(grid, settings.empty_null);
+    const value_settings values = value_settings_for(grid, settings.empty_null,
+                                                     settings.errors == error_cells::null);
+    const std::vector<checked_field> fields = checked_fields(grid, prefix);
+    value_checker checker(loc, values.errors_null);
     std::vector<preview_row> rows;
     for (int r = first_row; r <= range.rows && static_cast<int>(rows.size()) < max_rows; ++r) {
         if (!book.row_has_values(r)) continue;
@@ -20,14 +24,20 @@ std::vector<preview_row> preview_rows(workbook& book, int first_row, const Field
             const cell_value v = book.cell(r, c);
             has_data = has_data || v.kind != cell_kind::empty;
             preview_value& value = row.values.emplace_back();
+            const auto k = static_cast<std::size_t>(c - 1);
+            if (settings.check_values && k < fields.size()) {
+                if (const std::optional<value_problem> problem = checker.check(v, fields[k])) {
+                    value.refused = true;
+                    value.problem = problem->text;
+                }
+            }
             try {
-                append_field_value(value.text, v, values.form(static_cast<std::size_t>(c - 1)),
-                                   values.empty_null, loc);
+                append_field_value(value.text, v, values.form(k), values.empty_null, loc,
+                                   values.errors_null);
             } catch (const conversion_error&) {
-                // The run stops at an error value, unless it is to write NULL for it.
-                value = settings.errors == error_cells::null
-                            ? preview_value{"NULL", false}
-                            : preview_value{"(error value)", true};
+                // The run stops at an error value that it does not write as NULL.
+                value.text = "(error value)";
+                value.refused = true;
             }
         }
         // The runs skip a row whose cells are all empty.
@@ -40,8 +50,8 @@ std::vector<preview_row> myfuns::preview(const std::string& filename, const shee
                                          int max_rows) {
     const std::shared_ptr<workbook> book = open_for_fields(filename, sheets);
     if (!book) return {};
-    return preview_rows(*book, window_.chk_names() ? 2 : 1, window_.grid(), window_.settings(),
-                        max_rows, locale_format::user_default());
+    return preview_rows(*book, window_.chk_names() ? 2 : 1, window_.grid(), window_.edit_prefix(),
+                        window_.settings(), max_rows, locale_format::user_default());
 }
 
 }  // namespace tabrovia

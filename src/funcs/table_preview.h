@@ -15,6 +15,7 @@ namespace tabrovia {
 struct preview_value {
     std::string text;      // as the INSERT writes it: NULL, 12.5, 'text'
     bool refused = false;  // the run would not write it
+    std::string problem;   // why, when refused
 };
 
 struct preview_row {
@@ -23,11 +24,12 @@ struct preview_row {
 };
 
 // Up to `max_rows` rows with data of the active worksheet of `book`, from row `first_row`
-// (counted from the used range's first row), each value in the form of its field of `grid`.
-// An error value shows as "(error value)", refused, as the run stops at it; as NULL when the
-// settings write it so.
+// (counted from the used range's first row), each value in the form of its field of `grid`
+// (named after `prefix`). A value that the value check refuses is marked so, when the settings
+// check values. An error value that the settings do not write as NULL shows as "(error value)",
+// refused, as the run stops at it.
 std::vector<preview_row> preview_rows(workbook& book, int first_row, const FieldGrid& grid,
-                                      const export_settings& settings, int max_rows,
-                                      const locale_format& loc);
+                                      const std::string& prefix, const export_settings& settings,
+                                      int max_rows, const locale_format& loc);
 
 }  // namespace tabrovia

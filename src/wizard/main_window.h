@@ -86,6 +86,9 @@ private:
     void enter_step5();
     void enter_step6();
     bool table_exists_on_server(const std::string& table);
+    // The value check before step 5 (check_step.cpp): true to go on, false when the user goes
+    // back to step 2.
+    bool values_pass_check();
     void run_export();
     void export_sheet();
 

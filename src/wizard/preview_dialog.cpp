@@ -55,8 +55,9 @@ void preview_dialog::show_rows(const FieldGrid& grid, const std::string& prefix,
     table_->setColumnCount(columns);
     table_->setRowCount(static_cast<int>(rows.size()));
     QStringList headers;
+    const std::string filtered_prefix = table_prefix(prefix);
     for (const field_row& field : grid.rows)
-        headers << QString::fromStdString(created_field_name(prefix, field) + "\n" +
+        headers << QString::fromStdString(column_name(field, filtered_prefix) + "\n" +
                                           created_field_type(field));
     table_->setHorizontalHeaderLabels(headers);
 
@@ -72,7 +73,9 @@ void preview_dialog::show_rows(const FieldGrid& grid, const std::string& prefix,
                 ++refused;
                 item->setBackground(refused_background);
                 item->setForeground(refused_text);
-                item->setToolTip(QStringLiteral("The export would refuse this value"));
+                item->setToolTip(value.problem.empty()
+                                     ? QStringLiteral("The export would stop at this value")
+                                     : QString::fromStdString(value.problem));
             }
             table_->setItem(r, c, item);
         }

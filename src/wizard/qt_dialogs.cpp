@@ -5,6 +5,8 @@
 #include <QFileDialog>
 #include <QGuiApplication>
 
+#include "check_notice_dialog.h"
+
 namespace tabrovia {
 namespace {
 
@@ -56,6 +58,13 @@ void qt_dialogs::error_box(QWidget* parent, const QString& text) {
 bool qt_dialogs::confirm(QWidget* parent, const QString& text) {
     return run_box(parent, QMessageBox::Question, QStringLiteral("Confirm"), text,
                    QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
+}
+
+bool qt_dialogs::check_notice(QWidget* parent, const QString& workbook,
+                              const QStringList& problems) {
+    const pointer_for_box pointer;
+    check_notice_dialog dialog(parent, workbook, problems);
+    return dialog.exec() == QDialog::Accepted;
 }
 
 QString qt_dialogs::open_file(QWidget* parent, const QString& filter) {

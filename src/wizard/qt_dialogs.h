@@ -24,6 +24,8 @@ public:
     void notice(QWidget* parent, const QString& text) override;
     bool confirm(QWidget* parent, const QString& text) override;
     void error_box(QWidget* parent, const QString& text) override;
+    bool check_notice(QWidget* parent, const QString& workbook,
+                      const QStringList& problems) override;
     QString open_file(QWidget* parent, const QString& filter) override;
     QString save_file(QWidget* parent, const QString& filter, const QString& file_name) override;
     void show_beside(QDialog& dialog) override;

@@ -3,6 +3,7 @@
 // program answers with Qt's message boxes and file dialogs, the tests with scripted answers.
 
 #include <QString>
+#include <QStringList>
 
 class QDialog;
 class QWidget;
@@ -19,6 +20,10 @@ public:
     virtual bool confirm(QWidget* parent, const QString& text) = 0;
     // The error box: the message, an error icon and one OK button, titled "Quennet Tabrovia".
     virtual void error_box(QWidget* parent, const QString& text) = 0;
+    // The value check's notice of the problems of `workbook` (check_notice_dialog); true for
+    // Export Anyway, false for Back to the fields.
+    virtual bool check_notice(QWidget* parent, const QString& workbook,
+                              const QStringList& problems) = 0;
     // The open and save dialogs; an empty text when the user cancels.
     virtual QString open_file(QWidget* parent, const QString& filter) = 0;
     virtual QString save_file(QWidget* parent, const QString& filter,

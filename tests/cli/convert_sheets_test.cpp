@@ -133,7 +133,24 @@ TEST_F(ConvertSheets, UsageErrorsAreRefusedBeforeTheWorkbookIsRead) {
     }
 }
 
-TEST_F(ConvertSheets, PreviewMarksTheValuesTheRunWouldRefuse) {
+TEST_F(ConvertSheets, PreviewMarksTheValuesTheCheckRefusesUnlessTold) {
+    const std::vector<std::string> args = {"--names", "--range", "B4:D6", "--field",
+                                           "3:price:INT", "--preview", book};
+    process_result r = run_convert(args, c_locale);
+    ASSERT_EQ(r.status, 0) << r.err;
+    // 2.5 would be stored rounded in an INT; 3 fits.
+    EXPECT_NE(r.out.find("5   | 'North'      | '10'         | !2.5\n"
+                         "6   | 'South'      | '20'         | 3\n"),
+              std::string::npos)
+        << r.out;
+    EXPECT_TRUE(r.out.ends_with("\n! marks a value that the run would refuse\n")) << r.out;
+    std::vector<std::string> unchecked = args;
+    unchecked.insert(unchecked.begin(), "--no-check");
+    r = run_convert(unchecked, c_locale);
+    EXPECT_EQ(r.out.find('!'), std::string::npos) << r.out;
+}
+
+TEST_F(ConvertSheets, PreviewMarksTheErrorValuesTheRunStopsAt) {
     const std::string errors = TABROVIA_CORPUS_DIR "/ErrorTypes.xlsx";
     if (!file_exists(errors)) GTEST_SKIP() << "the corpus is not at " << errors;
     const process_result r = run_convert({"--names", "--preview", "1", errors}, c_locale);

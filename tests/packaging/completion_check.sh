@@ -51,6 +51,7 @@ expect 'Data ' orders.xlsx --sheet ''
 expect '' --table ''
 expect '' --range ''
 expect 'replace ' --if-exists r
+expect 'null ' --error-cells n
 expect 'VERIFY_CA VERIFY_IDENTITY ' --ssl-mode V
 
 [ $failures -eq 0 ] && echo "completion offers what it should"

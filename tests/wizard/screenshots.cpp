@@ -16,6 +16,7 @@
 
 #include "edit_grid/edit_grid.h"
 #include "test_workbook.h"
+#include "wizard/check_notice_dialog.h"
 #include "wizard/main_window.h"
 #include "wizard/qt_dialogs.h"
 #include "wizard/tabrovia_application.h"
@@ -43,6 +44,14 @@ public:
     bool confirm(QWidget*, const QString&) override { return true; }
     void error_box(QWidget*, const QString& text) override {
         std::fprintf(stderr, "error: %s\n", text.toLocal8Bit().constData());
+    }
+    // The value check's notice, photographed; the run goes on.
+    bool check_notice(QWidget* parent, const QString& book, const QStringList& problems) override {
+        check_notice_dialog dialog(parent, book, problems);
+        dialog.show();
+        QTest::qWait(50);
+        dialog.grab().save(folder + QStringLiteral("/check_notice.png"));
+        return true;
     }
     QString open_file(QWidget*, const QString&) override { return workbook; }
     QString save_file(QWidget*, const QString&, const QString&) override { return dump; }

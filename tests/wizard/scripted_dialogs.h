@@ -24,6 +24,8 @@ public:
     std::deque<QString> open_answers;
     std::deque<QString> save_answers;
     std::deque<bool> confirm_answers;
+    std::vector<QStringList> check_notices;  // the problems of each value check notice
+    std::deque<bool> check_answers;          // true: Export Anyway
     std::vector<QString> shown_beside;  // the accessible names of the dialogs shown beside
     QString open_filter;
     QString save_filter;
@@ -51,6 +53,18 @@ public:
         QTimer::singleShot(0, &box_loop, &QEventLoop::quit);
         if (box_loop.exec() != 0)
             unseen_errors.push_back(text);
+    }
+
+    bool check_notice(QWidget*, const QString&, const QStringList& problems) override {
+        check_notices.push_back(problems);
+        if (check_answers.empty()) {
+            ADD_FAILURE() << "unexpected value check notice: "
+                          << problems.join(QLatin1Char('\n')).toStdString();
+            return false;
+        }
+        const bool answer = check_answers.front();
+        check_answers.pop_front();
+        return answer;
     }
 
     QString open_file(QWidget*, const QString& filter) override {

@@ -110,6 +110,25 @@ TEST_F(wizard_preview, the_preview_shows_the_rows_as_written_and_follows_range_a
     EXPECT_TRUE(dialogs.notices.empty());
 }
 
+TEST_F(wizard_preview, values_the_check_would_refuse_are_highlighted) {
+    const QString workbook = path("long.xlsx");
+    write_workbook(workbook.toStdString(),
+                   {{"Notes", {{std::string("note")}, {std::string(300, 'x')}, {std::string("ok")}}}});
+    click("btnback");
+    choose_workbook(workbook);
+    click("btnnext");
+    ASSERT_EQ(step(), QStringLiteral("2"));
+    click("btn_preview");
+    auto* table = preview()->findChild<QTableWidget*>(QStringLiteral("preview_table"));
+    ASSERT_EQ(table->rowCount(), 2);
+    // 300 characters do not fit the proposed VARCHAR(255); "ok" does.
+    const QTableWidgetItem* refused = table->item(0, 0);
+    const QTableWidgetItem* kept = table->item(1, 0);
+    EXPECT_NE(refused->background(), kept->background());
+    EXPECT_TRUE(refused->toolTip().contains(QStringLiteral("300"))) << refused->toolTip().toStdString();
+    EXPECT_TRUE(kept->toolTip().isEmpty());
+}
+
 TEST_F(wizard_preview, the_export_takes_the_range_too) {
     enter_range(QStringLiteral("B4:C6"));
     type_into("sql_table_name", QStringLiteral("t"));

@@ -242,6 +242,7 @@ TEST_F(wizard_use, close_during_a_failing_export_shows_the_error_before_ending) 
     click("btnnext");
     ASSERT_EQ(step(), QStringLiteral("2"));
     dialogs.save_answers.push_back(path("failing"));
+    dialogs.check_answers.push_back(true);  // export anyway, past the error cell it names
     QTimer::singleShot(0, [&] {
         QTimer::singleShot(0, [&] { click("btnclose"); });
         click("btnnext");
