@@ -122,6 +122,23 @@ TEST_F(wizard_on_server, runs_from_step_one_to_six_into_a_table) {
     EXPECT_EQ(control<QComboBox>("dblist")->count(), 0);
 }
 
+// The value check runs once the database is chosen, before anything is sent.
+TEST_F(wizard_on_server, the_value_check_comes_before_the_table_is_made) {
+    to_step4();
+    type_into("sql_table_name", QString(70, QLatin1Char('t')));
+    connect_and_choose();
+    dialogs.check_answers.push_back(false);
+    click("btnnext");
+    ASSERT_EQ(dialogs.check_notices.size(), 1u);
+    EXPECT_EQ(dialogs.check_notices[0],
+              QStringList{QStringLiteral("the table name `%1` has 70 characters, MySQL takes 64: "
+                                         "shorten the name")
+                              .arg(QString(70, QLatin1Char('t')))});
+    EXPECT_EQ(step(), QStringLiteral("2"));
+    EXPECT_EQ(shown_page(), QStringLiteral("wiz2"));
+    EXPECT_EQ(database->query("SHOW TABLES"), std::vector<std::vector<std::string>>{});
+}
+
 TEST_F(wizard_on_server, an_existing_table_sends_the_wizard_back_to_step_two) {
     database->execute("CREATE TABLE people (id INT)");
     database->execute("CREATE TABLE Staff (id INT)");
