@@ -48,8 +48,12 @@ _tabrovia_convert() {
             COMPREPLY=($(compgen -W 'fail replace append' -- "$cur"))
             return
             ;;
+        --error-cells)
+            COMPREPLY=($(compgen -W 'null fail' -- "$cur"))
+            return
+            ;;
         --field | --table | --prefix | -P | --port | -u | --user | -D | --database | --timeout | \
-            --rows-per-insert)
+            --rows-per-insert | --range)
             return
             ;;
         -h | --help | -V | --version)

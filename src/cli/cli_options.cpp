@@ -3,6 +3,7 @@
 #include <getopt.h>
 
 #include <charconv>
+#include <stdexcept>
 #include <string_view>
 
 #include "funcs/whole_number.h"
@@ -17,7 +18,10 @@ const char* usage_text() {
            "\n"
            "Input:\n"
            "      --list-sheets          print the worksheet names, one a line, and exit\n"
-           "      --sheet NAME|N         the worksheet by its exact name or its number\n"
+           "      --sheet NAME|N         the worksheet by its exact name or its number;\n"
+           "                             given again, a table of each sheet named\n"
+           "      --all-sheets           a table of every sheet, named from the sheet\n"
+           "      --range REF            the table's cells: B4:E104, B4:E or B4\n"
            "      --names                the first row holds the column names\n"
            "Table:\n"
            "      --table NAME           the table name (default \"New_table\")\n"
@@ -31,6 +35,7 @@ const char* usage_text() {
            "  -o, --output FILE          write the SQL script to FILE; - is standard output\n"
            "      --rows-per-insert N    up to N rows in one INSERT (default 1)\n"
            "      --empty-null           empty cells of text fields as NULL, not ''\n"
+           "      --preview [N]          print the fields and N rows (default 10); write nothing\n"
            "Server (instead of --output):\n"
            "      --host HOST            the server's host (no short form: -h is help)\n"
            "  -P, --port PORT            its TCP port (default 3306)\n"
@@ -50,6 +55,8 @@ const char* usage_text() {
            "  Unset options come from the [client] group of the option files; the password\n"
            "  from -p, TABROVIA_PASSWORD, the option files, MYSQL_PWD, else the terminal.\n"
            "Run:\n"
+           "      --no-check             let the server judge the values: no check first\n"
+           "      --error-cells WHAT     an error cell (#N/A, ...): fail (default) or null\n"
            "  -q, --quiet                no progress bar and no closing line\n"
            "  -h, --help                 print this text and exit\n"
            "  -V, --version              print the version and exit\n"
@@ -113,11 +120,35 @@ int bounded_number(const std::string& option, const std::string& text, int low, 
     return *n;
 }
 
+error_cells parse_error_cells(const std::string& text) {
+    if (text == "fail") return error_cells::fail;
+    if (text == "null") return error_cells::null;
+    throw usage_error("--error-cells takes null or fail, not \"" + text + "\"");
+}
+
 if_exists parse_if_exists(const std::string& text) {
     if (text == "fail") return if_exists::fail;
     if (text == "replace") return if_exists::replace;
     if (text == "append") return if_exists::append;
     throw usage_error("--if-exists takes fail, replace or append, not \"" + text + "\"");
+}
+
+sheet_range parse_range_option(const std::string& text) {
+    try {
+        return parse_sheet_range(text);
+    } catch (const std::invalid_argument& e) {
+        throw usage_error(std::string("--range ") + e.what());
+    }
+}
+
+// "--preview", "--preview=N" or "--preview N": a whole number after it is its own, taken
+// from argv as getopt_long leaves it for optional values only after '='.
+int preview_rows(const char* value, int argc, char* argv[]) {
+    if (!value && optind < argc && *argv[optind] != '\0' &&
+        std::string_view(argv[optind]).find_first_not_of("0123456789") == std::string_view::npos)
+        value = argv[optind++];
+    if (!value) return 10;
+    return bounded_number("--preview", value, 1, 1000000);
 }
 
 ssl_mode parse_ssl_mode_option(const std::string& text) {
@@ -150,6 +181,11 @@ enum long_only : int {
     opt_rows_per_insert,
     opt_if_exists,
     opt_empty_null,
+    opt_no_check,
+    opt_error_cells,
+    opt_all_sheets,
+    opt_range,
+    opt_preview,
 };
 
 constexpr option long_options[] = {
@@ -179,6 +215,11 @@ constexpr option long_options[] = {
     {"rows-per-insert", required_argument, nullptr, opt_rows_per_insert},
     {"if-exists", required_argument, nullptr, opt_if_exists},
     {"empty-null", no_argument, nullptr, opt_empty_null},
+    {"no-check", no_argument, nullptr, opt_no_check},
+    {"error-cells", required_argument, nullptr, opt_error_cells},
+    {"all-sheets", no_argument, nullptr, opt_all_sheets},
+    {"range", required_argument, nullptr, opt_range},
+    {"preview", optional_argument, nullptr, opt_preview},
     {"quiet", no_argument, nullptr, 'q'},
     {"help", no_argument, nullptr, 'h'},
     {"version", no_argument, nullptr, 'V'},
@@ -231,6 +272,7 @@ cli_options parse_cli_options(int argc, char* argv[]) {
     // getopt_long keeps its place in globals: start it afresh (0 also resets its inner state).
     optind = 0;
     opterr = 0;
+    bool table_given = false;
     for (;;) {
         const int c = getopt_long(argc, argv, short_options, long_options, nullptr);
         if (c == -1) break;
@@ -241,12 +283,20 @@ cli_options parse_cli_options(int argc, char* argv[]) {
         case opt_show_fields: options.show_fields = true; break;
         case opt_detect_types: options.detect_types = true; break;
         case opt_empty_null: options.run.empty_null = true; break;
+        case opt_no_check: options.run.check_values = false; break;
+        case opt_error_cells: options.run.errors = parse_error_cells(value); break;
         case 'q': options.quiet = true; break;
         case 'h': options.help = true; break;
         case 'V': options.version = true; break;
-        case opt_sheet: options.sheet = value; break;
+        case opt_all_sheets: options.all_sheets = true; break;
+        case opt_sheet: options.sheets.push_back(value); break;
+        case opt_range: options.run.range = parse_range_option(value); break;
+        case opt_preview: options.preview_rows = preview_rows(optarg, argc, argv); break;
         case opt_field: options.field_edits.push_back(parse_field_edit(value)); break;
-        case opt_table: options.table = value; break;
+        case opt_table:
+            options.table = value;
+            table_given = true;
+            break;
         case opt_prefix: options.prefix = value; break;
         case 'o': options.output = value; break;
         case opt_host: server_of(options).host = value; break;
@@ -316,7 +366,17 @@ cli_options parse_cli_options(int argc, char* argv[]) {
             if (options.server->user.empty()) options.server->user = "root";
         }
     }
-    const bool converts = !options.list_sheets && !options.show_fields;
+    if (options.several_sheets()) {
+        if (table_given)
+            throw usage_error("--table names one table: with several sheets each table is named "
+                              "from its sheet");
+        if (!options.field_edits.empty())
+            throw usage_error("--field edits the fields of one sheet: it can't be given with "
+                              "several sheets");
+        if (options.all_sheets && !options.sheets.empty())
+            throw usage_error("give either --all-sheets or --sheet, not both");
+    }
+    const bool converts = !options.list_sheets && !options.show_fields && !options.preview_rows;
     if (converts && !options.output && !options.server)
         throw usage_error("give --output FILE or --host H --database D");
     if (options.output && options.output->empty()) throw usage_error("the output path is empty");

@@ -40,9 +40,15 @@ struct server_options {
 };
 
 struct cli_options {
+    // A table of each of several worksheets.
+    bool several_sheets() const { return all_sheets || sheets.size() > 1; }
+
     std::string workbook;
     bool list_sheets = false;
-    std::optional<std::string> sheet;  // exact name, else 1-based position
+    // Each by exact name, else by 1-based position; none for the first, more than one for a
+    // table of each.
+    std::vector<std::string> sheets;
+    bool all_sheets = false;  // a table of every worksheet
     bool names = false;
     bool show_fields = false;
     bool detect_types = false;  // propose each field's type from the data
@@ -52,6 +58,8 @@ struct cli_options {
     std::optional<std::string> output;     // the dump file
     std::optional<server_options> server;  // send to a server instead
     export_settings run;  // rows per INSERT, an existing table, empty cells as NULL
+    // Print the fields and this many rows as they would be written, and write nothing.
+    std::optional<int> preview_rows;
     bool quiet = false;
     bool help = false;
     bool version = false;

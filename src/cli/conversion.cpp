@@ -5,11 +5,16 @@
 #include <chrono>
 #include <cstdio>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 
+#include "engines/workbook.h"
 #include "field_edits.h"
+#include "funcs/sheet_range.h"
+#include "funcs/sql_dump_file.h"
 #include "funcs/myfuns.h"
 #include "interrupt_watch.h"
+#include "preview_print.h"
 #include "run_report.h"
 #include "server_target.h"
 #include "terminal_text.h"
@@ -68,6 +73,119 @@ bool dump_table_name_ok(main_window_values& window, const std::string& table) {
     return true;
 }
 
+// The value check, unless --no-check: its problems on standard error, one a line, before
+// anything is written or sent.
+bool values_pass(myfuns& funs, terminal_window_values& window, const sheet_list& sheets,
+                 const cli_options& options) {
+    if (!options.run.check_values) return true;
+    const check_report report = funs.check_values(sheets);
+    if (report.passed()) return true;
+    for (const problem_line& line : report.lines()) window.message(line.text, line.where);
+    window.message(std::string("nothing was ") + (options.output ? "written" : "sent") + ": " +
+                   grouped(static_cast<long long>(report.found())) + " problem" +
+                   (report.found() == 1 ? "" : "s") + " (--no-check lets the server decide)");
+    return false;
+}
+
+// The worksheets to make tables of, by position: each named, every one, or the first.
+std::vector<int> chosen_sheets(const cli_options& options, const sheet_list& sheets) {
+    std::vector<int> chosen;
+    if (options.all_sheets) {
+        for (int i = 0; i < static_cast<int>(sheets.names.size()); ++i) chosen.push_back(i);
+    } else if (options.sheets.empty()) {
+        chosen.push_back(sheets.selected);
+    } else {
+        for (const std::string& wanted : options.sheets)
+            chosen.push_back(find_sheet(sheets, wanted));
+    }
+    return chosen;
+}
+
+// Each chosen sheet's table name, filtered from the sheet's name as a typed table name is.
+// Throws, naming the sheets, before anything is made when a name gives no valid table name
+// or two give the same one: the second table would replace the first, or fail half-way.
+std::vector<std::string> sheet_table_names(const sheet_list& sheets,
+                                           const std::vector<int>& chosen) {
+    std::vector<std::string> tables;
+    for (const int i : chosen) {
+        const std::string& sheet = sheets.names[static_cast<std::size_t>(i)];
+        std::string table = myfuns::spchar_filter(sheet);
+        if (!myfuns::valid_start(table))
+            throw std::runtime_error("sheet \"" + sheet +
+                                     "\" gives no valid table name; convert it on its own with "
+                                     "--sheet and --table");
+        for (std::size_t k = 0; k < tables.size(); ++k)
+            if (tables[k] == table)
+                throw std::runtime_error(
+                    "sheets \"" + sheets.names[static_cast<std::size_t>(chosen[k])] +
+                    "\" and \"" + sheet + "\" both give the table name `" + table +
+                    "`; convert one of them on its own with --sheet and --table");
+        tables.push_back(std::move(table));
+    }
+    return tables;
+}
+
+// Whether the table offers a row of data: a worksheet without any used cell, or a range
+// without one, shows as one empty cell.
+bool has_data(workbook& table, bool names) {
+    const used_range used = table.used();
+    if (used.rows < (names ? 2 : 1)) return false;
+    return used.rows > 1 || used.cols > 1 || table.cell(1, 1).kind != cell_kind::empty;
+}
+
+// The table of the sheet that `sheets` selects, from its field rows to what the options ask
+// of them: the fields printed, a preview, or the run into `dump` (a file that several tables
+// share) or `options.output`, else onto the server. Returns the exit status.
+int table_of_sheet(const cli_options& options, terminal_window_values& window, myfuns& funs,
+                   const sheet_list& sheets, sql_dump_file* dump, const interrupt_watch& signals) {
+    if (!funs.load_grid(window.fields, options.workbook, options.names, sheets)) return 1;
+    if (options.detect_types &&
+        !funs.propose_types(window.fields, options.workbook, options.names, sheets))
+        return 1;
+    for (const field_edit_option& edit : options.field_edits) apply_field_edit(window.fields, edit);
+    if (options.show_fields) {
+        window.end_progress_line();
+        print_fields(window.fields);
+        return 0;
+    }
+    if (options.preview_rows) {
+        const std::vector<preview_row> rows =
+            funs.preview(options.workbook, sheets, *options.preview_rows);
+        window.end_progress_line();
+        if (window.notice_count() != 0) return 1;
+        print_preview(stdout, window.fields, window.prefix, rows, terminal_width(stdout));
+        return 0;
+    }
+
+    const auto started = std::chrono::steady_clock::now();
+    // From here a signal ends the run between statements, so that it can say what it left.
+    const interrupt_watch::deferral noted(signals);
+    if (options.output) {
+        if (dump) {
+            if (!values_pass(funs, window, sheets, options)) return 1;
+            funs.dump_file(*dump, sheets);
+        } else {
+            if (!dump_table_name_ok(window, window.table_name)) return 1;
+            window.table_name = myfuns::spchar_filter(window.table_name);
+            if (!values_pass(funs, window, sheets, options)) return 1;
+            funs.dump_file(*options.output, sheets);
+        }
+    } else {
+        // The server road tests the table name only for existence, after the filter.
+        window.table_name = myfuns::spchar_filter(window.table_name);
+        if (!values_pass(funs, window, sheets, options)) return 1;
+        if (!prepare_server(window, *options.server, options.run.existing_table,
+                            window.table_name))
+            return 1;
+        funs.start_transfer(sheets);
+    }
+    // A run reports a workbook it could not open as a notice, then completes.
+    if (window.notice_count() != 0) return 1;
+    if (!options.quiet)
+        window.say(success_line(options, window, std::chrono::steady_clock::now() - started));
+    return 0;
+}
+
 }  // namespace
 
 int convert(const cli_options& options, terminal_window_values& window,
@@ -80,23 +198,25 @@ int convert(const cli_options& options, terminal_window_values& window,
     window.prefix = options.prefix;
     // The server is reached, and the password asked for when one is needed, before the sheet
     // is read: reading a large sheet takes seconds, and the prompt should not wait for it.
-    const bool to_server = options.server && !options.list_sheets && !options.show_fields;
+    const bool to_server =
+        options.server && !options.list_sheets && !options.show_fields && !options.preview_rows;
     if (to_server) connect_server(window, *options.server, signals);
 
-    // One conversion opens its workbook once and streams its worksheet once: the sheet list,
+    // One conversion opens its workbook once and streams each worksheet once: the sheet list,
     // the field proposal and the run share it. A pipe or standard input can be read only once.
     const std::shared_ptr<workbook> book = options.workbook == "-"
                                                ? open_workbook(STDIN_FILENO, options.workbook)
                                                : open_workbook(options.workbook);
-    bool activated = false;
-    myfuns funs(window, [&](const std::string&, const sheet_list& sheets) {
-        if (!activated) {
+    int active = -1;
+    const sheet_opener open_sheet = [&](const std::string&, const sheet_list& sheets) {
+        if (active != sheets.selected) {
             book->set_read_meter(&window.show_reading());
             activate_selected_sheet(*book, sheets);
+            active = sheets.selected;
         }
-        activated = true;
         return book;
-    });
+    };
+    myfuns funs(window, open_sheet);
 
     sheet_list sheets;
     myfuns::loadsheets(*book, sheets);
@@ -104,38 +224,48 @@ int convert(const cli_options& options, terminal_window_values& window,
         print_lines(sheets.names);
         return 0;
     }
-    if (options.sheet) sheets.selected = find_sheet(sheets, *options.sheet);
-
-    if (!funs.load_grid(window.fields, options.workbook, options.names, sheets)) return 1;
-    if (options.detect_types &&
-        !funs.propose_types(window.fields, options.workbook, options.names, sheets))
-        return 1;
-    for (const field_edit_option& edit : options.field_edits) apply_field_edit(window.fields, edit);
-    if (options.show_fields) {
-        window.end_progress_line();
-        print_fields(window.fields);
-        return 0;
+    const std::vector<int> chosen = chosen_sheets(options, sheets);
+    if (!options.several_sheets()) {
+        sheets.selected = chosen.front();
+        // A range without a used cell still makes its table, empty, as the user asked.
+        if (options.run.range &&
+            !has_data(*within_range(open_sheet(options.workbook, sheets), options.run.range),
+                      false))
+            window.message("the range " + options.run.range->text() + " holds no used cell of " +
+                           "sheet \"" + sheets.names[static_cast<std::size_t>(sheets.selected)] +
+                           "\": the table is empty");
+        return table_of_sheet(options, window, funs, sheets, nullptr, signals);
     }
 
-    const auto started = std::chrono::steady_clock::now();
-    // From here a signal ends the run between statements, so that it can say what it left.
-    const interrupt_watch::deferral noted(signals);
-    if (options.output) {
-        if (!dump_table_name_ok(window, window.table_name)) return 1;
-        window.table_name = myfuns::spchar_filter(window.table_name);
-        funs.dump_file(*options.output, sheets);
-    } else {
-        // The server road tests the table name only for existence, after the filter.
-        window.table_name = myfuns::spchar_filter(window.table_name);
-        if (!prepare_server(window, *options.server, options.run.existing_table,
-                            window.table_name))
-            return 1;
-        funs.start_transfer(sheets);
+    const std::vector<std::string> tables = sheet_table_names(sheets, chosen);
+    // Every table the server would refuse is found before the first is made.
+    if (to_server && options.run.existing_table == if_exists::fail)
+        for (const std::string& table : tables)
+            if (!prepare_server(window, *options.server, if_exists::fail, table)) return 1;
+    std::optional<sql_dump_file> dump;
+    if (options.output && !options.show_fields && !options.preview_rows)
+        dump.emplace(*options.output);
+    bool headed = false;
+    for (std::size_t k = 0; k < chosen.size(); ++k) {
+        sheets.selected = chosen[k];
+        const std::string& sheet = sheets.names[static_cast<std::size_t>(chosen[k])];
+        if (!has_data(*within_range(open_sheet(options.workbook, sheets), options.run.range),
+                      options.names)) {
+            window.message("sheet \"" + sheet + "\" holds no data: no table is made of it");
+            continue;
+        }
+        window.table_name = tables[k];
+        if (options.show_fields || options.preview_rows) {
+            window.end_progress_line();
+            std::fprintf(stdout, "%stable `%s` of sheet \"%s\":\n", headed ? "\n" : "",
+                         tables[k].c_str(), escape_controls(sheet).c_str());
+            headed = true;
+        }
+        const int status = table_of_sheet(options, window, funs, sheets,
+                                          dump ? &*dump : nullptr, signals);
+        if (status != 0) return status;
     }
-    // A run reports a workbook it could not open as a notice, then completes.
-    if (window.notice_count() != 0) return 1;
-    if (!options.quiet)
-        window.say(success_line(options, window, std::chrono::steady_clock::now() - started));
+    if (dump) dump->close();
     return 0;
 }
 

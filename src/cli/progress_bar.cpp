@@ -1,12 +1,12 @@
 #include "progress_bar.h"
 
-#include <sys/ioctl.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 
 #include "funcs/grouped_number.h"
+#include "terminal_text.h"
 
 namespace tabrovia {
 
@@ -18,12 +18,6 @@ constexpr auto redraw_interval = std::chrono::milliseconds(200);
 // The bar between its brackets is at most this wide, and is left out below the least.
 constexpr int most_bar_width = 40;
 constexpr int least_bar_width = 10;
-
-int terminal_width(std::FILE* out) {
-    winsize size{};
-    if (::ioctl(::fileno(out), TIOCGWINSZ, &size) == 0 && size.ws_col > 0) return size.ws_col;
-    return 80;
-}
 
 std::string megabytes(std::uint64_t bytes) {
     char text[32];

@@ -1,5 +1,7 @@
 #include "terminal_text.h"
 
+#include <sys/ioctl.h>
+
 namespace tabrovia {
 
 namespace {
@@ -31,6 +33,12 @@ std::string escape_controls(std::string_view text) {
         }
     }
     return out;
+}
+
+int terminal_width(std::FILE* out) {
+    winsize size{};
+    if (::ioctl(::fileno(out), TIOCGWINSZ, &size) == 0 && size.ws_col > 0) return size.ws_col;
+    return 80;
 }
 
 }  // namespace tabrovia

@@ -138,7 +138,8 @@ void Teditgrid::ftypeChange() {
         flength->setText(to_qstring(*length));
     } else {
         flength->clear();
-        flength->setEnabled(false);
+        // A DECIMAL takes "precision,scale"; left empty it is DECIMAL(10,0).
+        flength->setEnabled(takes_precision(ftype->currentText().toStdString()));
     }
 }
 

@@ -67,7 +67,9 @@ bool read_time(std::string_view text, std::size_t& pos, double& day_fraction) {
             }
         }
     }
-    if (h > 24 || mi > 59 || s > 60) return false;
+    // 24:00:00 is the end of a day; any later time of it, like a 30 February, is no time.
+    if (h > 24 || mi > 59 || s > 60 || (h == 24 && (mi != 0 || s != 0 || fraction != 0)))
+        return false;
     day_fraction = (h * 3600.0 + mi * 60.0 + s + fraction) / seconds_per_day;
     return true;
 }
@@ -130,7 +132,15 @@ std::optional<double> serial_from_iso8601(std::string_view text, date_system sys
         !read_fixed(text, pos, 2, t.month) || !expect(text, pos, '-') ||
         !read_fixed(text, pos, 2, t.day))
         return std::nullopt;
-    if (t.month < 1 || t.month > 12 || t.day < 1 || t.day > 31) return std::nullopt;
+    if (t.month < 1 || t.month > 12 || t.day < 1) return std::nullopt;
+    // A day the month does not have is no date: it is not rolled into the next month.
+    civil_time last_day = t;
+    last_day.day = 1;
+    last_day.month = t.month % 12 + 1;
+    last_day.year = t.year + (t.month == 12);
+    const long long month_days = days_from_civil(last_day.year, static_cast<unsigned>(last_day.month), 1) -
+                                 days_from_civil(t.year, static_cast<unsigned>(t.month), 1);
+    if (t.day > month_days) return std::nullopt;
     if (pos < text.size() && (text[pos] == 'T' || text[pos] == ' ')) {
         ++pos;
         if (!read_time(text, pos, day_fraction)) return std::nullopt;

@@ -1,5 +1,7 @@
 #include "date_text.h"
 
+#include <cmath>
+
 #include "number_text.h"
 
 namespace tabrovia {
@@ -77,7 +79,25 @@ void append_pattern(std::string& out, std::string_view pattern, const civil_time
 std::optional<civil_time> civil_in_range(double serial, date_system system) {
     const double ole = serial_1900(serial, system);
     if (!(ole >= first_ole_serial && ole < end_ole_serial)) return std::nullopt;
-    return civil_from_serial(ole);
+    civil_time t = civil_from_serial(ole);
+    if (t.year > 9999) t = civil_time{9999, 12, 31, 23, 59, 59};
+    return t;
+}
+
+std::optional<long long> duration_seconds(double days) {
+    if (!(days >= first_ole_serial && days < end_ole_serial)) return std::nullopt;
+    return std::llround(days * 86400.0);
+}
+
+void append_iso_duration(std::string& out, long long seconds) {
+    if (seconds < 0) out += '-';
+    const long long magnitude = seconds < 0 ? -seconds : seconds;
+    // At most 2958466 days: the hours fit an int.
+    append_number(out, static_cast<int>(magnitude / 3600), 2, '0');
+    out += ':';
+    append_number(out, static_cast<int>(magnitude / 60 % 60), 2, '0');
+    out += ':';
+    append_number(out, static_cast<int>(magnitude % 60), 2, '0');
 }
 
 void append_iso_year(std::string& out, const civil_time& t) { append_number(out, t.year, 4, '0'); }

@@ -83,7 +83,8 @@ void export_rows(main_window_values& window, open_sheet& sheet, Deliver&& delive
     window.set_gauge_position(0);
     row_statements statements(*sheet.book, sheet.name, sheet.range, first_data_row(window),
                               window.sql_table_name(), locale_format::user_default(),
-                              value_settings_for(window.grid(), window.settings().empty_null),
+                              value_settings_for(window.grid(), window.settings().empty_null,
+                                                 window.settings().errors == error_cells::null),
                               window.settings().rows_per_insert);
     while (const std::optional<row_statement> statement = statements.next()) deliver(*statement);
 }
@@ -121,20 +122,21 @@ void check_append_target(mysql_connection& con, main_window_values& window) {
 
 void myfuns::dump_file(const std::string& filename, const sheet_list& sheets) {
     sql_dump_file file(filename);
+    dump_file(file, sheets);
+    file.close();
+}
+
+void myfuns::dump_file(sql_dump_file& file, const sheet_list& sheets) {
     for (const std::string& statement : table_statements(*this, window_)) file.append(statement);
     auto sheet = open_or_report(window_, open_sheet_, sheets);
-    if (!sheet) {
-        // What the user is left with: the byte-order mark and the CREATE TABLE text.
-        file.close();
-        return;
-    }
+    // What the user is left with then: the byte-order mark and the CREATE TABLE text.
+    if (!sheet) return;
     row_tally tally(window_, *sheet);
     export_rows(window_, *sheet, [&](const row_statement& statement) {
         file.append(statement.text);
         tally.done(statement);
         window_.process_pending_messages();
     });
-    file.close();
 }
 
 void myfuns::start_transfer(const sheet_list& sheets) {

@@ -4,7 +4,10 @@
 // their fields and whether the run is all or nothing. Built in one place by each front end (the
 // command line's options, the window's dialogs).
 
+#include <optional>
 #include <string>
+
+#include "sheet_range.h"
 
 namespace tabrovia {
 
@@ -22,6 +25,8 @@ enum class error_cells {
 };
 
 struct export_settings {
+    // The table's cells on the sheet; none for the whole used range.
+    std::optional<sheet_range> range;
     // Rows in one INSERT; 1 gives one statement per row.
     int rows_per_insert = 1;
     if_exists existing_table = if_exists::fail;

@@ -37,7 +37,26 @@ void trim_in_place(std::string& text) {
     text.erase(0, begin);
 }
 
+// "P" or "P,S", blanks allowed around the numbers, rewritten as "P" or "P,S"; none when it is
+// no precision the server takes.
+std::optional<std::string> read_precision(const std::string& text) {
+    const std::size_t comma = text.find(',');
+    std::string precision_text = text.substr(0, comma);
+    std::string scale_text = comma == std::string::npos ? "0" : text.substr(comma + 1);
+    trim_in_place(precision_text);
+    trim_in_place(scale_text);
+    if (!myfuns::isnumeric(precision_text) || !myfuns::isnumeric(scale_text) ||
+        precision_text.empty() || scale_text.empty() || precision_text.size() > 2 ||
+        scale_text.size() > 2)
+        return std::nullopt;
+    const int precision = std::stoi(precision_text), scale = std::stoi(scale_text);
+    if (precision < 1 || precision > 65 || scale > 30 || scale > precision) return std::nullopt;
+    return std::to_string(precision) + (comma == std::string::npos ? "" : "," + std::to_string(scale));
+}
+
 }  // namespace
+
+bool takes_precision(std::string_view type) { return type == "DECIMAL" || type == "NUMERIC"; }
 
 std::optional<std::string_view> default_length(std::string_view type) {
     for (const type_default& entry : type_defaults)
@@ -67,7 +86,11 @@ field_edit_outcome store_field_edit(FieldGrid& grid, int row, const std::string&
     // "VARCHAR" or "CHAR" definition that no server accepts.
     if (length_required && flength.empty()) return {msg_length_missing, field_edit_focus::ftype};
 
-    if (!flength.empty()) {
+    if (!flength.empty() && takes_precision(ftype)) {
+        const std::optional<std::string> precision = read_precision(flength);
+        if (!precision) return {msg_length_invalid, field_edit_focus::ftype};
+        flength = *precision;
+    } else if (!flength.empty()) {
         const std::optional<std::int32_t> number = read_whole_number(flength);
         if (!number) return {msg_length_invalid, field_edit_focus::ftype};
         flength = std::to_string(*number);

@@ -24,6 +24,10 @@ inline constexpr std::array<std::string_view, 19> field_type_names = {
 // emptied and disabled.
 std::optional<std::string_view> default_length(std::string_view type);
 
+// Whether a type takes a Length of "precision,scale" ("12,2", or "12" for no decimals):
+// "DECIMAL" and "NUMERIC". Its Length box is enabled and empty after a change to it.
+bool takes_precision(std::string_view type);
+
 // Where the dialog puts the focus after a failed check.
 enum class field_edit_focus { unchanged, fname, ftype };
 
@@ -47,7 +51,8 @@ void check_field_row(const FieldGrid& grid, int row);
 
 // The OK of the dialog on field row `row` (1-based) of `grid`, with the texts of the name, type
 // and length boxes. `flength` is the length box: it is trimmed, and then rewritten as plain
-// decimal, as the checks pass those points, also when a later check fails. On success the row
+// decimal, as the checks pass those points, also when a later check fails. A DECIMAL's length
+// is a precision of 1 to 65 digits and a scale of 0 to 30, no more than the precision. On success the row
 // holds the filtered, unique name, the type unchanged and the length. Throws as
 // check_field_row does.
 field_edit_outcome store_field_edit(FieldGrid& grid, int row, const std::string& fname,

@@ -42,20 +42,9 @@ bool equal_ignoring_case(std::string_view word, std::string_view upper_name) {
     return true;
 }
 
-// Integral values below 2^53 are exact in a double: all their digits are written, as a
-// rounding to 15 digits would change them. Beyond, a double holds no more than the
-// spreadsheet's own 15 significant digits.
-void append_c_number(std::string& out, double value) {
-    constexpr double exact_limit = 9007199254740992.0;  // 2^53
-    if (std::fabs(value) < exact_limit && value == std::trunc(value)) {
-        char digits[24];
-        const auto end =
-            std::to_chars(digits, digits + sizeof digits, static_cast<std::int64_t>(value)).ptr;
-        out.append(digits, end);
-        return;
-    }
-    append_general_number(out, value, ".");
-}
+// The shortest text that reads back as the double the cell holds: fewer digits would change
+// the value, as 15 significant digits turn 0.30000000000000004 into 0.3.
+void append_c_number(std::string& out, double value) { append_round_trip_number(out, value); }
 
 // The cell text rule's form, quoted: every value of a text field, and whatever a number or
 // date field takes as it is.
@@ -81,7 +70,6 @@ void append_date_value(std::string& out, const civil_time& t, value_form form) {
     out += '\'';
     switch (form) {
     case value_form::date: append_iso_date(out, t); break;
-    case value_form::time: append_iso_time(out, t); break;
     case value_form::year: append_iso_year(out, t); break;
     default:  // date and time
         append_iso_date(out, t);
@@ -104,17 +92,22 @@ value_form form_of_field_type(std::string_view type) {
     return value_form::text;
 }
 
-value_settings value_settings_for(const FieldGrid& grid, bool empty_null) {
+value_settings value_settings_for(const FieldGrid& grid, bool empty_null, bool errors_null) {
     value_settings settings;
     settings.columns.reserve(grid.rows.size());
     for (const field_row& row : grid.rows) settings.columns.push_back(form_of_field_type(row.type));
     settings.empty_null = empty_null;
+    settings.errors_null = errors_null;
     return settings;
 }
 
 void append_field_value(std::string& out, const cell_value& v, value_form form, bool empty_null,
-                        const locale_format& loc) {
-    if (v.kind == cell_kind::error) throw conversion_error();
+                        const locale_format& loc, bool errors_null) {
+    if (v.kind == cell_kind::error) {
+        if (!errors_null) throw conversion_error();
+        out += "NULL";
+        return;
+    }
     if (form == value_form::text) {
         if (v.kind == cell_kind::empty && empty_null)
             out += "NULL";
@@ -137,7 +130,15 @@ void append_field_value(std::string& out, const cell_value& v, value_form form, 
             append_quoted_cell_text(out, v, loc);
         return;
     }
-    if (numeric) {
+    if (numeric && form == value_form::time) {
+        // A TIME is a duration: whole days count, as the field holds up to 838 hours.
+        if (const std::optional<long long> seconds = duration_seconds(v.number)) {
+            out += '\'';
+            append_iso_duration(out, *seconds);
+            out += '\'';
+            return;
+        }
+    } else if (numeric) {
         if (const std::optional<civil_time> t = civil_in_range(v.number, v.dates)) {
             append_date_value(out, *t, form);
             return;

@@ -1,8 +1,16 @@
 #include "myfuns.h"
 
+#include "sheet_range.h"
 #include "statement_texts.h"
 
 namespace tabrovia {
+
+sheet_opener myfuns::within_settings_range(main_window_values& window, sheet_opener open) {
+    return [&window, open = std::move(open)](const std::string& filename,
+                                             const sheet_list& sheets) {
+        return within_range(open(filename, sheets), window.settings().range);
+    };
+}
 
 std::string myfuns::get_table() const {
     return create_table_text(window_.sql_table_name(), window_.edit_prefix(), window_.grid());

@@ -7,11 +7,15 @@
 #include <string>
 #include <utility>
 
+#include "check_report.h"
 #include "field_grid.h"
 #include "main_window_values.h"
 #include "selected_sheet.h"
+#include "table_preview.h"
 
 namespace tabrovia {
+
+class sql_dump_file;
 
 class myfuns {
 public:
@@ -20,12 +24,15 @@ public:
                                                  const sheet_list& sheets) {
                         return open_selected_sheet(filename, sheets);
                     })
-        : window_(window), open_sheet_(std::move(open_sheet)) {}
+        : window_(window), open_sheet_(within_settings_range(window, std::move(open_sheet))) {}
 
     // Identifier and value rules.
     static std::string spchar_filter(const std::string& str);
     static bool valid_start(const std::string& row_name);
-    static std::string get_col_name(const std::string& row_name, const FieldGrid& grid);
+    // The filtered name made unique among the grid's names by a numbered suffix, the whole
+    // cut to `max_length` characters (the proposal keeps to the server's 64).
+    static std::string get_col_name(const std::string& row_name, const FieldGrid& grid,
+                                    std::size_t max_length = std::string::npos);
     static bool isnumeric(const std::string& S);
 
     // Sheet catalogue: the worksheet names of a workbook, and the proposed field rows of one.
@@ -40,12 +47,24 @@ public:
     bool propose_types(FieldGrid& grid, const std::string& filename, bool row_names,
                        const sheet_list& sheets);
 
+    // The first `max_rows` rows with data as the export runs would write them under the
+    // window's field rows. Empty when the workbook could not be opened (the user has been
+    // told).
+    std::vector<preview_row> preview(const std::string& filename, const sheet_list& sheets,
+                                     int max_rows);
+
     // Statement texts.
     std::string get_table() const;
     static std::string mysql_escap(const std::string& s);
 
+    // The value check of an export of the selected worksheet, over the cells the runs read;
+    // passed when the worksheet can't be opened, which the run then reports.
+    check_report check_values(const sheet_list& sheets);
+
     // Export runs.
     void dump_file(const std::string& filename, const sheet_list& sheets);
+    // The same into a dump file already open, after what it holds: several tables to a file.
+    void dump_file(sql_dump_file& file, const sheet_list& sheets);
     void start_transfer(const sheet_list& sheets);
 
 private:
@@ -53,6 +72,10 @@ private:
     // window has been told.
     std::shared_ptr<workbook> open_for_fields(const std::string& filename,
                                               const sheet_list& sheets);
+
+    // `open`, showing each worksheet through the range that the window's settings hold when
+    // it is opened: the field rows, the types and the runs all read the same cells.
+    static sheet_opener within_settings_range(main_window_values& window, sheet_opener open);
 
     main_window_values& window_;
     sheet_opener open_sheet_;

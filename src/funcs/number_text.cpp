@@ -87,6 +87,24 @@ void append_general_number(std::string& out, double value, std::string_view deci
     out.append(exponent_digits, written.ptr);
 }
 
+void append_round_trip_number(std::string& out, double value) {
+    if (append_non_finite(out, value)) return;
+    char buffer[80];
+    constexpr double exact_limit = 9007199254740992.0;  // 2^53: every whole double below is exact
+    if (std::fabs(value) < exact_limit && value == std::trunc(value)) {
+        const auto end =
+            std::to_chars(buffer, buffer + sizeof buffer, static_cast<long long>(value)).ptr;
+        out.append(buffer, end);
+        return;
+    }
+    // Beyond 65 digits a literal is no DECIMAL: the exponent form is the one the server reads.
+    const bool whole = std::fabs(value) < 1e65 && value == std::trunc(value);
+    const auto result = whole ? std::to_chars(buffer, buffer + sizeof buffer, value,
+                                              std::chars_format::fixed)
+                              : std::to_chars(buffer, buffer + sizeof buffer, value);
+    out.append(buffer, result.ptr);
+}
+
 void append_currency(std::string& out, double value, std::string_view decimal_separator) {
     if (append_non_finite(out, value)) return;
     // Plain notation of any double: up to 309 whole digits, the sign, the point and four

@@ -10,6 +10,11 @@ namespace tabrovia {
 // scientific ("1E20", "1.5E-7") otherwise; no thousands separators.
 void append_general_number(std::string& out, double value, std::string_view decimal_separator);
 
+// A number as a number field takes it: the shortest text that reads back as the very same
+// double ("0.30000000000000004", "1.7976931348623157e+308"), a whole number with all its
+// digits up to the 65 of a DECIMAL literal.
+void append_round_trip_number(std::string& out, double value);
+
 // A currency amount: rounded to four decimals, plain notation, trailing zeros dropped.
 void append_currency(std::string& out, double value, std::string_view decimal_separator);
 

@@ -60,7 +60,8 @@ bool myfuns::load_grid(FieldGrid& grid, const std::string& filename, bool row_na
             }
         }
         field_row& row = grid.rows[static_cast<std::size_t>(c - 1)];
-        row.name = get_col_name(valid_start(header) ? header : "column", grid);
+        row.name = get_col_name(valid_start(header) ? header : "column", grid,
+                                max_identifier_length);
         row.type = "VARCHAR";
         row.length = "255";
     }

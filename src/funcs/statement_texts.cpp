@@ -36,16 +36,25 @@ bool holds_special_byte(const char* p) {
            has_zero(x ^ (ones * '\r'));
 }
 
+}  // namespace
+
 bool takes_length(const std::string& type) {
-    return type == "VARCHAR" || type == "CHAR" || type == "INT";
+    return type == "VARCHAR" || type == "CHAR" || type == "INT" || type == "DECIMAL" ||
+           type == "NUMERIC";
 }
 
-}  // namespace
+std::string table_prefix(const std::string& prefix) {
+    // Tested on the raw text: a prefix of blanks is not empty and filters to nothing.
+    return prefix.empty() ? "" : myfuns::spchar_filter(prefix);
+}
+
+std::string column_name(const field_row& row, const std::string& filtered_prefix) {
+    return myfuns::valid_start(row.name) ? filtered_prefix + row.name : row.name;
+}
 
 std::string create_table_text(const std::string& table, const std::string& prefix,
                               const FieldGrid& grid) {
-    // Tested on the raw text: a prefix of blanks is not empty and filters to nothing.
-    const std::string filtered_prefix = prefix.empty() ? "" : myfuns::spchar_filter(prefix);
+    const std::string filtered_prefix = table_prefix(prefix);
 
     std::string out = " CREATE TABLE ";
     append_quoted_name(out, table);
@@ -55,8 +64,7 @@ std::string create_table_text(const std::string& table, const std::string& prefi
         if (!first) out += " , ";
         first = false;
         out += ' ';
-        append_quoted_name(out, myfuns::valid_start(row.name) ? filtered_prefix + row.name
-                                                              : row.name);
+        append_quoted_name(out, column_name(row, filtered_prefix));
         out += "  ";
         out += row.type;
         // "INT()" is refused by the server: without a Length the type stands alone.
@@ -71,6 +79,11 @@ std::string create_table_text(const std::string& table, const std::string& prefi
     // utf8mb4: the three-byte utf8 refuses or mangles characters outside the BMP (emoji).
     out += " ) ENGINE=MyISAM DEFAULT CHARSET=utf8mb4;";
     return out;
+}
+
+std::string created_field_type(const field_row& row) {
+    if (takes_length(row.type) && !row.length.empty()) return row.type + "(" + row.length + ")";
+    return row.type;
 }
 
 void begin_insert(std::string& out, const std::string& table) {

@@ -12,6 +12,16 @@ namespace tabrovia {
 
 std::string create_table_text(const std::string& table, const std::string& prefix,
                               const FieldGrid& grid);
+// A field row's type as the CREATE TABLE writes it: "VARCHAR(255)", "DECIMAL(12,2)", "DATE".
+std::string created_field_type(const field_row& row);
+
+// Whether the CREATE TABLE writes a field row's Length after its Field Type, as "(LENGTH)":
+// the character types, INT, and DECIMAL/NUMERIC whose Length is "precision,scale".
+bool takes_length(const std::string& type);
+// The field name prefix as the CREATE TABLE puts it before the names.
+std::string table_prefix(const std::string& prefix);
+// The column name of a field row in the CREATE TABLE, after `filtered_prefix` (table_prefix).
+std::string column_name(const field_row& row, const std::string& filtered_prefix);
 
 // An INSERT text is built as: begin_insert, then append_insert_value for each column in order,
 // then end_insert. begin_insert starts `out` afresh, keeping its capacity for the next row.

@@ -5,19 +5,13 @@
 #include <vector>
 
 #include "../engines/date_serial.h"
+#include "../engines/utf8_text.h"
 #include "date_text.h"
 #include "field_edit.h"
 #include "number_text.h"
 
 namespace tabrovia {
 namespace {
-
-// The characters of a UTF-8 text: every byte that does not continue a sequence.
-std::size_t utf8_characters(std::string_view text) {
-    std::size_t count = 0;
-    for (const char c : text) count += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
-    return count;
-}
 
 void set_type(field_row& row, std::string_view type) {
     row.type = type;
@@ -80,7 +74,9 @@ void column_census::add_number(double number, kind_bit kind) {
 
 void column_census::add_date(double serial, date_system system) {
     const std::optional<civil_time> t = civil_in_range(serial, system);
-    if (!t) {  // beyond the dates a field takes: rows write the number as text
+    // Beyond the dates a date field takes (DATE and DATETIME from year 1000): rows write the
+    // text.
+    if (!t || t->year < 1000) {
         kinds_ |= texts;
         return;
     }

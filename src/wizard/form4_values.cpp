@@ -70,6 +70,7 @@ void TForm4::show_field_rows() {
     // Like the string grid it stands for, the grid always has a selected field row.
     if (count > 0 && (ui.grid->currentRow() < 0 || ui.grid->currentRow() >= count))
         ui.grid->selectRow(0);
+    refresh_preview();
 }
 
 }  // namespace tabrovia

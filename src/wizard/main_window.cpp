@@ -29,6 +29,7 @@ TForm4::TForm4(user_dialogs& dialogs)
     setFont(tahoma(11));
     setFixedSize(721, 412);
     build_form4_controls(*this, ui);
+    build_range_and_preview();
     bind_events();
     FormCreate();
 }

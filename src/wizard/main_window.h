@@ -17,6 +17,8 @@
 namespace tabrovia {
 
 class Teditgrid;
+class preview_dialog;
+class range_box;
 class user_dialogs;
 
 class TForm4 : public QWidget, public main_window_values {
@@ -49,6 +51,8 @@ public:
     const FieldGrid& grid() const override { return field_rows_; }
     // The window has no choice for it: its empty text cells are written ''.
     mysql_connection& con1() override { return con1_; }
+    // The range of the Range box (form4_preview.cpp).
+    export_settings settings() const override;
     void set_gauge_range(int minimum, int maximum) override;
     void set_gauge_position(int position) override;
     void rows_done(int rows, int of) override { outcome_.rows_done(rows, of); }
@@ -85,6 +89,9 @@ private:
     void enter_step5();
     void enter_step6();
     bool table_exists_on_server(const std::string& table);
+    // The value check before step 5 (check_step.cpp): true to go on, false when the user goes
+    // back to step 2.
+    bool values_pass_check();
     void run_export();
     void export_sheet();
     // Where the export about to run sends its rows.
@@ -92,6 +99,12 @@ private:
     // The error box of a failed or stopped export; Back then leads to step 2.
     void export_failed(const std::exception& error);
     void back_after_failed_export();
+
+    // The Range box and the Preview dialog of step 2 (form4_preview.cpp).
+    void build_range_and_preview();
+    void range_changed();
+    void btn_previewClick();
+    void refresh_preview();
 
     // Takes `path` as the workbook and lists its sheets (form4_handlers.cpp).
     void choose_workbook(const QString& path);
@@ -117,6 +130,8 @@ private:
     field_rows_origin rows_origin_;
     myfuns funs;
     run_outcome outcome_;
+    range_box* range_ = nullptr;
+    preview_dialog* preview_ = nullptr;
     bool exporting_ = false;              // an export runs and lets events through
     bool termination_requested_ = false;  // Close or the close box was used meanwhile
     bool stop_requested_ = false;         // and the user chose to stop the export

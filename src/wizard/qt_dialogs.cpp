@@ -1,10 +1,12 @@
 #include "qt_dialogs.h"
 
 #include <QCursor>
+#include <QDialog>
 #include <QFileDialog>
 #include <QGuiApplication>
 
 #include "stop_export_box.h"
+#include "check_notice_dialog.h"
 
 namespace tabrovia {
 namespace {
@@ -64,6 +66,13 @@ bool qt_dialogs::stop_export(QWidget* parent) {
     return ask_stop_export(parent);
 }
 
+bool qt_dialogs::check_notice(QWidget* parent, const QString& workbook,
+                              const QStringList& problems) {
+    const pointer_for_box pointer;
+    check_notice_dialog dialog(parent, workbook, problems);
+    return dialog.exec() == QDialog::Accepted;
+}
+
 QString qt_dialogs::open_file(QWidget* parent, const QString& filter) {
     const QString chosen = QFileDialog::getOpenFileName(parent, QString(), last_opened_, filter);
     if (!chosen.isEmpty())
@@ -75,6 +84,12 @@ QString qt_dialogs::save_file(QWidget* parent, const QString& filter, const QStr
     // The wizard asks about an existing file itself, after it has settled the extension.
     return QFileDialog::getSaveFileName(parent, QString(), file_name, filter, nullptr,
                                         QFileDialog::DontConfirmOverwrite);
+}
+
+void qt_dialogs::show_beside(QDialog& dialog) {
+    dialog.show();
+    dialog.raise();
+    dialog.activateWindow();
 }
 
 }  // namespace tabrovia

@@ -25,8 +25,11 @@ public:
     bool confirm(QWidget* parent, const QString& text) override;
     void error_box(QWidget* parent, const QString& text) override;
     bool stop_export(QWidget* parent) override;
+    bool check_notice(QWidget* parent, const QString& workbook,
+                      const QStringList& problems) override;
     QString open_file(QWidget* parent, const QString& filter) override;
     QString save_file(QWidget* parent, const QString& filter, const QString& file_name) override;
+    void show_beside(QDialog& dialog) override;
 
 private:
     QString last_opened_;  // the open dialog offers the last chosen workbook again

@@ -168,6 +168,8 @@ void TForm4::enter_step5() {
             return;
         }
     }
+    if (!values_pass_check())
+        return;
     reset();
     ui.btnnext->setEnabled(false);
     ui.btnback->setEnabled(false);

@@ -3,7 +3,9 @@
 // program answers with Qt's message boxes and file dialogs, the tests with scripted answers.
 
 #include <QString>
+#include <QStringList>
 
+class QDialog;
 class QWidget;
 
 namespace tabrovia {
@@ -21,10 +23,16 @@ public:
     // Close during an export: whether to stop it after the statement or batch in flight (true,
     // "Stop") or let it run to its end first ("Go on").
     virtual bool stop_export(QWidget* parent) = 0;
+    // The value check's notice of the problems of `workbook` (check_notice_dialog); true for
+    // Export Anyway, false for Back to the fields.
+    virtual bool check_notice(QWidget* parent, const QString& workbook,
+                              const QStringList& problems) = 0;
     // The open and save dialogs; an empty text when the user cancels.
     virtual QString open_file(QWidget* parent, const QString& filter) = 0;
     virtual QString save_file(QWidget* parent, const QString& filter,
                               const QString& file_name) = 0;
+    // Shows a dialog that stays open beside the window (the Preview), in front.
+    virtual void show_beside(QDialog& dialog) = 0;
 };
 
 }  // namespace tabrovia

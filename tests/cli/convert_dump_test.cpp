@@ -139,9 +139,10 @@ TEST_F(ConvertDump, FieldEditsFollowTheEditFieldDialog) {
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.out, "order_id\tINT\t11\norder_id_1\tCHAR\t7\nnote\tTEXT\t\n");
 
-    // The edited fields reach the script.
+    // The edited fields reach the script, the server left to judge the texts under DATE.
     const std::string out = dir.file("edited.SQL");
-    r = run_convert({"--names", "--field", "1:id:INT", "--field", "3:note:DATE", "-o", out, orders},
+    r = run_convert({"--names", "--no-check", "--field", "1:id:INT", "--field", "3:note:DATE",
+                     "-o", out, orders},
                     c_locale);
     EXPECT_EQ(r.status, 0) << r.err;
     const std::string create =
@@ -173,10 +174,11 @@ TEST_F(ConvertDump, FieldEditsThatTheDialogRefusesFail) {
     }
 }
 
+// Without the value check, which names it before anything is written.
 TEST_F(ConvertDump, ACellErrorNamesTheCellAndKeepsTheRowsBefore) {
     const std::string book = TABROVIA_FIXTURES_DIR "/error_in_c7.xlsx";
     const std::string out = dir.file("partial.SQL");
-    const process_result r = run_convert({"-o", out, book}, c_locale);
+    const process_result r = run_convert({"--no-check", "-o", out, book}, c_locale);
     EXPECT_EQ(r.status, 1);
     // The error, then what the file holds.
     EXPECT_EQ(r.err, book + ", sheet \"Data\", cell C7: Could not convert variant of type "

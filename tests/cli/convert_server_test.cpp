@@ -106,9 +106,19 @@ TEST_F(ConvertServer, AnExistingTableIsRefusedButOneDifferingInCaseIsNot) {
 TEST_F(ConvertServer, ARefusedInsertEndsTheRunAndKeepsTheRowsBefore) {
     const std::string counts = dir.file("counts.xlsx");
     write_xlsx(counts, {{"Data", {{"ID", "Qty"}, {1.0, 5.0}, {2.0, 6.0}, {3.0, "many"}, {4.0, 7.0}}}});
-    // The server's default strict mode refuses a text in an INT column.
-    const process_result r =
+    // The value check finds the text before the table is made.
+    const process_result checked =
         convert({"--names", "--field", "2:qty:INT", "--table", "counts", counts});
+    EXPECT_EQ(checked.status, 1);
+    EXPECT_EQ(checked.err.rfind(counts + ", sheet \"Data\", cell B4: \"many\" is not a number", 0),
+              0u)
+        << checked.err;
+    EXPECT_NE(checked.err.find(": nothing was sent: 1 problem"), std::string::npos) << checked.err;
+    EXPECT_EQ(db->query("SHOW TABLES"), rows{});
+
+    // Without it, the server's default strict mode refuses a text in an INT column.
+    const process_result r =
+        convert({"--names", "--no-check", "--field", "2:qty:INT", "--table", "counts", counts});
     EXPECT_EQ(r.status, 1);
     // The sheet's row, not the server's "row 1"; then what the run left.
     EXPECT_EQ(r.err.rfind(counts + ", sheet \"Data\", row 4: ", 0), 0u) << r.err;
@@ -119,8 +129,9 @@ TEST_F(ConvertServer, ARefusedInsertEndsTheRunAndKeepsTheRowsBefore) {
     EXPECT_EQ(db->query("SELECT id, qty FROM counts ORDER BY id"), (rows{{"1", "5"}, {"2", "6"}}));
 
     // Ten rows to a statement: the whole statement is named, and the count is the table's.
-    const process_result several = convert({"--names", "--field", "2:qty:INT", "--table",
-                                            "counts2", "--rows-per-insert", "10", counts});
+    const process_result several =
+        convert({"--names", "--no-check", "--field", "2:qty:INT", "--table", "counts2",
+                 "--rows-per-insert", "10", counts});
     EXPECT_EQ(several.status, 1);
     EXPECT_EQ(several.err.rfind(counts + ", sheet \"Data\", rows 2 to 5, refused whole: ", 0), 0u)
         << several.err;

@@ -185,8 +185,8 @@ TEST_F(ConvertTypes, DetectedTypesTakeEveryKind) {
 }
 
 // The proposal and the values agree on real workbooks: every worksheet of the corpus loads
-// with its proposed types. A run may still stop at an error value, or at a column name from
-// the first row longer than the server takes; a value the server refuses is a fault.
+// with its proposed types. The value check may still stop a run at an error value; a value
+// the server refuses is a fault.
 TEST_F(ConvertTypes, CorpusWorkbooksLoadWithProposedTypes) {
     const fs::path corpus{TABROVIA_CORPUS_DIR};
     if (!fs::is_directory(corpus)) GTEST_SKIP() << "no corpus at " << corpus;
@@ -209,9 +209,7 @@ TEST_F(ConvertTypes, CorpusWorkbooksLoadWithProposedTypes) {
                 ++loaded;
                 continue;
             }
-            EXPECT_TRUE(r.err.find("Could not convert variant of type (Error)") !=
-                            std::string::npos ||
-                        r.err.find("Identifier name") != std::string::npos)
+            EXPECT_NE(r.err.find(": holds the error value "), std::string::npos)
                 << book.filename() << " sheet " << sheet << ": " << r.err;
         }
     }

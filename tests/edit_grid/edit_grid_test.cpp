@@ -33,6 +33,10 @@ public:
     void error_box(QWidget*, const QString& text) override {
         ADD_FAILURE() << "unexpected error box: " << text.toStdString();
     }
+    bool check_notice(QWidget*, const QString&, const QStringList&) override {
+        ADD_FAILURE() << "unexpected value check notice";
+        return false;
+    }
     QString open_file(QWidget*, const QString&) override {
         ADD_FAILURE() << "unexpected open dialog";
         return {};
@@ -200,7 +204,8 @@ TEST_F(EditGrid, TypeRuleFollowsEveryKeystrokeAndPick) {
             pick(type);
             SCOPED_TRACE(type);
             EXPECT_EQ(ftype->currentText(), type);
-            EXPECT_EQ(flength->isEnabled(), length != nullptr);
+            // A DECIMAL takes a precision and scale, empty for DECIMAL(10,0).
+            EXPECT_EQ(flength->isEnabled(), length != nullptr || std::string(type) == "DECIMAL");
             EXPECT_EQ(flength->text(), length ? length : "");
         }
         // Picking the type already shown applies its default length again.
@@ -232,6 +237,7 @@ TEST_F(EditGrid, OkChecksShowTheirNoticeAndMoveTheFocus) {
         {2, "id", "VARCHAR", " 1.5 ", "Please input a valid field Length!", focus_on::ftype, "1.5"},
         {2, "id", "VARCHAR", "-5", "Please input a valid field Length!", focus_on::ftype, "-5"},
         {2, "id", "VARCHAR", "00", "Please input a valid field Length!", focus_on::ftype, "0"},
+        {2, "id", "DECIMAL", "12,", "Please input a valid field Length!", focus_on::ftype, "12,"},
         {2, "name", "VARCHAR", " 007", "Field name already exists!", focus_on::btn2, "7"},
     };
     for (const ok_case& c : cases) {

@@ -41,7 +41,11 @@ TEST(date_serial, iso8601_texts) {
                 46371.5 + 0.5 / 86400, 1e-9);
     EXPECT_DOUBLE_EQ(*serial_from_iso8601("1904-01-01", date_system::d1904), 0);
     EXPECT_DOUBLE_EQ(*serial_from_iso8601("12:00:00", date_system::d1900), 0.5);
-    for (const char* bad : {"", "2026-13-01", "2026-12-15T", "15.12.2026", "2026-12-15x", "abc"})
+    EXPECT_DOUBLE_EQ(*serial_from_iso8601("2024-02-29", date_system::d1900), 45351);
+    EXPECT_DOUBLE_EQ(*serial_from_iso8601("2026-12-15T24:00:00", date_system::d1900), 46372);
+    // An impossible day or time is no date, not one rolled into the next.
+    for (const char* bad : {"", "2026-13-01", "2026-12-15T", "15.12.2026", "2026-12-15x", "abc",
+                            "2023-02-29", "2026-04-31", "2026-12-15T24:00:01", "25:00:00"})
         EXPECT_FALSE(serial_from_iso8601(bad, date_system::d1900)) << bad;
 }
 

@@ -81,7 +81,15 @@ TEST(FieldEdit, OkChecksAndStore) {
         {1, "name", "VARCHAR", "1 2", msg_length_invalid, on_ftype, "1 2", nullptr},
         {1, "name", "VARCHAR", "abc", msg_length_invalid, on_ftype, "abc", nullptr},
         {1, "name", "VARCHAR", "2147483648", msg_length_invalid, on_ftype, "2147483648", nullptr},
-        // The length checks come before the duplicate check.
+        // A DECIMAL's length is its precision and scale, written plainly.
+        {3, "price", "DECIMAL", " 12 , 2 ", {}, none, "12,2", "price"},
+        {3, "price", "NUMERIC", "07", {}, none, "7", "price"},
+        {3, "price", "DECIMAL", "65,30", {}, none, "65,30", "price"},
+        {3, "price", "DECIMAL", "66,2", msg_length_invalid, on_ftype, "66,2", nullptr},
+        {3, "price", "DECIMAL", "5,6", msg_length_invalid, on_ftype, "5,6", nullptr},
+        {3, "price", "DECIMAL", "12.2", msg_length_invalid, on_ftype, "12.2", nullptr},
+        {3, "price", "DECIMAL", "0", msg_length_invalid, on_ftype, "0", nullptr},
+                // The length checks come before the duplicate check.
         {2, "name", "INT", "0", msg_length_invalid, on_ftype, "0", nullptr},
     };
     for (const ok_case& c : cases) {

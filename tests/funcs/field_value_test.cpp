@@ -63,8 +63,8 @@ TEST(FieldValue, FormFromTheTypesFirstWord) {
     EXPECT_EQ(settings.form(3), value_form::text);  // a column the rows don't reach
 }
 
-// Numbers in C form whatever the locale: whole numbers below 2^53 with every digit, others
-// with the spreadsheet's 15 significant digits.
+// Numbers in C form whatever the locale: the shortest text that reads back as the same double,
+// whole numbers with every digit.
 TEST(FieldValue, NumberFields) {
     const struct {
         cell_value value;
@@ -74,14 +74,19 @@ TEST(FieldValue, NumberFields) {
         {number(2.5), "2.5"},
         {number(-0.5), "-0.5"},
         {number(-0.0), "0"},
-        {number(2.0 / 3.0), "0.666666666666667"},
-        {number(0.00001), "1E-5"},
-        {number(1E20), "1E20"},
+        {number(2.0 / 3.0), "0.6666666666666666"},
+        {number(0.1 + 0.2), "0.30000000000000004"},
+        {number(99999999999999.99), "99999999999999.98"},
+        {number(0.00001), "1e-05"},
+        {number(1E20), "100000000000000000000"},
+        {number(1E300), "1e+300"},
+        {number(std::numeric_limits<double>::max()), "1.7976931348623157e+308"},
         {number(-2147483649.0), "-2147483649"},
         {number(1234567890123456.0), "1234567890123456"},
         {number(9007199254740991.0), "9007199254740991"},
-        {number(9007199254740992.0), "9.00719925474099E15"},
-        {number(-9223372036854775808.0), "-9.22337203685478E18"},
+        {number(9007199254740992.0), "9007199254740992"},
+        {number(123456789012345678.0), "123456789012345680"},
+        {number(-9223372036854775808.0), "-9223372036854775808"},
         {currency(0.12345), "0.12345"},  // not the amount's four decimals
         {currency(-1234.5), "-1234.5"},
         {boolean(true), "1"},
@@ -109,14 +114,20 @@ TEST(FieldValue, DateFieldsByType) {
         cell_value value;
         const char *date, *date_time, *time, *year;
     } cases[] = {
-        {afternoon, "'2026-12-15'", "'2026-12-15 14:03:09'", "'14:03:09'", "'2026'"},
-        {midnight, "'2026-12-15'", "'2026-12-15 00:00:00'", "'00:00:00'", "'2026'"},
+        // A TIME counts whole days: a date is far beyond its 838 hours, which the check tells.
+        {afternoon, "'2026-12-15'", "'2026-12-15 14:03:09'", "'1112918:03:09'", "'2026'"},
+        {midnight, "'2026-12-15'", "'2026-12-15 00:00:00'", "'1112904:00:00'", "'2026'"},
         {time_only, "'1899-12-30'", "'1899-12-30 09:05:00'", "'09:05:00'", "'1899'"},
-        {in_1904, "'2001-02-03'", "'2001-02-03 04:05:06'", "'04:05:06'", "'2001'"},
-        {serial, "'2026-12-15'", "'2026-12-15 14:03:09'", "'14:03:09'", "'2026'"},
-        {serial_1904, "'2001-02-03'", "'2001-02-03 04:05:06'", "'04:05:06'", "'2001'"},
-        {date({999, 5, 6, 0, 0, 0}), "'0999-05-06'", "'0999-05-06 00:00:00'", "'00:00:00'",
+        {in_1904, "'2001-02-03'", "'2001-02-03 04:05:06'", "'851116:05:06'", "'2001'"},
+        {serial, "'2026-12-15'", "'2026-12-15 14:03:09'", "'1112918:03:09'", "'2026'"},
+        {serial_1904, "'2001-02-03'", "'2001-02-03 04:05:06'", "'851116:05:06'", "'2001'"},
+        {date({999, 5, 6, 0, 0, 0}), "'0999-05-06'", "'0999-05-06 00:00:00'", "'-7894944:00:00'",
          "'0999'"},
+        {number(1.5), "'1899-12-31'", "'1899-12-31 12:00:00'", "'36:00:00'", "'1899'"},
+        {number(-0.5), "'1899-12-30'", "'1899-12-30 12:00:00'", "'-12:00:00'", "'1899'"},
+        // Rounding to the second stops at the last second a date text can hold.
+        {number(2958465.9999999), "'9999-12-31'", "'9999-12-31 23:59:59'", "'71003184:00:00'",
+         "'9999'"},
         // Texts stay texts: servers read ISO ones themselves and refuse the others.
         {text("2026-01-02"), "'2026-01-02'", "'2026-01-02'", "'2026-01-02'", "'2026-01-02'"},
         {boolean(true), "'True'", "'True'", "'True'", "'True'"},
@@ -148,6 +159,7 @@ TEST(FieldValue, TextFieldsAsTheCellTextRule) {
     EXPECT_EQ(value_of(text(" "), value_form::text, comma, true), "' '");
 }
 
+// Unless error cells are written as NULL.
 TEST(FieldValue, AnErrorValueHasNoValueInAnyField) {
     cell_value v;
     v.kind = cell_kind::error;
@@ -155,6 +167,8 @@ TEST(FieldValue, AnErrorValueHasNoValueInAnyField) {
                                   value_form::date_time, value_form::time, value_form::year}) {
         std::string out;
         EXPECT_THROW(append_field_value(out, v, form, true, us), conversion_error);
+        append_field_value(out, v, form, false, us, true);
+        EXPECT_EQ(out, "NULL");
     }
 }
 

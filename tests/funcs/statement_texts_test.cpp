@@ -34,7 +34,7 @@ TEST(GetTable, ReadsTheWindowsValues) {
               " CREATE TABLE `orders` (   `pre_id`  INT(11)  ) ENGINE=MyISAM DEFAULT CHARSET=utf8mb4;");
 }
 
-TEST(GetTable, LengthOnlyForVarcharCharAndInt) {
+TEST(GetTable, LengthOnlyForVarcharCharIntAndDecimal) {
     const struct {
         field_row row;
         const char* definition;
@@ -45,6 +45,9 @@ TEST(GetTable, LengthOnlyForVarcharCharAndInt) {
         {{"a", "varchar", "20"}, "`a`  varchar "},  // the type test is case-sensitive
         {{"a", "INT", ""}, "`a`  INT "},            // never "INT()", which the server refuses
         {{"a", "VARCHAR", ""}, "`a`  VARCHAR "},
+        {{"a", "DECIMAL", "12,2"}, "`a`  DECIMAL(12,2) "},  // precision and scale
+        {{"a", "NUMERIC", "5"}, "`a`  NUMERIC(5) "},
+        {{"a", "DECIMAL", ""}, "`a`  DECIMAL "},
     };
     for (const auto& c : cases) {
         const std::string text = table_text("t", "", {c.row});

@@ -44,13 +44,15 @@ expect() {  # expect WANTED WORDS...
 
 expect '--list-sheets ' --li
 expect '--database ' --da
-expect '--password --port --prefix ' --p
+expect '--password --port --prefix --preview ' --p
 expect '--defaults-extra-file --defaults-file ' --def
 expect 'macros.xlsm old.XLS orders.xlsx ' ''
 expect 'macros.xlsm old.XLS orders.xlsx ' --names ''
 expect 'Data ' orders.xlsx --sheet ''
 expect '' --table ''
+expect '' --range ''
 expect 'replace ' --if-exists r
+expect 'null ' --error-cells n
 expect 'VERIFY_CA VERIFY_IDENTITY ' --ssl-mode V
 
 [ $failures -eq 0 ] && echo "completion offers what it should"

@@ -5,6 +5,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QComboBox>
+#include <QDialog>
 #include <QDir>
 #include <QLineEdit>
 #include <QListWidget>
@@ -16,6 +17,7 @@
 
 #include "edit_grid/edit_grid.h"
 #include "test_workbook.h"
+#include "wizard/check_notice_dialog.h"
 #include "wizard/main_window.h"
 #include "wizard/qt_dialogs.h"
 #include "wizard/tabrovia_application.h"
@@ -53,8 +55,17 @@ public:
         box->grab().save(folder + QStringLiteral("/export_error.png"));
         ++errors_taken;
     }
+    // The value check's notice, photographed; the run goes on.
+    bool check_notice(QWidget* parent, const QString& book, const QStringList& problems) override {
+        check_notice_dialog dialog(parent, book, problems);
+        dialog.show();
+        QTest::qWait(50);
+        dialog.grab().save(folder + QStringLiteral("/check_notice.png"));
+        return true;
+    }
     QString open_file(QWidget*, const QString&) override { return workbook; }
     QString save_file(QWidget*, const QString&, const QString&) override { return dump; }
+    void show_beside(QDialog& dialog) override { dialog.show(); }
 
 private:
     bool notice_taken_ = false;
@@ -121,6 +132,12 @@ int take_screenshots(photographing_dialogs& dialogs, const QString& folder) {
         editgrid.reject();
     });
     click(form, "btn3");
+
+    click(form, "btn_preview");
+    if (auto* preview = form.findChild<QDialog*>(QStringLiteral("preview_dialog"))) {
+        save(*preview, folder + QStringLiteral("/preview.png"));
+        preview->close();
+    }
 
     click(form, "btnback");
     click(form, "rb_server");

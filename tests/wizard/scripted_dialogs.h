@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QDialog>
 #include <QEventLoop>
 #include <QString>
 #include <QTimer>
@@ -25,6 +26,9 @@ public:
     std::deque<bool> confirm_answers;
     std::deque<bool> stop_answers;  // true: Stop, false: Go on
     int stop_questions = 0;
+    std::vector<QStringList> check_notices;  // the problems of each value check notice
+    std::deque<bool> check_answers;          // true: Export Anyway
+    std::vector<QString> shown_beside;  // the accessible names of the dialogs shown beside
     QString open_filter;
     QString save_filter;
 
@@ -64,6 +68,18 @@ public:
         return answer;
     }
 
+    bool check_notice(QWidget*, const QString&, const QStringList& problems) override {
+        check_notices.push_back(problems);
+        if (check_answers.empty()) {
+            ADD_FAILURE() << "unexpected value check notice: "
+                          << problems.join(QLatin1Char('\n')).toStdString();
+            return false;
+        }
+        const bool answer = check_answers.front();
+        check_answers.pop_front();
+        return answer;
+    }
+
     QString open_file(QWidget*, const QString& filter) override {
         open_filter = filter;
         return next_answer(open_answers, "open");
@@ -72,6 +88,12 @@ public:
     QString save_file(QWidget*, const QString& filter, const QString&) override {
         save_filter = filter;
         return next_answer(save_answers, "save");
+    }
+
+    // Shown as the program shows it, so that the test reads and drives its controls.
+    void show_beside(QDialog& dialog) override {
+        shown_beside.push_back(dialog.accessibleName());
+        dialog.show();
     }
 
 private:

@@ -210,6 +210,7 @@ TEST_F(wizard_on_server, a_refused_row_is_named_by_its_sheet_row_with_the_rows_l
     type_into("sql_table_name", QStringLiteral("people"));
     click("btnnext");
     connect_and_choose();
+    dialogs.check_answers.push_back(true);  // export anyway: the server is to refuse the row
     click("btnnext");
     ASSERT_EQ(dialogs.errors.size(), 1u);
     const QString box = dialogs.errors[0];
@@ -225,6 +226,23 @@ TEST_F(wizard_on_server, a_refused_row_is_named_by_its_sheet_row_with_the_rows_l
     click("btnback");
     EXPECT_EQ(step(), QStringLiteral("2"));
     EXPECT_EQ(grid_rows(), std::vector<std::string>{"name VARCHAR 5"});
+}
+
+// The value check runs once the database is chosen, before anything is sent.
+TEST_F(wizard_on_server, the_value_check_comes_before_the_table_is_made) {
+    to_step4();
+    type_into("sql_table_name", QString(70, QLatin1Char('t')));
+    connect_and_choose();
+    dialogs.check_answers.push_back(false);
+    click("btnnext");
+    ASSERT_EQ(dialogs.check_notices.size(), 1u);
+    EXPECT_EQ(dialogs.check_notices[0],
+              QStringList{QStringLiteral("the table name `%1` has 70 characters, MySQL takes 64: "
+                                         "shorten the name")
+                              .arg(QString(70, QLatin1Char('t')))});
+    EXPECT_EQ(step(), QStringLiteral("2"));
+    EXPECT_EQ(shown_page(), QStringLiteral("wiz2"));
+    EXPECT_EQ(database->query("SHOW TABLES"), std::vector<std::vector<std::string>>{});
 }
 
 TEST_F(wizard_on_server, an_existing_table_sends_the_wizard_back_to_step_two) {

@@ -262,6 +262,7 @@ TEST_F(wizard_use, close_during_a_failing_export_shows_the_error_before_ending) 
     click("btnnext");
     ASSERT_EQ(step(), QStringLiteral("2"));
     dialogs.save_answers.push_back(path("failing"));
+    dialogs.check_answers.push_back(true);  // export anyway, past the error cell it names
     dialogs.stop_answers.push_back(false);  // Go on
     QTimer::singleShot(0, [&] {
         QTimer::singleShot(0, [&] { click("btnclose"); });

@@ -1,0 +1,108 @@
+// The value check on the way to step 5: the notice of what the table can't hold, its two
+// buttons, and back on step 2 the field rows as the user left them.
+
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QTest>
+#include <QTimer>
+
+#include "test_workbook.h"
+#include "wizard/check_notice_dialog.h"
+#include "wizard_fixture.h"
+
+namespace tabrovia {
+namespace {
+
+class wizard_check : public wizard_test {
+protected:
+    void SetUp() override {
+        wizard_test::SetUp();
+        workbook = path("notes.xlsx");
+        write_workbook(workbook.toStdString(),
+                       {{"People",
+                         {{std::string("Name"), std::string("Notes")},
+                          {std::string("Ann"), std::string(300, 'n')}}}});
+        choose_workbook(workbook, 0);
+        click("chk_names");
+        click("btnnext");
+        ASSERT_EQ(step(), QStringLiteral("2"));
+    }
+
+    // Renames field row 1 through Edit Selected.
+    void rename_first_field(const QString& name) {
+        control<QTableWidget>("grid")->selectRow(0);
+        QTimer::singleShot(0, [this, name] {
+            editgrid->findChild<QLineEdit*>(QStringLiteral("fname"))->setText(name);
+            QTest::mouseClick(editgrid->findChild<QAbstractButton*>(QStringLiteral("btn2")),
+                              Qt::LeftButton);
+        });
+        click("btn3");
+    }
+
+    QString workbook;
+};
+
+const QString too_long =
+    QStringLiteral("sheet \"People\", cell B2: 300 characters do not fit field 'notes' "
+                   "VARCHAR(255): make the field longer, or TEXT (Propose Types does)");
+
+TEST_F(wizard_check, back_to_the_fields_as_they_were_left_and_nothing_written) {
+    rename_first_field(QStringLiteral("person"));
+    dialogs.save_answers.push_back(path("people.sql"));
+    dialogs.check_answers.push_back(false);
+    click("btnnext");
+    ASSERT_EQ(dialogs.check_notices.size(), 1u);
+    EXPECT_EQ(dialogs.check_notices[0], QStringList{too_long});
+    EXPECT_EQ(step(), QStringLiteral("2"));
+    EXPECT_EQ(shown_page(), QStringLiteral("wiz2"));
+    EXPECT_TRUE(control<QWidget>("btnnext")->isEnabled());
+    EXPECT_TRUE(control<QWidget>("btnback")->isEnabled());
+    EXPECT_EQ(grid_rows(), (std::vector<std::string>{"person VARCHAR 255", "notes VARCHAR 255"}));
+    EXPECT_FALSE(QFile::exists(path("people.SQL")));
+
+    // Propose Types makes the field TEXT: the next try passes without a notice.
+    click("btn_propose");
+    EXPECT_EQ(grid_rows()[1], "notes TEXT ");
+    dialogs.save_answers.push_back(path("people.sql"));
+    click("btnnext");
+    EXPECT_EQ(dialogs.check_notices.size(), 1u);
+    EXPECT_EQ(step(), QStringLiteral("6"));
+}
+
+TEST_F(wizard_check, export_anyway_writes_the_values_as_they_are) {
+    dialogs.save_answers.push_back(path("people.sql"));
+    dialogs.check_answers.push_back(true);
+    click("btnnext");
+    EXPECT_EQ(dialogs.check_notices.size(), 1u);
+    EXPECT_EQ(step(), QStringLiteral("6"));
+    QFile script(path("people.SQL"));
+    ASSERT_TRUE(script.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(script.readAll().contains(QByteArray(300, 'n')));
+}
+
+// The notice itself: its list to scroll and copy, its two buttons, each control named.
+TEST_F(wizard_check, the_notice_lists_the_problems_with_two_named_buttons) {
+    const QStringList lines = {too_long, QStringLiteral("2 more problems")};
+    for (const bool anyway : {false, true}) {
+        check_notice_dialog notice(form.get(), workbook, lines);
+        notice.show();
+        EXPECT_TRUE(notice.heading->text().contains(workbook));
+        EXPECT_EQ(notice.heading->buddy(), notice.problems);
+        EXPECT_EQ(notice.problems->toPlainText(), lines.join(QLatin1Char('\n')));
+        EXPECT_TRUE(notice.problems->isReadOnly());
+        EXPECT_TRUE(notice.problems->textInteractionFlags() & Qt::TextSelectableByMouse);
+        EXPECT_EQ(notice.problems->accessibleName(), QStringLiteral("Problems found"));
+        EXPECT_EQ(notice.back->accessibleName(), QStringLiteral("Back to the fields"));
+        EXPECT_EQ(notice.export_anyway->accessibleName(), QStringLiteral("Export Anyway"));
+        EXPECT_TRUE(notice.back->isDefault());
+        QTest::mouseClick(anyway ? notice.export_anyway : notice.back, Qt::LeftButton);
+        EXPECT_EQ(notice.result(), anyway ? QDialog::Accepted : QDialog::Rejected);
+    }
+}
+
+}  // namespace
+}  // namespace tabrovia
