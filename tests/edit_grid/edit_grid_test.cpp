@@ -49,6 +49,7 @@ public:
         ADD_FAILURE() << "unexpected stop question";
         return false;
     }
+    void show_beside(QDialog&) override { ADD_FAILURE() << "unexpected dialog beside"; }
 };
 
 class EditGrid : public testing::Test {
