@@ -2,6 +2,7 @@
 // with data or a few rows to one, appended to the dump file as each one is complete or sent
 // to the server many to a round trip.
 
+#include <algorithm>
 #include <cstddef>
 #include <exception>
 #include <memory>
@@ -12,6 +13,7 @@
 #include <vector>
 
 #include "../engines/mysql/mysql_connection.h"
+#include "../engines/mysql/server_needs.h"
 #include "cell_text.h"
 #include "myfuns.h"
 #include "row_statements.h"
@@ -78,13 +80,16 @@ private:
 // `deliver` as soon as it is complete. Rows and columns count from the used range's top-left
 // cell.
 template <class Deliver>
-void export_rows(main_window_values& window, open_sheet& sheet, Deliver&& deliver) {
+void export_rows(main_window_values& window, open_sheet& sheet, const table_layout& layout,
+                 std::size_t statement_limit, Deliver&& deliver) {
     window.set_gauge_range(0, sheet.range.rows);
     window.set_gauge_position(0);
     row_statements statements(*sheet.book, sheet.name, sheet.range, first_data_row(window),
                               window.sql_table_name(), locale_format::user_default(),
                               value_settings_for(window.grid(), window.settings().empty_null),
-                              window.settings().rows_per_insert);
+                              window.settings().rows_per_insert,
+                              insert_columns_text(window.edit_prefix(), window.grid(), layout));
+    statements.limit_statement_bytes(statement_limit);
     while (const std::optional<row_statement> statement = statements.next()) deliver(*statement);
 }
 
@@ -96,13 +101,32 @@ constexpr std::string_view strict_for_every_row =
     "CONCAT(@@SESSION.sql_mode, ',STRICT_ALL_TABLES'), @@SESSION.sql_mode)";
 
 // The statements that come before the rows, as the settings ask for an existing table.
-std::vector<std::string> table_statements(const myfuns& funs, main_window_values& window) {
+std::vector<std::string> table_statements(main_window_values& window, const table_layout& layout) {
+    const auto create = [&] {
+        return create_table_text(window.sql_table_name(), window.edit_prefix(), window.grid(),
+                                 layout);
+    };
     switch (window.settings().existing_table) {
     case if_exists::append: return {};
-    case if_exists::replace: return {drop_table_text(window.sql_table_name()), funs.get_table()};
+    case if_exists::replace: return {drop_table_text(window.sql_table_name()), create()};
     case if_exists::fail: break;
     }
-    return {funs.get_table()};
+    return {create()};
+}
+
+// The table as the server needs it: the engine it replicates or offers, a key where it
+// requires one; the line that says why the engine is not the one asked for goes to the
+// window. Throws before anything is sent.
+table_layout fit_layout(const server_needs& needs, main_window_values& window) {
+    const export_settings settings = window.settings();
+    table_layout layout = layout_of(settings);
+    if (settings.existing_table == if_exists::append) return layout;
+    const engine_choice engine = choose_engine(needs, settings.engine);
+    layout.engine = engine.engine;
+    if (!engine.why.empty()) window.remark(engine.why);
+    check_primary_key(needs, layout.engine,
+                      !layout.primary_key.empty() || !layout.id_column.empty());
+    return layout;
 }
 
 // Appending needs a table of as many columns as there are field rows: the values go in by
@@ -120,8 +144,10 @@ void check_append_target(mysql_connection& con, main_window_values& window) {
 }  // namespace
 
 void myfuns::dump_file(const std::string& filename, const sheet_list& sheets) {
+    const table_layout layout = layout_of(window_.settings());
+    const std::vector<std::string> head = table_statements(window_, layout);
     sql_dump_file file(filename);
-    for (const std::string& statement : table_statements(*this, window_)) file.append(statement);
+    for (const std::string& statement : head) file.append(statement);
     auto sheet = open_or_report(window_, open_sheet_, sheets);
     if (!sheet) {
         // What the user is left with: the byte-order mark and the CREATE TABLE text.
@@ -129,7 +155,7 @@ void myfuns::dump_file(const std::string& filename, const sheet_list& sheets) {
         return;
     }
     row_tally tally(window_, *sheet);
-    export_rows(window_, *sheet, [&](const row_statement& statement) {
+    export_rows(window_, *sheet, layout, max_statement_bytes, [&](const row_statement& statement) {
         file.append(statement.text);
         tally.done(statement);
         window_.process_pending_messages();
@@ -139,10 +165,12 @@ void myfuns::dump_file(const std::string& filename, const sheet_list& sheets) {
 
 void myfuns::start_transfer(const sheet_list& sheets) {
     mysql_connection& con = window_.con1();
+    const server_needs needs = learn_server_needs(con);
+    const table_layout layout = fit_layout(needs, window_);
     if (window_.settings().existing_table == if_exists::append) check_append_target(con, window_);
     // The table exists on the server before anything is read from the workbook; a failure of
     // the opening phase leaves it there, empty.
-    for (const std::string& statement : table_statements(*this, window_)) con.exec_sql(statement);
+    for (const std::string& statement : table_statements(window_, layout)) con.exec_sql(statement);
     auto sheet = open_or_report(window_, open_sheet_, sheets);
     if (!sheet) return;
     if (window_.settings().rows_per_insert > 1) con.exec_sql(strict_for_every_row);
@@ -150,9 +178,17 @@ void myfuns::start_transfer(const sheet_list& sheets) {
     // refused one stay in the table.
     row_tally tally(window_, *sheet);
     statement_batches batches(con, [&](const row_statement& done) { tally.done(done); });
+    // Room for the packet's own header within max_allowed_packet.
+    const std::size_t packet = needs.max_allowed_packet > 1024 ? needs.max_allowed_packet - 1024
+                                                               : needs.max_allowed_packet;
+    batches.fit_server(std::min(packet, statement_batches::max_batch_bytes), needs.multi_statements);
+    if (!needs.multi_statements)
+        window_.remark("the server takes one statement to a round trip: the rows go one "
+                       "statement at a time");
     try {
         try {
-            export_rows(window_, *sheet, [&](const row_statement& statement) {
+            export_rows(window_, *sheet, layout, std::min(packet, max_statement_bytes),
+                        [&](const row_statement& statement) {
                 if (batches.add(statement)) window_.process_pending_messages();
             });
         } catch (const conversion_error&) {

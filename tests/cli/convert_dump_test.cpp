@@ -58,6 +58,28 @@ TEST_F(ConvertDump, WritesTheScriptByteForByte) {
                   R"(insert into `orders_2026` values('','','x' );)");
 }
 
+// --engine and --id-column change the CREATE TABLE, and the INSERTs then name their columns.
+TEST_F(ConvertDump, EngineAndIdColumn) {
+    const std::string out = dir.file("out.sql");
+    const process_result r = run_convert({"--names", "--table", "orders", "--engine", "InnoDB",
+                                          "--id-column", "row_id", "-o", out, orders},
+                                         c_locale);
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(read_file(out),
+              head +
+                  " CREATE TABLE `orders` (   `row_id`  BIGINT UNSIGNED NOT NULL AUTO_INCREMENT "
+                  "PRIMARY KEY  ,  `id`  VARCHAR(255)  ,  `customer_name`  VARCHAR(255)  ,  "
+                  "`note`  VARCHAR(255)  ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;" +
+                  R"(insert into `orders` (`id`,`customer_name`,`note`) values('1','O\'Brien','a\\b' );)"
+                  R"(insert into `orders` (`id`,`customer_name`,`note`) values('2.5','   ','True' );)"
+                  R"(insert into `orders` (`id`,`customer_name`,`note`) values('','','x' );)");
+    // An engine's name goes into the statement as it is: nothing else may.
+    const process_result bad = run_convert(
+        {"--names", "--engine", "InnoDB; DROP TABLE x", "-o", dir.file("bad.sql"), orders}, c_locale);
+    EXPECT_EQ(bad.status, 1);
+    EXPECT_NE(bad.err.find("is not an engine's name"), std::string::npos) << bad.err;
+}
+
 TEST_F(ConvertDump, WithoutNamesTheFirstRowIsDataAndTheFieldsAreColumns) {
     const std::string out = dir.file("out.SQL");
     const process_result r = run_convert({"-o", out, "--quiet", orders}, c_locale);
