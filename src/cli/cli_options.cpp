@@ -56,6 +56,9 @@ const char* usage_text() {
            " PRIMARY KEY\n"
            "  --id-column NAME           add NAME first, a numbered BIGINT key the server"
            " fills in\n"
+           "  --atomic                   all or nothing: a run (or a script's load) that"
+           " fails or is\n"
+           "                             interrupted leaves the table as it was\n"
            "  -q, --quiet                no progress bar and no closing summary line\n"
            "  -h, --help                 print this text and exit\n"
            "  -V, --version              print the version and exit\n"
@@ -154,6 +157,7 @@ enum long_only : int {
     opt_engine,
     opt_primary_key,
     opt_id_column,
+    opt_atomic,
 };
 
 constexpr option long_options[] = {
@@ -183,6 +187,7 @@ constexpr option long_options[] = {
     {"engine", required_argument, nullptr, opt_engine},
     {"primary-key", required_argument, nullptr, opt_primary_key},
     {"id-column", required_argument, nullptr, opt_id_column},
+    {"atomic", no_argument, nullptr, opt_atomic},
     {"quiet", no_argument, nullptr, 'q'},
     {"help", no_argument, nullptr, 'h'},
     {"version", no_argument, nullptr, 'V'},
@@ -272,6 +277,7 @@ cli_options parse_cli_options(int argc, char* argv[]) {
         case opt_engine: options.run.engine = value; break;
         case opt_primary_key: options.run.primary_key = value; break;
         case opt_id_column: options.run.id_column = value; break;
+        case opt_atomic: options.run.atomic = true; break;
         case ':': throw usage_error(option_name(optopt) + " needs a value");
         default: throw usage_error(refused_option(argv[optind - 1], optopt));
         }
