@@ -1,11 +1,11 @@
 #include "atomic_load.h"
 
 #include <algorithm>
-#include <cctype>
 #include <random>
 #include <stdexcept>
 
 #include "../engines/mysql/mysql_connection.h"
+#include "../engines/mysql/server_needs.h"
 #include "main_window_values.h"
 #include "statement_texts.h"
 
@@ -43,12 +43,6 @@ std::string work_name(const std::string& table, const char* role,
         std::string name = base.substr(0, keep) + tail;
         if (std::find(taken.begin(), taken.end(), name) == taken.end()) return name;
     }
-}
-
-std::string upper(std::string s) {
-    std::transform(s.begin(), s.end(), s.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
-    return s;
 }
 
 }  // namespace
@@ -92,17 +86,20 @@ std::string atomic_undo(const atomic_plan& plan) {
     return "DROP TABLE IF EXISTS " + quoted(plan.work_table) + ";";
 }
 
-void check_transactional(mysql_connection& con, const std::string& table) {
+std::string table_engine(mysql_connection& con, const std::string& table) {
     std::string query =
         "SELECT ENGINE FROM information_schema.TABLES WHERE TABLE_SCHEMA = DATABASE() AND "
         "TABLE_NAME = '";
     append_escaped(query, table);
     query += "'";
     const std::vector<std::string> engine = con.first_column(query);
-    const std::string name = engine.empty() ? std::string("(unknown)") : engine.front();
-    static const char* const transactional[] = {"INNODB", "ROCKSDB", "TOKUDB", "NDBCLUSTER", "NDB"};
-    if (std::find(std::begin(transactional), std::end(transactional), upper(name)) ==
-        std::end(transactional))
+    return engine.empty() ? std::string() : engine.front();
+}
+
+void check_transactional(mysql_connection& con, const std::string& table) {
+    std::string name = table_engine(con, table);
+    if (name.empty()) name = "(unknown)";
+    if (!transactional_engine(name))
         throw std::runtime_error("The table `" + table + "` is " + name +
                                  ", which has no transactions: rows appended to it can't be "
                                  "taken back, so --atomic can't append to it. Nothing was sent");

@@ -49,6 +49,9 @@ atomic_ending atomic_closing(const atomic_plan& plan);
 // What undoes an unfinished load.
 std::string atomic_undo(const atomic_plan& plan);
 
+// The engine of `table` in the current database; empty when there is no such table.
+std::string table_engine(mysql_connection& con, const std::string& table);
+
 // Throws, naming the engine, when rows appended to `table` could not be taken back: its
 // engine has no transactions (MyISAM, Aria, MEMORY, ...).
 void check_transactional(mysql_connection& con, const std::string& table);

@@ -229,6 +229,14 @@ void myfuns::start_transfer(const sheet_list& sheets) {
     } catch (statement_refused& e) {
         // Front ends name the rows by their place on the sheet.
         e.sheet = sheet->name;
+        // "Refused whole" only where the engine took the statement back whole.
+        try {
+            e.whole = transactional_engine(settings.existing_table == if_exists::append
+                                               ? table_engine(con, window_.sql_table_name())
+                                               : layout.engine);
+        } catch (const std::exception&) {
+            e.whole = false;
+        }
         e.first_row += sheet->range.first_row - 1;
         e.last_row += sheet->range.first_row - 1;
         throw;

@@ -24,6 +24,9 @@ public:
     std::string sheet;  // worksheet name, when known
     int first_row;
     int last_row;
+    // Whether the table's engine took the statement back whole; a MyISAM table keeps the
+    // rows of an INSERT before the one refused.
+    bool whole = true;
 };
 
 class statement_batches {

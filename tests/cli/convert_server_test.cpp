@@ -117,15 +117,39 @@ TEST_F(ConvertServer, ARefusedInsertEndsTheRunAndKeepsTheRowsBefore) {
         << r.err;
     EXPECT_EQ(db->query("SELECT id, qty FROM counts ORDER BY id"), (rows{{"1", "5"}, {"2", "6"}}));
 
-    // Ten rows to a statement: the whole statement is named, and the count is the table's.
+    // Ten rows to a statement: the whole statement is named, and the count is the table's. A
+    // MyISAM table keeps the rows before the refused one: the statement was not refused whole.
     const process_result several = convert({"--names", "--field", "2:qty:INT", "--table",
                                             "counts2", "--rows-per-insert", "10", counts});
     EXPECT_EQ(several.status, 1);
-    EXPECT_EQ(several.err.rfind(counts + ", sheet \"Data\", rows 2 to 5, refused whole: ", 0), 0u)
+    EXPECT_EQ(several.err.rfind(counts + ", sheet \"Data\", rows 2 to 5: ", 0), 0u)
         << several.err;
     EXPECT_NE(several.err.find("\n2 of 4 rows are in table `counts2`"), std::string::npos)
         << several.err;
     EXPECT_EQ(db->query("SELECT COUNT(*) FROM counts2"), (rows{{"2"}}));
+    // InnoDB takes it back whole, and says so.
+    const process_result innodb = convert({"--names", "--field", "2:qty:INT", "--table",
+                                           "counts_innodb", "--engine", "InnoDB",
+                                           "--rows-per-insert", "10", counts});
+    EXPECT_EQ(innodb.err.rfind(counts + ", sheet \"Data\", rows 2 to 5, refused whole: ", 0), 0u)
+        << innodb.err;
+    EXPECT_NE(innodb.err.find("\n0 of 4 rows are in table `counts_innodb`"), std::string::npos)
+        << innodb.err;
+
+    // A refused first row: the count is of the sheet's four data rows.
+    const std::string first = dir.file("first.xlsx");
+    write_xlsx(first, {{"Data", {{"ID", "Qty"}, {1.0, "none"}, {2.0, 6.0}, {3.0, 7.0}, {4.0, 8.0}}}});
+    const process_result at_first =
+        convert({"--names", "--field", "2:qty:INT", "--table", "counts3", first});
+    EXPECT_EQ(at_first.status, 1);
+    EXPECT_NE(at_first.err.find("\n0 of 4 rows are in table `counts3`"), std::string::npos)
+        << at_first.err;
+    for (const char* per_insert : {"2", "10"}) {
+        const process_result r2 = convert({"--names", "--field", "2:qty:INT", "--table",
+                                           std::string("counts_") + per_insert,
+                                           "--rows-per-insert", per_insert, first});
+        EXPECT_NE(r2.err.find(" of 4 rows are in table"), std::string::npos) << r2.err;
+    }
 }
 
 TEST_F(ConvertServer, AnExistingTableIsReplacedOrAppendedToAsAsked) {

@@ -86,6 +86,12 @@ server_needs learn_server_needs(mysql_connection& con) {
     return needs;
 }
 
+bool transactional_engine(const std::string& engine) {
+    static const char* const transactional[] = {"INNODB", "ROCKSDB", "TOKUDB", "NDBCLUSTER", "NDB"};
+    return std::find(std::begin(transactional), std::end(transactional), upper(engine)) !=
+           std::end(transactional);
+}
+
 engine_choice choose_engine(const server_needs& needs, const std::string& asked) {
     const bool replicates_myisam = has_word(needs.wsrep_mode, "REPLICATE_MYISAM");
     if (!asked.empty()) {

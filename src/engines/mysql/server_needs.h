@@ -31,6 +31,10 @@ struct server_needs {
 
 server_needs learn_server_needs(mysql_connection& con);
 
+// Whether an engine takes a refused statement back whole (InnoDB); MyISAM, Aria, MEMORY and
+// the like keep the rows of an INSERT before the one refused.
+bool transactional_engine(const std::string& engine);
+
 // The engine a new table gets, and the line that says why when it is not the one the user
 // would expect.
 struct engine_choice {
