@@ -48,7 +48,12 @@ _tabrovia_convert() {
             COMPREPLY=($(compgen -W 'fail replace append' -- "$cur"))
             return
             ;;
-        --field | --table | --prefix | --port | --user | --database | --timeout | --rows-per-insert)
+        --engine)
+            COMPREPLY=($(compgen -W 'InnoDB MyISAM Aria' -- "$cur"))
+            return
+            ;;
+        --field | --table | --prefix | --port | --user | --database | --timeout | --rows-per-insert | \
+            --primary-key | --id-column)
             return
             ;;
         -h | --help | -V | --version)
