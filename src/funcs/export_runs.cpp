@@ -16,6 +16,7 @@
 #include "../engines/mysql/server_needs.h"
 #include "atomic_load.h"
 #include "cell_text.h"
+#include "key_values.h"
 #include "myfuns.h"
 #include "row_statements.h"
 #include "selected_sheet.h"
@@ -133,6 +134,24 @@ table_layout fit_layout(const server_needs& needs, main_window_values& window) {
     return layout;
 }
 
+// The key field's values, each there and unique, held before anything is written or sent. A
+// sheet that can't be opened is passed over here: the run's own opening reports it.
+void check_key_of(main_window_values& window, const sheet_opener& open, const sheet_list& sheets,
+                  const table_layout& layout) {
+    if (layout.primary_key.empty()) return;
+    const std::size_t key = key_field(window.edit_prefix(), window.grid(), layout.primary_key);
+    std::optional<open_sheet> sheet;
+    try {
+        sheet = open_selected(open, window.filename(), sheets);
+    } catch (const std::exception&) {
+        return;
+    }
+    const value_settings values = value_settings_for(window.grid(), window.settings().empty_null);
+    check_key_values(*sheet->book, sheet->name, sheet->range, first_data_row(window),
+                     static_cast<int>(key) + 1, values.form(key), values.empty_null,
+                     locale_format::user_default(), window.grid().rows[key].name);
+}
+
 // Appending needs a table of as many columns as there are field rows: the values go in by
 // position.
 void check_append_target(mysql_connection& con, main_window_values& window) {
@@ -153,6 +172,7 @@ void myfuns::dump_file(const std::string& filename, const sheet_list& sheets) {
     std::optional<atomic_plan> atomic;
     if (settings.atomic) atomic = plan_atomic(window_.sql_table_name(), settings.existing_table);
     const std::vector<std::string> head = table_statements(window_, layout, atomic);
+    check_key_of(window_, open_sheet_, sheets, layout);
     sql_dump_file file(filename);
     // A script loaded by a client whose session is only STRICT_TRANS_TABLES would have the
     // later rows of an INSERT into MyISAM changed with a warning; the transfer's session is
@@ -189,6 +209,7 @@ void myfuns::start_transfer(const sheet_list& sheets) {
         check_append_target(con, window_);
         if (settings.atomic) check_transactional(con, window_.sql_table_name());
     }
+    check_key_of(window_, open_sheet_, sheets, layout);
     std::optional<atomic_plan> atomic;
     if (settings.atomic)
         atomic = plan_atomic(window_.sql_table_name(), settings.existing_table,

@@ -61,16 +61,15 @@ bool same_name(std::string_view a, std::string_view b) {
            });
 }
 
-// The column that layout.primary_key names, by the field's name or the column's, in any
-// letter case, as MySQL compares column names.
-std::string key_column(const std::vector<std::string>& columns, const FieldGrid& grid,
-                       const std::string& key) {
+}  // namespace
+
+// In any letter case, as MySQL compares column names.
+std::size_t key_field(const std::string& prefix, const FieldGrid& grid, const std::string& key) {
+    const std::vector<std::string> columns = column_names(prefix, grid);
     for (std::size_t i = 0; i < columns.size(); ++i)
-        if (same_name(grid.rows[i].name, key) || same_name(columns[i], key)) return columns[i];
+        if (same_name(grid.rows[i].name, key) || same_name(columns[i], key)) return i;
     throw std::runtime_error("--primary-key " + key + " names no field of the table");
 }
-
-}  // namespace
 
 table_layout layout_of(const export_settings& settings) {
     table_layout layout;
@@ -91,7 +90,7 @@ std::string create_table_text(const std::string& table, const std::string& prefi
                                  " is not an engine's name (letters, digits and _ only)");
     const std::vector<std::string> columns = column_names(prefix, grid);
     const std::string key =
-        layout.primary_key.empty() ? "" : key_column(columns, grid, layout.primary_key);
+        layout.primary_key.empty() ? "" : columns[key_field(prefix, grid, layout.primary_key)];
 
     std::string out = " CREATE TABLE ";
     append_quoted_name(out, table);

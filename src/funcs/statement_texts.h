@@ -23,6 +23,10 @@ struct table_layout {
 // The layout that `settings` ask for; no engine there keeps MyISAM.
 table_layout layout_of(const export_settings& settings);
 
+// The field row (0-based) that `key` names, by the field's name or the column's, in any
+// letter case; throws when it names none.
+std::size_t key_field(const std::string& prefix, const FieldGrid& grid, const std::string& key);
+
 // Throws when layout.primary_key names no field.
 std::string create_table_text(const std::string& table, const std::string& prefix,
                               const FieldGrid& grid, const table_layout& layout = {});

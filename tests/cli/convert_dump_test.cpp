@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "funcs/sql_dump_file.h"
 #include "run_convert.h"
 #include "test_workbooks.h"
@@ -83,6 +85,28 @@ TEST_F(ConvertDump, EngineAndIdColumn) {
 // An --atomic script fills a work table and puts it in place with one RENAME TABLE at the
 // end, so that a load that stops half-way leaves the target as it was; appending is one
 // transaction. Several rows to an INSERT make the script's session strict for every table.
+// A key field's values are held before anything is written: each duplicate and each empty
+// key cell is named, and no file is made.
+TEST_F(ConvertDump, APrimaryKeyNeedsAValueInEveryRowEachOneDifferent) {
+    const std::string book = dir.file("codes.xlsx");
+    write_xlsx(book, {{"Data", {{"Code", "N"}, {"a", 1.0}, {"b", 2.0}, {"a", 3.0}, {blank{}, 4.0},
+                                {}, {"c", 5.0}, {"b", 6.0}}}});
+    const std::string out = dir.file("codes.sql");
+    process_result r = run_convert({"--names", "--primary-key", "code", "-o", out, book}, c_locale);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.err.find("sheet \"Data\", cell A4 repeats the value 'a' of sheet \"Data\", cell A2"),
+              std::string::npos)
+        << r.err;
+    EXPECT_NE(r.err.find("sheet \"Data\", cell A5 is empty"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("cell A8 repeats the value 'b' of sheet \"Data\", cell A3"),
+              std::string::npos)
+        << r.err;
+    EXPECT_FALSE(std::filesystem::exists(out));
+    r = run_convert({"--names", "--primary-key", "N", "-o", out, book}, c_locale);
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(read_file(out).find(", PRIMARY KEY (`n`)"), std::string::npos);
+}
+
 TEST_F(ConvertDump, AtomicScriptsAndStrictMultiRowInserts) {
     const std::string out = dir.file("out.sql");
     process_result r = run_convert({"--names", "--table", "orders", "--atomic", "--if-exists",
