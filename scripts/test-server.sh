@@ -42,14 +42,30 @@ pidfile=$dir/mysqld.pid
 log=$dir/server.log
 envfile=$dir/env
 
-server_pid() {
-  [ -s "$pidfile" ] || return 1
+# The pid of the mariadbd that wrote the pid file $1, while it runs.
+pid_of() {
+  local file=$1
+  [ -s "$file" ] || return 1
   local pid
-  pid=$(cat "$pidfile")
+  pid=$(cat "$file")
   kill -0 "$pid" 2>/dev/null || return 1
   # A pid file left by a server that died may name an unrelated process by now.
-  tr '\0' ' ' <"/proc/$pid/cmdline" 2>/dev/null | grep -q "mariadbd.*--pid-file=$pidfile" || return 1
+  tr '\0' ' ' <"/proc/$pid/cmdline" 2>/dev/null | grep -q "mariadbd.*--pid-file=$file" || return 1
   echo "$pid"
+}
+
+server_pid() { pid_of "$pidfile"; }
+
+# Stops the server of pid $1: TERM, then KILL when it has not stopped within 30 s.
+stop_pid() {
+  local pid=$1
+  kill -TERM "$pid"
+  for _ in $(seq 1 300); do
+    kill -0 "$pid" 2>/dev/null || return 0
+    sleep 0.1
+  done
+  echo "test-server: the server (pid $pid) did not stop in 30 s; killing it" >&2
+  kill -KILL "$pid" 2>/dev/null || true
 }
 
 # A CA and a server certificate signed by it, for 127.0.0.1 and localhost, made afresh for
@@ -70,6 +86,19 @@ make_certificates() {
   ) >"$dir/tls.log" 2>&1 || { echo "test-server: openssl failed" >&2; cat "$dir/tls.log" >&2; return 1; }
 }
 
+new_password() { head -c 18 /dev/urandom | base64 | tr -dc 'A-Za-z0-9'; }
+
+# root over TCP from 127.0.0.1 (no name resolution, so 'localhost' would not match it), with
+# the password $2, set through the socket $1; a fresh password for each start.
+set_root_password() {
+  mariadb --no-defaults --socket="$1" --user=root <<SQL
+ALTER USER 'root'@'localhost' IDENTIFIED BY '$2';
+CREATE USER IF NOT EXISTS 'root'@'127.0.0.1';
+ALTER USER 'root'@'127.0.0.1' IDENTIFIED BY '$2';
+GRANT ALL PRIVILEGES ON *.* TO 'root'@'127.0.0.1' WITH GRANT OPTION;
+SQL
+}
+
 show_log() {
   echo "--- $log" >&2
   tail -n 60 "$log" >&2 2>/dev/null || true
@@ -81,17 +110,7 @@ port_in_use() {
 
 stop_server() {
   local pid
-  if pid=$(server_pid); then
-    kill -TERM "$pid"
-    for _ in $(seq 1 300); do
-      kill -0 "$pid" 2>/dev/null || break
-      sleep 0.1
-    done
-    if kill -0 "$pid" 2>/dev/null; then
-      echo "test-server: the server (pid $pid) did not stop in 30 s; killing it" >&2
-      kill -KILL "$pid" 2>/dev/null || true
-    fi
-  fi
+  if pid=$(server_pid); then stop_pid "$pid"; fi
   rm -f "$pidfile" "$envfile"
 }
 
@@ -153,17 +172,9 @@ start_server() {
   done
   [ -n "${pid:-}" ] && [ -s "$pidfile" ] || { echo "test-server: no free port found" >&2; return 1; }
 
-  # root over TCP from 127.0.0.1 (no name resolution, so 'localhost' would not match it),
-  # with a fresh password for each start.
   local password
-  password=$(head -c 18 /dev/urandom | base64 | tr -dc 'A-Za-z0-9')
-  if ! mariadb --no-defaults --socket="$socket" --user=root >>"$log" 2>&1 <<SQL
-ALTER USER 'root'@'localhost' IDENTIFIED BY '$password';
-CREATE USER IF NOT EXISTS 'root'@'127.0.0.1';
-ALTER USER 'root'@'127.0.0.1' IDENTIFIED BY '$password';
-GRANT ALL PRIVILEGES ON *.* TO 'root'@'127.0.0.1' WITH GRANT OPTION;
-SQL
-  then
+  password=$(new_password)
+  if ! set_root_password "$socket" "$password" >>"$log" 2>&1; then
     echo "test-server: could not set the root password" >&2
     show_log
     stop_server
@@ -187,29 +198,13 @@ ENV
 # group communication port, incremental state transfer port and rsync state transfer port.
 node_pidfile() { echo "$dir/node$1/mariadbd.pid"; }
 
-node_pid() {
-  local pidfile
-  pidfile=$(node_pidfile "$1")
-  [ -s "$pidfile" ] || return 1
-  local pid
-  pid=$(cat "$pidfile")
-  kill -0 "$pid" 2>/dev/null || return 1
-  tr '\0' ' ' <"/proc/$pid/cmdline" 2>/dev/null | grep -q "mariadbd.*--pid-file=$pidfile" || return 1
-  echo "$pid"
-}
+node_pid() { pid_of "$(node_pidfile "$1")"; }
 
 stop_cluster() {
   local n pid
   # The last node to start goes first, so that the first keeps the cluster's state to the end.
   for n in 3 2 1; do
-    if pid=$(node_pid "$n"); then
-      kill -TERM "$pid"
-      for _ in $(seq 1 300); do
-        kill -0 "$pid" 2>/dev/null || break
-        sleep 0.1
-      done
-      kill -0 "$pid" 2>/dev/null && kill -KILL "$pid" 2>/dev/null || true
-    fi
+    if pid=$(node_pid "$n"); then stop_pid "$pid"; fi
   done
   rm -f "$envfile"
 }
@@ -299,14 +294,8 @@ start_cluster() {
   ports=$port
   # The password is set on the first node before the others join: they copy its data.
   local password
-  password=$(head -c 18 /dev/urandom | base64 | tr -dc 'A-Za-z0-9')
-  if ! mariadb --no-defaults --socket="$dir/node1/mysqld.sock" --user=root <<SQL
-ALTER USER 'root'@'localhost' IDENTIFIED BY '$password';
-CREATE USER IF NOT EXISTS 'root'@'127.0.0.1';
-ALTER USER 'root'@'127.0.0.1' IDENTIFIED BY '$password';
-GRANT ALL PRIVILEGES ON *.* TO 'root'@'127.0.0.1' WITH GRANT OPTION;
-SQL
-  then
+  password=$(new_password)
+  if ! set_root_password "$dir/node1/mysqld.sock" "$password"; then
     echo "test-server: could not set the cluster's root password" >&2
     stop_cluster
     return 1
