@@ -155,8 +155,8 @@ std::string clear_text_switch_server::login() {
 }
 
 stalling_relay::stalling_relay(const std::string& host, int port, std::size_t stall_after,
-                               int delay_ms)
-    : stall_after_(stall_after), delay_ms_(delay_ms),
+                               int delay_ms, bool one_statement_a_trip)
+    : stall_after_(stall_after), delay_ms_(delay_ms), one_statement_a_trip_(one_statement_a_trip),
       thread_([this, host, port] { serve(host, port); }) {}
 
 stalling_relay::~stalling_relay() {
@@ -189,6 +189,9 @@ void stalling_relay::serve(std::string host, int server_port) {
         if (fds[0].revents) {
             const ssize_t n = ::recv(client, buffer.data(), buffer.size(), 0);
             if (n <= 0) break;
+            // The login's capability flags follow the packet's 4-byte header, low byte
+            // first: CLIENT_MULTI_STATEMENTS is bit 16, in the third.
+            if (one_statement_a_trip_ && from_client == 0 && n >= 7) buffer[6] &= ~0x01;
             from_client += static_cast<std::size_t>(n);
             if (from_client > stall_after_) {
                 stalled_ = true;

@@ -54,11 +54,13 @@ private:
 // Passes one connection on to a real server, byte for byte, until the client has sent
 // `stall_after` bytes or stall() is called: from then on it passes nothing more either way,
 // but keeps both connections open, as a server that stopped would. Each piece from the
-// server waits `delay_ms` first, which makes a run slow enough to be interrupted.
+// server waits `delay_ms` first, which makes a run slow enough to be interrupted. With
+// `one_statement_a_trip`, it clears CLIENT_MULTI_STATEMENTS in the client's login (which must
+// be without TLS), as a proxy that takes one statement to a round trip would.
 class stalling_relay {
 public:
     stalling_relay(const std::string& host, int port, std::size_t stall_after = SIZE_MAX,
-                   int delay_ms = 0);
+                   int delay_ms = 0, bool one_statement_a_trip = false);
     ~stalling_relay();
     int port() const { return listener_.port(); }
     void stall() { stalled_ = true; }
@@ -69,6 +71,7 @@ private:
     loopback_listener listener_;
     std::size_t stall_after_;
     int delay_ms_;
+    bool one_statement_a_trip_;
     std::atomic<bool> stalled_{false};
     std::atomic<bool> done_{false};
     std::thread thread_;

@@ -232,8 +232,8 @@ void myfuns::start_transfer(const sheet_list& sheets) {
                                                                : needs.max_allowed_packet;
     batches.fit_server(std::min(packet, statement_batches::max_batch_bytes), needs.multi_statements);
     if (!needs.multi_statements)
-        window_.remark("the server takes one statement to a round trip: the rows go one "
-                       "statement at a time");
+        window_.remark("the server does not take several statements to a round trip: the "
+                       "rows go one statement at a time");
     try {
         try {
             export_rows(window_, *sheet, atomic ? atomic->rows_table() : window_.sql_table_name(),

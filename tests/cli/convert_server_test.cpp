@@ -348,6 +348,12 @@ TEST_F(ConvertServer, AnInterruptFinishesTheBatchInFlightAndReportsTheTablesCoun
 namespace tabrovia::test {
 namespace {
 
+std::size_t count_of(const std::string& text, const std::string& part) {
+    std::size_t n = 0;
+    for (auto at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
+    return n;
+}
+
 // The tables of the scratch database, work tables included.
 rows tables_of(const scratch_database& db) { return db.query("SHOW TABLES"); }
 
@@ -408,6 +414,19 @@ TEST_F(ConvertServer, AtomicRunsLeaveTheDatabaseAsItWasOnFailure) {
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(db->query("SELECT COUNT(*) FROM ledger"), (rows{{"41"}}));
     EXPECT_EQ(tables_of(*db), (rows{{"fresh"}, {"kept"}, {"ledger"}}));
+}
+
+// Between the converter and the server, something that takes one statement to a round trip:
+// the first batch is refused as a whole, then every statement goes on its own, said once.
+TEST_F(ConvertServer, OneStatementAtATimeWhereSeveralAreRefused) {
+    const std::string numbers = numbered_book(500);
+    test::stalling_relay relay(server().host, server().port, SIZE_MAX, 0, true);
+    const process_result r = run_convert(
+        relay_args(relay.port(), {"--ssl-mode", "DISABLED", "--table", "one_by_one", numbers}),
+        {{"TABROVIA_PASSWORD", server().password}});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(count_of(r.err, "one statement at a time"), 1u) << r.err;
+    EXPECT_EQ(db->query("SELECT COUNT(*), SUM(`column`) FROM one_by_one"), (rows{{"500", "125250"}}));
 }
 
 TEST_F(ConvertServer, AnInterruptedAtomicRunLeavesNoTable) {

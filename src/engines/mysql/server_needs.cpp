@@ -19,6 +19,9 @@ constexpr const char* needs_query =
     "'innodb_force_primary_key', 'max_allowed_packet');"
     "SELECT CONCAT('engine ', ENGINE), SUPPORT FROM information_schema.ENGINES";
 
+// The server's answer to a text it can't parse (ER_PARSE_ERROR).
+constexpr unsigned int parse_error = 1064;
+
 std::string upper(std::string s) {
     std::transform(s.begin(), s.end(), s.begin(),
                    [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
@@ -42,11 +45,18 @@ bool server_needs::offers(const std::string& engine) const {
 server_needs learn_server_needs(mysql_connection& con) {
     server_needs needs;
     needs.multi_statements = con.multi_statements();
-    // Without several statements to a round trip, the two go one after the other.
     std::vector<std::pair<std::string, std::string>> values;
     if (needs.multi_statements) {
-        values = con.name_values(needs_query);
-    } else {
+        try {
+            values = con.name_values(needs_query);
+        } catch (const mysql_failure& e) {
+            // Offered, but refused on the way (a proxy that takes one statement at a time).
+            if (e.code != parse_error) throw;
+            needs.multi_statements = false;
+        }
+    }
+    if (!needs.multi_statements) {
+        // The two one after the other.
         const std::string text = needs_query;
         const std::size_t split = text.find(';');
         values = con.name_values(text.substr(0, split));

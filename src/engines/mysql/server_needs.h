@@ -3,7 +3,8 @@
 // connecting, in one round trip, and handed to the run as data: whether it is a node of a
 // Galera cluster (which replicates the rows of InnoDB tables only), the engines it offers,
 // whether every table must have a primary key, the largest packet it takes, and whether it
-// takes several statements in one round trip.
+// takes several statements in one round trip (offered, and not refused on the way by a proxy:
+// the question itself is the first text of two statements).
 
 #include <cstddef>
 #include <set>
