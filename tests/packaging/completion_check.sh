@@ -44,7 +44,7 @@ expect() {  # expect WANTED WORDS...
 
 expect '--list-sheets ' --li
 expect '--database ' --da
-expect '--port --prefix ' --p
+expect '--port --prefix --primary-key ' --p
 expect 'macros.xlsm old.XLS orders.xlsx ' ''
 expect 'macros.xlsm old.XLS orders.xlsx ' --names ''
 expect 'Data ' orders.xlsx --sheet ''
