@@ -52,8 +52,12 @@ _tabrovia_convert() {
             COMPREPLY=($(compgen -W 'null fail' -- "$cur"))
             return
             ;;
+        --engine)
+            COMPREPLY=($(compgen -W 'InnoDB MyISAM Aria' -- "$cur"))
+            return
+            ;;
         --field | --table | --prefix | -P | --port | -u | --user | -D | --database | --timeout | \
-            --rows-per-insert | --range)
+            --rows-per-insert | --range | --primary-key | --id-column)
             return
             ;;
         -h | --help | -V | --version)

@@ -9,7 +9,7 @@ packages=(
   clang libclang-rt-14-dev
   qt6-base-dev libgl-dev
   libzip-dev libexpat1-dev libisal-dev libgsf-1-dev
-  libmariadb-dev mariadb-server mariadb-client
+  libmariadb-dev mariadb-server mariadb-client galera-4 rsync
   libxlsxwriter-dev libspreadsheet-writeexcel-perl libole-storage-lite-perl
   libgtest-dev libgmock-dev libbenchmark-dev nlohmann-json3-dev
   fonts-wine fonts-dejavu-extra unzip time openssl

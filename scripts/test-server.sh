@@ -11,6 +11,13 @@
 #   test-server.sh run [DIR] -- COMMAND...
 #                                   start, run COMMAND with the coordinates exported, stop
 #                                   (also when COMMAND fails or is interrupted); COMMAND's status
+#   test-server.sh cluster-start|cluster-stop|cluster-env [DIR]
+#   test-server.sh cluster-run [DIR] -- COMMAND...
+#                                   the same for a 3-node Galera cluster on 127.0.0.1 (galera-4,
+#                                   rsync state transfer, the nodes running as the mysql user);
+#                                   its coordinates are TABROVIA_TEST_CLUSTER_HOST, _PORTS (three,
+#                                   separated by commas), _USER and _PASSWORD. DIR defaults to
+#                                   build/galera.
 #
 # DIR defaults to build/mariadb under the project. A server that does not start fails with its
 # log shown.
@@ -19,7 +26,10 @@ set -euo pipefail
 project=$(cd "$(dirname "$0")/.." && pwd)
 command=${1:-}
 shift || true
-dir=$project/build/mariadb
+case "$command" in
+  cluster-*) dir=$project/build/galera ;;
+  *) dir=$project/build/mariadb ;;
+esac
 if [ $# -gt 0 ] && [ "$1" != "--" ]; then
   dir=$1
   shift
@@ -32,14 +42,30 @@ pidfile=$dir/mysqld.pid
 log=$dir/server.log
 envfile=$dir/env
 
-server_pid() {
-  [ -s "$pidfile" ] || return 1
+# The pid of the mariadbd that wrote the pid file $1, while it runs.
+pid_of() {
+  local file=$1
+  [ -s "$file" ] || return 1
   local pid
-  pid=$(cat "$pidfile")
+  pid=$(cat "$file")
   kill -0 "$pid" 2>/dev/null || return 1
   # A pid file left by a server that died may name an unrelated process by now.
-  tr '\0' ' ' <"/proc/$pid/cmdline" 2>/dev/null | grep -q "mariadbd.*--pid-file=$pidfile" || return 1
+  tr '\0' ' ' <"/proc/$pid/cmdline" 2>/dev/null | grep -q "mariadbd.*--pid-file=$file" || return 1
   echo "$pid"
+}
+
+server_pid() { pid_of "$pidfile"; }
+
+# Stops the server of pid $1: TERM, then KILL when it has not stopped within 30 s.
+stop_pid() {
+  local pid=$1
+  kill -TERM "$pid"
+  for _ in $(seq 1 300); do
+    kill -0 "$pid" 2>/dev/null || return 0
+    sleep 0.1
+  done
+  echo "test-server: the server (pid $pid) did not stop in 30 s; killing it" >&2
+  kill -KILL "$pid" 2>/dev/null || true
 }
 
 # A CA and a server certificate signed by it, for 127.0.0.1 and localhost, made afresh for
@@ -60,6 +86,19 @@ make_certificates() {
   ) >"$dir/tls.log" 2>&1 || { echo "test-server: openssl failed" >&2; cat "$dir/tls.log" >&2; return 1; }
 }
 
+new_password() { head -c 18 /dev/urandom | base64 | tr -dc 'A-Za-z0-9'; }
+
+# root over TCP from 127.0.0.1 (no name resolution, so 'localhost' would not match it), with
+# the password $2, set through the socket $1; a fresh password for each start.
+set_root_password() {
+  mariadb --no-defaults --socket="$1" --user=root <<SQL
+ALTER USER 'root'@'localhost' IDENTIFIED BY '$2';
+CREATE USER IF NOT EXISTS 'root'@'127.0.0.1';
+ALTER USER 'root'@'127.0.0.1' IDENTIFIED BY '$2';
+GRANT ALL PRIVILEGES ON *.* TO 'root'@'127.0.0.1' WITH GRANT OPTION;
+SQL
+}
+
 show_log() {
   echo "--- $log" >&2
   tail -n 60 "$log" >&2 2>/dev/null || true
@@ -71,17 +110,7 @@ port_in_use() {
 
 stop_server() {
   local pid
-  if pid=$(server_pid); then
-    kill -TERM "$pid"
-    for _ in $(seq 1 300); do
-      kill -0 "$pid" 2>/dev/null || break
-      sleep 0.1
-    done
-    if kill -0 "$pid" 2>/dev/null; then
-      echo "test-server: the server (pid $pid) did not stop in 30 s; killing it" >&2
-      kill -KILL "$pid" 2>/dev/null || true
-    fi
-  fi
+  if pid=$(server_pid); then stop_pid "$pid"; fi
   rm -f "$pidfile" "$envfile"
 }
 
@@ -143,17 +172,9 @@ start_server() {
   done
   [ -n "${pid:-}" ] && [ -s "$pidfile" ] || { echo "test-server: no free port found" >&2; return 1; }
 
-  # root over TCP from 127.0.0.1 (no name resolution, so 'localhost' would not match it),
-  # with a fresh password for each start.
   local password
-  password=$(head -c 18 /dev/urandom | base64 | tr -dc 'A-Za-z0-9')
-  if ! mariadb --no-defaults --socket="$socket" --user=root >>"$log" 2>&1 <<SQL
-ALTER USER 'root'@'localhost' IDENTIFIED BY '$password';
-CREATE USER IF NOT EXISTS 'root'@'127.0.0.1';
-ALTER USER 'root'@'127.0.0.1' IDENTIFIED BY '$password';
-GRANT ALL PRIVILEGES ON *.* TO 'root'@'127.0.0.1' WITH GRANT OPTION;
-SQL
-  then
+  password=$(new_password)
+  if ! set_root_password "$socket" "$password" >>"$log" 2>&1; then
     echo "test-server: could not set the root password" >&2
     show_log
     stop_server
@@ -173,6 +194,150 @@ ENV
   echo "test-server: MariaDB running on 127.0.0.1:$port (pid $(cat "$pidfile"), data in $dir)" >&2
 }
 
+# --- The Galera cluster: three nodes, each with its own data directory, socket, SQL port,
+# group communication port, incremental state transfer port and rsync state transfer port.
+node_pidfile() { echo "$dir/node$1/mariadbd.pid"; }
+
+node_pid() { pid_of "$(node_pidfile "$1")"; }
+
+stop_cluster() {
+  local n pid
+  # The last node to start goes first, so that the first keeps the cluster's state to the end.
+  for n in 3 2 1; do
+    if pid=$(node_pid "$n"); then stop_pid "$pid"; fi
+  done
+  rm -f "$envfile"
+}
+
+# Three free ports in a row from a random base, four for each node.
+pick_cluster_ports() {
+  local attempt base p busy
+  for attempt in $(seq 1 20); do
+    base=$(( 20000 + RANDOM % 40000 ))
+    busy=0
+    for p in $(seq "$base" $(( base + 11 ))); do
+      port_in_use "$p" && { busy=1; break; }
+    done
+    [ "$busy" -eq 0 ] && { echo "$base"; return 0; }
+  done
+  return 1
+}
+
+# Waits until node N says it is Synced with the others; fails when it exits or takes over two
+# minutes (a joining node first copies the data of another).
+wait_synced() {
+  local n=$1 pid=$2
+  for _ in $(seq 1 1200); do
+    kill -0 "$pid" 2>/dev/null || return 1
+    if mariadb --no-defaults --socket="$dir/node$n/mysqld.sock" --user=root \
+         --password="$cluster_password" -N -e "SHOW STATUS LIKE 'wsrep_local_state_comment'" \
+         2>/dev/null | grep -q Synced; then
+      return 0
+    fi
+    sleep 0.1
+  done
+  return 1
+}
+
+start_node() {
+  local n=$1 base=$2 first=${3:-}
+  local sql=$(( base + (n - 1) * 4 )) gcomm=$(( base + (n - 1) * 4 + 1 ))
+  local ist=$(( base + (n - 1) * 4 + 2 )) sst=$(( base + (n - 1) * 4 + 3 ))
+  local members="127.0.0.1:$(( base + 1 )),127.0.0.1:$(( base + 5 )),127.0.0.1:$(( base + 9 ))"
+  local node=$dir/node$n
+  # Started by root, mariadbd runs as the mysql user that --user names.
+  mariadbd --no-defaults --datadir="$node/data" --user=mysql \
+    --socket="$node/mysqld.sock" --pid-file="$(node_pidfile "$n")" --port="$sql" \
+    --bind-address=127.0.0.1 --skip-name-resolve --log-error="$node/server.log" \
+    --innodb-buffer-pool-size=32M --character-set-server=utf8mb4 \
+    --collation-server=utf8mb4_general_ci \
+    --wsrep-on=ON --wsrep-provider=/usr/lib/galera/libgalera_smm.so \
+    --wsrep-cluster-name=tabrovia-test --wsrep-node-name="node$n" \
+    --wsrep-cluster-address="gcomm://$members" --wsrep-node-address="127.0.0.1:$gcomm" \
+    --wsrep-provider-options="gmcast.listen_addr=tcp://127.0.0.1:$gcomm;ist.recv_addr=127.0.0.1:$ist;gcache.size=32M" \
+    --wsrep-sst-method=rsync --wsrep-sst-receive-address="127.0.0.1:$sst" \
+    --wsrep-sst-auth="root:$cluster_password" \
+    --binlog-format=ROW --innodb-autoinc-lock-mode=2 $first \
+    </dev/null >>"$node/server.log" 2>&1 &
+  local pid=$!
+  if ! wait_synced "$n" "$pid"; then
+    echo "test-server: Galera node $n did not start" >&2
+    tail -n 60 "$node/server.log" >&2
+    return 1
+  fi
+  echo "$sql"
+}
+
+start_cluster() {
+  if node_pid 1 >/dev/null; then
+    echo "test-server: a cluster is already running in $dir" >&2
+    return 0
+  fi
+  local n base
+  for n in 1 2 3; do
+    rm -rf "$dir/node$n"
+    mkdir -p "$dir/node$n/data"
+  done
+  chown -R mysql:mysql "$dir"
+  chmod 0755 "$dir"
+  if ! mariadb-install-db --no-defaults --datadir="$dir/node1/data" \
+         --user=mysql --auth-root-authentication-method=normal --skip-test-db \
+         >"$dir/install.log" 2>&1; then
+    echo "test-server: mariadb-install-db failed" >&2
+    cat "$dir/install.log" >&2
+    return 1
+  fi
+  base=$(pick_cluster_ports) || { echo "test-server: no free ports for the cluster" >&2; return 1; }
+  cluster_password=''
+  local ports port
+  port=$(start_node 1 "$base" --wsrep-new-cluster) || { stop_cluster; return 1; }
+  ports=$port
+  # The password is set on the first node before the others join: they copy its data.
+  local password
+  password=$(new_password)
+  if ! set_root_password "$dir/node1/mysqld.sock" "$password"; then
+    echo "test-server: could not set the cluster's root password" >&2
+    stop_cluster
+    return 1
+  fi
+  cluster_password=$password
+  for n in 2 3; do
+    port=$(start_node "$n" "$base") || { stop_cluster; return 1; }
+    ports=$ports,$port
+  done
+  (
+    umask 077
+    cat >"$envfile" <<ENV
+export TABROVIA_TEST_CLUSTER_HOST=127.0.0.1
+export TABROVIA_TEST_CLUSTER_PORTS=$ports
+export TABROVIA_TEST_CLUSTER_USER=root
+export TABROVIA_TEST_CLUSTER_PASSWORD=$password
+ENV
+  )
+  echo "test-server: Galera cluster of 3 nodes on 127.0.0.1:$ports (data in $dir)" >&2
+}
+
+# Runs "$@" with the coordinates in $envfile exported, stopping with `stop` when it ends or a
+# signal comes; its status.
+run_with() {
+  local stop=$1
+  shift
+  [ "${1:-}" = "--" ] && shift
+  [ $# -gt 0 ] || { echo "test-server: run needs a command" >&2; exit 2; }
+  trap "$stop" EXIT
+  # shellcheck disable=SC1090
+  source "$envfile"
+  # The command runs in the background so that a signal reaches this script at once (bash
+  # holds traps while a foreground child runs); it is passed on, then the server stops.
+  "$@" &
+  child=$!
+  trap 'kill -TERM "$child" 2>/dev/null; exit 130' INT
+  trap 'kill -TERM "$child" 2>/dev/null; exit 143' TERM
+  status=0
+  wait "$child" || status=$?
+  exit $status
+}
+
 case "$command" in
   start) start_server ;;
   stop) stop_server ;;
@@ -184,24 +349,25 @@ case "$command" in
     cat "$envfile"
     ;;
   run)
-    [ "${1:-}" = "--" ] && shift
-    [ $# -gt 0 ] || { echo "test-server: run needs a command" >&2; exit 2; }
     start_server
-    trap stop_server EXIT
-    # shellcheck disable=SC1090
-    source "$envfile"
-    # The command runs in the background so that a signal reaches this script at once (bash
-    # holds traps while a foreground child runs); it is passed on, then the server stops.
-    "$@" &
-    child=$!
-    trap 'kill -TERM "$child" 2>/dev/null; exit 130' INT
-    trap 'kill -TERM "$child" 2>/dev/null; exit 143' TERM
-    status=0
-    wait "$child" || status=$?
-    exit $status
+    run_with stop_server "$@"
+    ;;
+  cluster-start) start_cluster ;;
+  cluster-stop) stop_cluster ;;
+  cluster-env)
+    if ! node_pid 1 >/dev/null || [ ! -s "$envfile" ]; then
+      echo "test-server: no cluster running in $dir" >&2
+      exit 1
+    fi
+    cat "$envfile"
+    ;;
+  cluster-run)
+    start_cluster
+    run_with stop_cluster "$@"
     ;;
   *)
     echo "usage: $0 start|stop|env [DIR] | run [DIR] -- COMMAND..." >&2
+    echo "       $0 cluster-start|cluster-stop|cluster-env [DIR] | cluster-run [DIR] -- COMMAND..." >&2
     exit 2
     ;;
 esac

@@ -122,6 +122,10 @@ void clear_text_switch_server::serve() {
     if (fd < 0) return;
     send_all(fd, greeting());
     const std::string login = read_packet(fd, 10000);
+    {
+        const std::lock_guard lock(mutex_);
+        login_ = login;
+    }
     if (!login.empty()) {
         // An authentication switch request: 0xFE, the method's name, its data.
         const std::uint8_t sequence = static_cast<std::uint8_t>(login[3] + 1);
@@ -144,9 +148,15 @@ std::string clear_text_switch_server::after_switch() {
     return after_switch_;
 }
 
+std::string clear_text_switch_server::login() {
+    if (thread_.joinable()) thread_.join();
+    const std::lock_guard lock(mutex_);
+    return login_;
+}
+
 stalling_relay::stalling_relay(const std::string& host, int port, std::size_t stall_after,
-                               int delay_ms)
-    : stall_after_(stall_after), delay_ms_(delay_ms),
+                               int delay_ms, bool one_statement_a_trip)
+    : stall_after_(stall_after), delay_ms_(delay_ms), one_statement_a_trip_(one_statement_a_trip),
       thread_([this, host, port] { serve(host, port); }) {}
 
 stalling_relay::~stalling_relay() {
@@ -179,6 +189,9 @@ void stalling_relay::serve(std::string host, int server_port) {
         if (fds[0].revents) {
             const ssize_t n = ::recv(client, buffer.data(), buffer.size(), 0);
             if (n <= 0) break;
+            // The login's capability flags follow the packet's 4-byte header, low byte
+            // first: CLIENT_MULTI_STATEMENTS is bit 16, in the third.
+            if (one_statement_a_trip_ && from_client == 0 && n >= 7) buffer[6] &= ~0x01;
             from_client += static_cast<std::size_t>(n);
             if (from_client > stall_after_) {
                 stalled_ = true;

@@ -29,7 +29,8 @@ private:
 };
 
 // Greets like a MariaDB server offering mysql_native_password and no TLS, then answers the
-// login with a switch to mysql_clear_password, and records every byte the client sends.
+// login with a switch to mysql_clear_password, and records every byte the client sends: the
+// login packet, and what follows the switch.
 class clear_text_switch_server {
 public:
     clear_text_switch_server();
@@ -38,11 +39,14 @@ public:
     // What the client sent after the switch was asked for; complete once the client has
     // closed the connection (or 10 s have passed).
     std::string after_switch();
+    // The login packet, empty when none came; complete as after_switch() is.
+    std::string login();
 
 private:
     void serve();
     loopback_listener listener_;
     std::mutex mutex_;
+    std::string login_;
     std::string after_switch_;
     std::thread thread_;
 };
@@ -50,11 +54,13 @@ private:
 // Passes one connection on to a real server, byte for byte, until the client has sent
 // `stall_after` bytes or stall() is called: from then on it passes nothing more either way,
 // but keeps both connections open, as a server that stopped would. Each piece from the
-// server waits `delay_ms` first, which makes a run slow enough to be interrupted.
+// server waits `delay_ms` first, which makes a run slow enough to be interrupted. With
+// `one_statement_a_trip`, it clears CLIENT_MULTI_STATEMENTS in the client's login (which must
+// be without TLS), as a proxy that takes one statement to a round trip would.
 class stalling_relay {
 public:
     stalling_relay(const std::string& host, int port, std::size_t stall_after = SIZE_MAX,
-                   int delay_ms = 0);
+                   int delay_ms = 0, bool one_statement_a_trip = false);
     ~stalling_relay();
     int port() const { return listener_.port(); }
     void stall() { stalled_ = true; }
@@ -65,6 +71,7 @@ private:
     loopback_listener listener_;
     std::size_t stall_after_;
     int delay_ms_;
+    bool one_statement_a_trip_;
     std::atomic<bool> stalled_{false};
     std::atomic<bool> done_{false};
     std::thread thread_;

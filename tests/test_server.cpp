@@ -80,7 +80,13 @@ scratch_database::~scratch_database() {
 }
 
 std::vector<std::vector<std::string>> scratch_database::query(const std::string& sql) const {
-    auto m = raw_connect(server_, name_);
+    return query_database(server_, name_, sql);
+}
+
+std::vector<std::vector<std::string>> query_database(const test_server& server,
+                                                     const std::string& database,
+                                                     const std::string& sql) {
+    auto m = raw_connect(server, database);
     raw_execute(m.get(), sql);
     std::unique_ptr<MYSQL_RES, result_freer> result(mysql_store_result(m.get()));
     if (!result) throw std::runtime_error("test server: " + sql + " returned no rows");

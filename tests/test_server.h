@@ -29,6 +29,12 @@ struct test_server {
     void connect(mysql_connection& con) const;
 };
 
+// The rows of a query run in `database` of `server`, each column as text (NULL reads as
+// "NULL"), around mysql_connection.
+std::vector<std::vector<std::string>> query_database(const test_server& server,
+                                                     const std::string& database,
+                                                     const std::string& sql);
+
 // A database of its own for one test, with a name no other test process uses; dropped when it
 // goes out of scope.
 class scratch_database {

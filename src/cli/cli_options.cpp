@@ -18,8 +18,7 @@ const char* usage_text() {
            "\n"
            "Input:\n"
            "      --list-sheets          print the worksheet names, one a line, and exit\n"
-           "      --sheet NAME|N         the worksheet by its exact name or its number;\n"
-           "                             given again, a table of each sheet named\n"
+           "      --sheet NAME|N         the worksheet by name or number (again: several)\n"
            "      --all-sheets           a table of every sheet, named from the sheet\n"
            "      --range REF            the table's cells: B4:E104, B4:E or B4\n"
            "      --names                the first row holds the column names\n"
@@ -31,6 +30,9 @@ const char* usage_text() {
            "                             edit field row N as the Edit Field dialog would\n"
            "      --show-fields          print the field rows (name, type, length) and exit\n"
            "      --if-exists WHAT       an existing table: fail (default), replace, append\n"
+           "      --engine NAME          the table's engine (ENGINE=NAME)\n"
+           "      --primary-key FIELD    make that field, its values unique, the PRIMARY KEY\n"
+           "      --id-column NAME       add NAME first, a numbered key the server fills in\n"
            "Output:\n"
            "  -o, --output FILE          write the SQL script to FILE; - is standard output\n"
            "      --rows-per-insert N    up to N rows in one INSERT (default 1)\n"
@@ -48,15 +50,15 @@ const char* usage_text() {
            "      --ssl-ca, --ssl-cert, --ssl-key FILE\n"
            "                             the server's CA; the client's certificate and key\n"
            "      --timeout SECONDS      give up on a server silent this long (default 120)\n"
-           "      --defaults-file FILE   read this option file alone\n"
-           "      --defaults-extra-file FILE\n"
-           "                             read this option file as well\n"
-           "      --no-defaults          read no option file\n"
+           "      --enable-cleartext-plugin  a clear-text password, over required TLS only\n"
+           "      --defaults-file FILE   read this option file alone; --defaults-extra-file\n"
+           "                             FILE one more; --no-defaults none\n"
            "  Unset options come from the [client] group of the option files; the password\n"
            "  from -p, TABROVIA_PASSWORD, the option files, MYSQL_PWD, else the terminal.\n"
            "Run:\n"
            "      --no-check             let the server judge the values: no check first\n"
            "      --error-cells WHAT     an error cell (#N/A, ...): fail (default) or null\n"
+           "      --atomic               all or nothing: a failed run changes no table\n"
            "  -q, --quiet                no progress bar and no closing line\n"
            "  -h, --help                 print this text and exit\n"
            "  -V, --version              print the version and exit\n"
@@ -174,6 +176,7 @@ enum long_only : int {
     opt_ssl_ca,
     opt_ssl_cert,
     opt_ssl_key,
+    opt_enable_cleartext_plugin,
     opt_timeout,
     opt_defaults_file,
     opt_defaults_extra_file,
@@ -186,6 +189,10 @@ enum long_only : int {
     opt_all_sheets,
     opt_range,
     opt_preview,
+    opt_engine,
+    opt_primary_key,
+    opt_id_column,
+    opt_atomic,
 };
 
 constexpr option long_options[] = {
@@ -208,6 +215,7 @@ constexpr option long_options[] = {
     {"ssl-ca", required_argument, nullptr, opt_ssl_ca},
     {"ssl-cert", required_argument, nullptr, opt_ssl_cert},
     {"ssl-key", required_argument, nullptr, opt_ssl_key},
+    {"enable-cleartext-plugin", no_argument, nullptr, opt_enable_cleartext_plugin},
     {"timeout", required_argument, nullptr, opt_timeout},
     {"defaults-file", required_argument, nullptr, opt_defaults_file},
     {"defaults-extra-file", required_argument, nullptr, opt_defaults_extra_file},
@@ -220,6 +228,10 @@ constexpr option long_options[] = {
     {"all-sheets", no_argument, nullptr, opt_all_sheets},
     {"range", required_argument, nullptr, opt_range},
     {"preview", optional_argument, nullptr, opt_preview},
+    {"engine", required_argument, nullptr, opt_engine},
+    {"primary-key", required_argument, nullptr, opt_primary_key},
+    {"id-column", required_argument, nullptr, opt_id_column},
+    {"atomic", no_argument, nullptr, opt_atomic},
     {"quiet", no_argument, nullptr, 'q'},
     {"help", no_argument, nullptr, 'h'},
     {"version", no_argument, nullptr, 'V'},
@@ -320,6 +332,9 @@ cli_options parse_cli_options(int argc, char* argv[]) {
         case opt_ssl_ca: server_of(options).connection.ssl_ca = value; break;
         case opt_ssl_cert: server_of(options).connection.ssl_cert = value; break;
         case opt_ssl_key: server_of(options).connection.ssl_key = value; break;
+        case opt_enable_cleartext_plugin:
+            server_of(options).connection.cleartext_allowed = true;
+            break;
         case opt_timeout:
             server_of(options).connection.timeout_seconds =
                 static_cast<unsigned>(bounded_number("--timeout", value, 1, 24 * 3600));
@@ -328,6 +343,17 @@ cli_options parse_cli_options(int argc, char* argv[]) {
             options.run.rows_per_insert = bounded_number("--rows-per-insert", value, 1, 1000000);
             break;
         case opt_if_exists: options.run.existing_table = parse_if_exists(value); break;
+        case opt_engine:
+            // The name stands in the CREATE TABLE as it is: only a plain name may.
+            if (value.empty() || value.find_first_not_of("ABCDEFGHIJKLMNOPQRSTUVWXYZ"
+                                                         "abcdefghijklmnopqrstuvwxyz0123456789_") !=
+                                     std::string::npos)
+                throw usage_error("--engine takes an engine's name: letters, digits and _ only");
+            options.run.engine = value;
+            break;
+        case opt_primary_key: options.run.primary_key = value; break;
+        case opt_id_column: options.run.id_column = value; break;
+        case opt_atomic: options.run.atomic = true; break;
         case ':': throw usage_error(option_name(optopt) + " needs a value");
         default: throw usage_error(refused_option(argv[optind - 1], optopt));
         }

@@ -44,6 +44,7 @@ public:
     void message(const std::string& text, const std::string& where = {});
     // Prints `line` on standard error as it is.
     void say(const std::string& line);
+    void remark(const std::string& line) override { say(line); }
 
     // The script's path when it goes to a file: a message that names it names no workbook.
     std::string output_path;

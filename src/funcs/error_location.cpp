@@ -15,7 +15,7 @@ std::string error_location(const statement_refused& error) {
     std::string where = "sheet \"" + error.sheet + "\", ";
     if (error.first_row == error.last_row) return where + "row " + std::to_string(error.first_row);
     return where + "rows " + std::to_string(error.first_row) + " to " +
-           std::to_string(error.last_row) + ", refused whole";
+           std::to_string(error.last_row) + (error.whole ? ", refused whole" : "");
 }
 
 failure_account account_of(const std::exception& failure) {

@@ -1,12 +1,35 @@
 #include "statement_texts.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cstdint>
 #include <cstring>
+#include <stdexcept>
+#include <vector>
 
 #include "myfuns.h"
 
 namespace tabrovia {
+
+bool takes_length(const std::string& type) {
+    return type == "VARCHAR" || type == "CHAR" || type == "INT" || type == "DECIMAL" ||
+           type == "NUMERIC";
+}
+
+std::string table_prefix(const std::string& prefix) {
+    // Tested on the raw text: a prefix of blanks is not empty and filters to nothing.
+    return prefix.empty() ? "" : myfuns::spchar_filter(prefix);
+}
+
+std::string column_name(const field_row& row, const std::string& filtered_prefix) {
+    return myfuns::valid_start(row.name) ? filtered_prefix + row.name : row.name;
+}
+
+std::string created_field_type(const field_row& row) {
+    if (takes_length(row.type) && !row.length.empty()) return row.type + "(" + row.length + ")";
+    return row.type;
+}
+
 namespace {
 
 // A backquoted MySQL identifier holds a backquote as two; names that passed spchar_filter
@@ -36,35 +59,68 @@ bool holds_special_byte(const char* p) {
            has_zero(x ^ (ones * '\r'));
 }
 
+// The table's column of each field row.
+std::vector<std::string> column_names(const std::string& prefix, const FieldGrid& grid) {
+    const std::string filtered_prefix = table_prefix(prefix);
+    std::vector<std::string> names;
+    for (const field_row& row : grid.rows) names.push_back(column_name(row, filtered_prefix));
+    return names;
+}
+
+bool same_name(std::string_view a, std::string_view b) {
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+               return std::tolower(static_cast<unsigned char>(x)) ==
+                      std::tolower(static_cast<unsigned char>(y));
+           });
+}
+
 }  // namespace
 
-bool takes_length(const std::string& type) {
-    return type == "VARCHAR" || type == "CHAR" || type == "INT" || type == "DECIMAL" ||
-           type == "NUMERIC";
+// In any letter case, as MySQL compares column names.
+std::size_t key_field(const std::string& prefix, const FieldGrid& grid, const std::string& key) {
+    const std::vector<std::string> columns = column_names(prefix, grid);
+    for (std::size_t i = 0; i < columns.size(); ++i)
+        if (same_name(grid.rows[i].name, key) || same_name(columns[i], key)) return i;
+    throw std::runtime_error("--primary-key " + key + " names no field of the table");
 }
 
-std::string table_prefix(const std::string& prefix) {
-    // Tested on the raw text: a prefix of blanks is not empty and filters to nothing.
-    return prefix.empty() ? "" : myfuns::spchar_filter(prefix);
-}
-
-std::string column_name(const field_row& row, const std::string& filtered_prefix) {
-    return myfuns::valid_start(row.name) ? filtered_prefix + row.name : row.name;
+table_layout layout_of(const export_settings& settings) {
+    table_layout layout;
+    if (!settings.engine.empty()) layout.engine = settings.engine;
+    layout.primary_key = settings.primary_key;
+    layout.id_column = settings.id_column;
+    return layout;
 }
 
 std::string create_table_text(const std::string& table, const std::string& prefix,
-                              const FieldGrid& grid) {
-    const std::string filtered_prefix = table_prefix(prefix);
+                              const FieldGrid& grid, const table_layout& layout) {
+    // The engine's name stands in the statement as it is: only a plain name may.
+    if (layout.engine.empty() ||
+        !std::all_of(layout.engine.begin(), layout.engine.end(), [](unsigned char c) {
+            return std::isalnum(c) || c == '_';
+        }))
+        throw std::runtime_error("--engine " + layout.engine +
+                                 " is not an engine's name (letters, digits and _ only)");
+    const std::vector<std::string> columns = column_names(prefix, grid);
+    const std::string key =
+        layout.primary_key.empty() ? "" : columns[key_field(prefix, grid, layout.primary_key)];
 
     std::string out = " CREATE TABLE ";
     append_quoted_name(out, table);
     out += " (  ";
     bool first = true;
-    for (const field_row& row : grid.rows) {
+    if (!layout.id_column.empty()) {
+        out += ' ';
+        append_quoted_name(out, layout.id_column);
+        out += "  BIGINT UNSIGNED NOT NULL AUTO_INCREMENT PRIMARY KEY ";
+        first = false;
+    }
+    for (std::size_t i = 0; i < grid.rows.size(); ++i) {
+        const field_row& row = grid.rows[i];
         if (!first) out += " , ";
         first = false;
         out += ' ';
-        append_quoted_name(out, column_name(row, filtered_prefix));
+        append_quoted_name(out, columns[i]);
         out += "  ";
         out += row.type;
         // "INT()" is refused by the server: without a Length the type stands alone.
@@ -76,20 +132,34 @@ std::string create_table_text(const std::string& table, const std::string& prefi
             out += ' ';
         }
     }
+    if (!key.empty()) {
+        out += " , PRIMARY KEY (";
+        append_quoted_name(out, key);
+        out += ") ";
+    }
     // utf8mb4: the three-byte utf8 refuses or mangles characters outside the BMP (emoji).
-    out += " ) ENGINE=MyISAM DEFAULT CHARSET=utf8mb4;";
+    out += " ) ENGINE=" + layout.engine + " DEFAULT CHARSET=utf8mb4;";
     return out;
 }
 
-std::string created_field_type(const field_row& row) {
-    if (takes_length(row.type) && !row.length.empty()) return row.type + "(" + row.length + ")";
-    return row.type;
+std::string insert_columns_text(const std::string& prefix, const FieldGrid& grid,
+                                const table_layout& layout) {
+    if (layout.id_column.empty()) return {};
+    std::string out = " (";
+    bool first = true;
+    for (const std::string& column : column_names(prefix, grid)) {
+        if (!first) out += ',';
+        first = false;
+        append_quoted_name(out, column);
+    }
+    return out + ")";
 }
 
-void begin_insert(std::string& out, const std::string& table) {
+void begin_insert(std::string& out, const std::string& table, std::string_view columns) {
     // Backquoted like the CREATE TABLE, so a table named after a keyword takes its rows.
     out.assign("insert into ");
     append_quoted_name(out, table);
+    out += columns;
     out += " values(";
 }
 

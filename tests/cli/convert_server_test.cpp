@@ -128,16 +128,40 @@ TEST_F(ConvertServer, ARefusedInsertEndsTheRunAndKeepsTheRowsBefore) {
         << r.err;
     EXPECT_EQ(db->query("SELECT id, qty FROM counts ORDER BY id"), (rows{{"1", "5"}, {"2", "6"}}));
 
-    // Ten rows to a statement: the whole statement is named, and the count is the table's.
+    // Ten rows to a statement: the whole statement is named, and the count is the table's. A
+    // MyISAM table keeps the rows before the refused one: the statement was not refused whole.
     const process_result several =
         convert({"--names", "--no-check", "--field", "2:qty:INT", "--table", "counts2",
                  "--rows-per-insert", "10", counts});
     EXPECT_EQ(several.status, 1);
-    EXPECT_EQ(several.err.rfind(counts + ", sheet \"Data\", rows 2 to 5, refused whole: ", 0), 0u)
+    EXPECT_EQ(several.err.rfind(counts + ", sheet \"Data\", rows 2 to 5: ", 0), 0u)
         << several.err;
     EXPECT_NE(several.err.find("\n2 of 4 rows are in table `counts2`"), std::string::npos)
         << several.err;
     EXPECT_EQ(db->query("SELECT COUNT(*) FROM counts2"), (rows{{"2"}}));
+    // InnoDB takes it back whole, and says so.
+    const process_result innodb = convert({"--names", "--field", "2:qty:INT", "--table",
+                                           "counts_innodb", "--engine", "InnoDB",
+                                           "--rows-per-insert", "10", counts});
+    EXPECT_EQ(innodb.err.rfind(counts + ", sheet \"Data\", rows 2 to 5, refused whole: ", 0), 0u)
+        << innodb.err;
+    EXPECT_NE(innodb.err.find("\n0 of 4 rows are in table `counts_innodb`"), std::string::npos)
+        << innodb.err;
+
+    // A refused first row: the count is of the sheet's four data rows.
+    const std::string first = dir.file("first.xlsx");
+    write_xlsx(first, {{"Data", {{"ID", "Qty"}, {1.0, "none"}, {2.0, 6.0}, {3.0, 7.0}, {4.0, 8.0}}}});
+    const process_result at_first =
+        convert({"--names", "--field", "2:qty:INT", "--table", "counts3", first});
+    EXPECT_EQ(at_first.status, 1);
+    EXPECT_NE(at_first.err.find("\n0 of 4 rows are in table `counts3`"), std::string::npos)
+        << at_first.err;
+    for (const char* per_insert : {"2", "10"}) {
+        const process_result r2 = convert({"--names", "--field", "2:qty:INT", "--table",
+                                           std::string("counts_") + per_insert,
+                                           "--rows-per-insert", per_insert, first});
+        EXPECT_NE(r2.err.find(" of 4 rows are in table"), std::string::npos) << r2.err;
+    }
 }
 
 TEST_F(ConvertServer, AnExistingTableIsReplacedOrAppendedToAsAsked) {
@@ -239,6 +263,15 @@ TEST_F(ConvertServer, ReachesTheServerByItsSocketOrByTheOptionFiles) {
                     {{"HOME", dir.file("")}, {"TABROVIA_PASSWORD", "not-the-password"}});
     EXPECT_EQ(r.status, 1);
     EXPECT_NE(r.err.find("Access denied"), std::string::npos) << r.err;
+    // A port on the command line means TCP, even where the files name a socket.
+    std::ofstream(dir.file(".my.cnf")) << "[client]\nsocket=/nonexistent/mysqld.sock\nuser="
+                                       << server().user << "\npassword=" << server().password
+                                       << "\n";
+    r = run_convert({"--port", std::to_string(server().port), "--database", db->name(), "--names",
+                     "--table", "by_port", book},
+                    {{"HOME", dir.file("")}});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(db->query("SELECT COUNT(*) FROM by_port"), (rows{{"2"}}));
 }
 
 // The mariadb client's way of naming the server: its letters and its option-file switches.
@@ -293,6 +326,30 @@ TEST_F(ConvertServer, TlsAsTheSslModeAsks) {
     EXPECT_NE(r.err.find("TLS/SSL error"), std::string::npos) << r.err;
 }
 
+// A server that offers no TLS is refused by each mode that requires it, before the login; an
+// option file can't lower the mode.
+TEST(ConvertTls, RequiredTlsRefusesAServerWithoutIt) {
+    temp_dir home;
+    std::ofstream(home.file(".my.cnf")) << "[client]\nssl-mode=DISABLED\nskip-ssl\n"
+                                            "ssl-verify-server-cert=0\n";
+    const std::string book = home.file("book.xlsx");
+    write_xlsx(book, {{"Data", {{"ID"}, {1.0}}}});
+    for (const char* mode : {"REQUIRED", "VERIFY_CA", "VERIFY_IDENTITY"}) {
+        clear_text_switch_server fake;
+        std::vector<std::string> args = {"--host", "127.0.0.1", "--port",
+                                          std::to_string(fake.port()), "--user", "root",
+                                          "--database", "d", "--ssl-mode", mode,
+                                          "--enable-cleartext-plugin", book};
+        if (std::string(mode) == "VERIFY_CA") args.insert(args.end(), {"--ssl-ca", book});
+        const process_result r =
+            run_convert(args, {{"TABROVIA_PASSWORD", "Clear-Secret-42"}, {"HOME", home.file("")}});
+        EXPECT_EQ(r.status, 1) << mode;
+        EXPECT_NE(r.err.find(std::string("--ssl-mode ") + mode), std::string::npos) << r.err;
+        EXPECT_EQ(fake.login(), "") << mode;
+        EXPECT_EQ(fake.after_switch().find("Clear-Secret-42"), std::string::npos) << mode;
+    }
+}
+
 TEST_F(ConvertServer, AServerThatStopsAnsweringEndsTheRunWithinTheTimeout) {
     const std::string numbers = numbered_book(3000);
     // The relay passes the login and the first statements, then neither sends nor closes.
@@ -336,6 +393,117 @@ TEST_F(ConvertServer, AnInterruptFinishesTheBatchInFlightAndReportsTheTablesCoun
     EXPECT_NE(r.err.find(numbers + ": interrupted\n" + grouped + " of 20,000 rows are in table"),
               std::string::npos)
         << r.err;
+}
+
+}  // namespace
+}  // namespace tabrovia::test
+
+namespace tabrovia::test {
+namespace {
+
+std::size_t count_of(const std::string& text, const std::string& part) {
+    std::size_t n = 0;
+    for (auto at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
+    return n;
+}
+
+// The tables of the scratch database, work tables included.
+rows tables_of(const scratch_database& db) { return db.query("SHOW TABLES"); }
+
+// --atomic: a refused row, replace and append each leave the database as it was; a run that
+// goes through leaves no work table behind.
+TEST_F(ConvertServer, AtomicRunsLeaveTheDatabaseAsItWasOnFailure) {
+    const std::string bad = dir.file("bad.xlsx");
+    sheet_rows cells = {{"N"}};
+    for (int r = 1; r <= 50; ++r) cells.push_back({double(r)});
+    cells.push_back({"not a number"});
+    for (int r = 52; r <= 60; ++r) cells.push_back({double(r)});
+    write_xlsx(bad, {{"Data", cells}});
+    const std::vector<std::string> as_int = {"--names", "--field", "1:N:INT", "--atomic",
+                                             "--rows-per-insert", "7"};
+    const auto with = [&](std::vector<std::string> more) {
+        more.insert(more.begin(), as_int.begin(), as_int.end());
+        more.push_back(bad);
+        return convert(more);
+    };
+
+    // A new table: none is left.
+    process_result r = with({"--table", "fresh"});
+    EXPECT_EQ(r.status, 1) << r.err;
+    EXPECT_NE(r.err.find("nothing changed"), std::string::npos) << r.err;
+    EXPECT_EQ(tables_of(*db), rows{});
+
+    // Replace: the old table stays as it was.
+    db->execute("CREATE TABLE kept (N INT) ENGINE=MyISAM");
+    db->execute("INSERT INTO kept VALUES (7), (8)");
+    r = with({"--table", "kept", "--if-exists", "replace"});
+    EXPECT_EQ(r.status, 1) << r.err;
+    EXPECT_EQ(db->query("SELECT N FROM kept ORDER BY N"), (rows{{"7"}, {"8"}}));
+    EXPECT_EQ(tables_of(*db), (rows{{"kept"}}));
+
+    // Append: one transaction, rolled back; MyISAM has none and is refused before any row.
+    db->execute("CREATE TABLE ledger (N INT) ENGINE=InnoDB");
+    db->execute("INSERT INTO ledger VALUES (1)");
+    r = with({"--table", "ledger", "--if-exists", "append"});
+    EXPECT_EQ(r.status, 1) << r.err;
+    EXPECT_EQ(db->query("SELECT COUNT(*) FROM ledger"), (rows{{"1"}}));
+    r = with({"--table", "kept", "--if-exists", "append"});
+    EXPECT_EQ(r.status, 1) << r.err;
+    EXPECT_NE(r.err.find("MyISAM"), std::string::npos) << r.err;
+    EXPECT_EQ(db->query("SELECT COUNT(*) FROM kept"), (rows{{"2"}}));
+
+    // Once every row is in, the table is in place and no work table is left.
+    const std::string good = dir.file("good.xlsx");
+    sheet_rows numbers = {{"N"}};
+    for (int n = 1; n <= 40; ++n) numbers.push_back({double(n)});
+    write_xlsx(good, {{"Data", numbers}});
+    r = convert({"--names", "--atomic", "--rows-per-insert", "7", "--table", "kept", "--if-exists",
+                 "replace", good});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(db->query("SELECT COUNT(*) FROM kept"), (rows{{"40"}}));
+    r = convert({"--names", "--atomic", "--table", "fresh", good});
+    EXPECT_EQ(r.status, 0) << r.err;
+    r = convert({"--names", "--atomic", "--table", "ledger", "--if-exists", "append", good});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(db->query("SELECT COUNT(*) FROM ledger"), (rows{{"41"}}));
+    EXPECT_EQ(tables_of(*db), (rows{{"fresh"}, {"kept"}, {"ledger"}}));
+}
+
+// Between the converter and the server, something that takes one statement to a round trip:
+// the first batch is refused as a whole, then every statement goes on its own, said once.
+TEST_F(ConvertServer, OneStatementAtATimeWhereSeveralAreRefused) {
+    const std::string numbers = numbered_book(500);
+    test::stalling_relay relay(server().host, server().port, SIZE_MAX, 0, true);
+    const process_result r = run_convert(
+        relay_args(relay.port(), {"--ssl-mode", "DISABLED", "--table", "one_by_one", numbers}),
+        {{"TABROVIA_PASSWORD", server().password}});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(count_of(r.err, "one statement at a time"), 1u) << r.err;
+    EXPECT_EQ(db->query("SELECT COUNT(*), SUM(`column`) FROM one_by_one"), (rows{{"500", "125250"}}));
+}
+
+TEST_F(ConvertServer, AnInterruptedAtomicRunLeavesNoTable) {
+    const std::string numbers = numbered_book(20000);
+    test::stalling_relay relay(server().host, server().port, SIZE_MAX, 40);
+    const process_result r = run_convert(
+        relay_args(relay.port(), {"--ssl-mode", "DISABLED", "--atomic", "--table", "interrupted",
+                                  numbers}),
+        {{"TABROVIA_PASSWORD", server().password}}, "/dev/null", [&](int pid) {
+            const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+            while (std::chrono::steady_clock::now() < until) {
+                // The work table holds rows.
+                if (!db->query("SELECT 1 FROM information_schema.TABLES WHERE TABLE_SCHEMA = "
+                               "DATABASE() AND TABLE_NAME LIKE '~interrupted.work.%' AND "
+                               "TABLE_ROWS > 0")
+                         .empty())
+                    break;
+                std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            }
+            ::kill(pid, SIGINT);
+        });
+    EXPECT_EQ(r.status, 130) << r.err;
+    EXPECT_NE(r.err.find("nothing changed"), std::string::npos) << r.err;
+    EXPECT_EQ(tables_of(*db), rows{});
 }
 
 }  // namespace

@@ -44,7 +44,7 @@ expect() {  # expect WANTED WORDS...
 
 expect '--list-sheets ' --li
 expect '--database ' --da
-expect '--password --port --prefix --preview ' --p
+expect '--password --port --prefix --preview --primary-key ' --p
 expect '--defaults-extra-file --defaults-file ' --def
 expect 'macros.xlsm old.XLS orders.xlsx ' ''
 expect 'macros.xlsm old.XLS orders.xlsx ' --names ''

@@ -1,27 +1,34 @@
 #pragma once
-// Which option files the client library reads for a connection, as the MySQL tools choose
-// them: the usual ones, one file alone (--defaults-file), or the usual ones with one more
-// (--defaults-extra-file).
+// The [client] groups of the MySQL option files (my.cnf), read as the client library reads
+// them: its groups, its files in its order, !include and !includedir. Tabrovia reads them
+// itself rather than leaving it to the client library at connect time, where they would
+// override what the command line or the window chose (TLS, allowed authentication).
 
-#include <mysql.h>
+#include <map>
+#include <string>
+#include <vector>
 
 #include "connection_options.h"
 
 namespace tabrovia {
 
-// Lives until mysql_real_connect has read the files: the list of an extra file is a file of
-// its own, closed with this object.
-class option_files {
-public:
-    // Sets `m` to read the [client] group of the files that `options` names. Throws
-    // std::runtime_error naming a file the user gave that can't be read.
-    option_files(MYSQL* m, const connection_options& options);
-    ~option_files();
-    option_files(const option_files&) = delete;
-    option_files& operator=(const option_files&) = delete;
+// Option name (with '-' for '_') to value; an option given without a value maps to "". Where
+// several files or lines give one, the last read wins.
+using client_option_values = std::map<std::string, std::string>;
 
-private:
-    int list_fd_ = -1;
-};
+// The files the client library reads, in its order, whether or not they exist: /etc/my.cnf,
+// /etc/mysql/my.cnf, my.cnf in $MARIADB_HOME (else $MYSQL_HOME), ~/.my.cnf.
+std::vector<std::string> standard_option_files();
+
+// The files a connection with `options` reads: the one of --defaults-file alone, else the
+// usual ones with the one of --defaults-extra-file read after the system's files and before
+// the user's ~/.my.cnf, as the MySQL tools place it. Throws std::runtime_error naming a file
+// the user named that can't be read, rather than connecting with settings the user did not
+// mean.
+std::vector<std::string> option_files_to_read(const connection_options& options);
+
+// The options of the groups [client], [client-server] and [client-mariadb] of `files`, read
+// in turn; a file that does not exist or can't be read is passed over.
+client_option_values read_client_options(const std::vector<std::string>& files);
 
 }  // namespace tabrovia

@@ -1,0 +1,23 @@
+#pragma once
+// The values of the field made the PRIMARY KEY (--primary-key), held before anything is written
+// or sent: each must be there and differ from every other, as the server will ask. A run that
+// would fail half-way at a duplicate fails before its first statement instead, naming the
+// cells.
+
+#include <string>
+
+#include "../engines/workbook.h"
+#include "field_value.h"
+#include "locale_format.h"
+
+namespace tabrovia {
+
+// Reads column `key_column` (1-based within `range`) of the rows with data from `first_row` to
+// the last (counted from the range's first row) of the active worksheet of `book`, named
+// `sheet` in the message, each value as the INSERTs write it. Throws std::runtime_error
+// naming the empty key cells and the cells of each duplicate (the first ten of each kind).
+void check_key_values(workbook& book, const std::string& sheet, const used_range& range,
+                      int first_row, int key_column, value_form form, bool empty_null,
+                      const locale_format& loc, const std::string& key_name);
+
+}  // namespace tabrovia

@@ -1,0 +1,140 @@
+// tabrovia-convert into a 3-node Galera cluster on 127.0.0.1 (scripts/test-server.sh
+// cluster-run): every node holds the same rows afterwards, and a cluster that requires keys
+// refuses a run without one, leaving nothing. The tests skip without the cluster.
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "run_convert.h"
+#include "test_server.h"
+#include "test_workbooks.h"
+
+namespace tabrovia::test {
+namespace {
+
+using rows = std::vector<std::vector<std::string>>;
+
+// The cluster's nodes from TABROVIA_TEST_CLUSTER_HOST, _PORTS, _USER and _PASSWORD.
+std::vector<test_server> cluster_nodes() {
+    const char* host = std::getenv("TABROVIA_TEST_CLUSTER_HOST");
+    const char* ports = std::getenv("TABROVIA_TEST_CLUSTER_PORTS");
+    const char* user = std::getenv("TABROVIA_TEST_CLUSTER_USER");
+    const char* password = std::getenv("TABROVIA_TEST_CLUSTER_PASSWORD");
+    std::vector<test_server> nodes;
+    if (!host || !ports || !user || !password) return nodes;
+    std::stringstream list(ports);
+    for (std::string port; std::getline(list, port, ',');)
+        nodes.push_back(test_server{host, std::atoi(port.c_str()), user, password, "", ""});
+    return nodes;
+}
+
+class ConvertCluster : public ::testing::Test {
+protected:
+    void SetUp() override {
+        nodes = cluster_nodes();
+        if (nodes.size() < 3)
+            GTEST_SKIP() << "no Galera cluster: TABROVIA_TEST_CLUSTER_* are unset (make test "
+                            "runs scripts/test-server.sh cluster-run)";
+        db.emplace(nodes[0]);
+        book = dir.file("orders.xlsx");
+        sheet_rows cells = {{"Code", "Amount", "Note"}};
+        for (int r = 1; r <= 300; ++r)
+            cells.push_back({"C" + std::to_string(r), r * 1.25, "note " + std::to_string(r)});
+        write_xlsx(book, {{"Data", cells}});
+    }
+
+    process_result convert(const test_server& node, std::vector<std::string> more) const {
+        std::vector<std::string> args = {"--host", node.host, "--port", std::to_string(node.port),
+                                         "--user", node.user, "--database", db->name()};
+        args.insert(args.end(), more.begin(), more.end());
+        return run_convert(args, {{"TABROVIA_PASSWORD", node.password}, {"LC_ALL", "C"}});
+    }
+
+    void expect_same_rows_everywhere(const std::string& table, const std::string& count) const {
+        for (const test_server& node : nodes) {
+            std::string got;
+            // A node applies the others' writes a moment later.
+            for (int tries = 0; tries < 100; ++tries) {
+                got = query_database(node, db->name(), "SELECT COUNT(*) FROM `" + table + "`")
+                          .at(0)
+                          .at(0);
+                if (got == count) break;
+                std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            }
+            EXPECT_EQ(got, count) << "node on port " << node.port;
+        }
+        std::vector<std::string> sums;
+        for (const test_server& node : nodes)
+            sums.push_back(query_database(node, db->name(), "CHECKSUM TABLE `" + table + "`")
+                               .at(0)
+                               .at(1));
+        EXPECT_EQ(sums[0], sums[1]);
+        EXPECT_EQ(sums[0], sums[2]);
+    }
+
+    std::vector<test_server> nodes;
+    temp_dir dir;
+    std::string book;
+    std::optional<scratch_database> db;
+};
+
+TEST_F(ConvertCluster, EveryNodeGetsTheRows) {
+    process_result r = convert(nodes[0], {"--names", "--table", "plain", book});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.err.find("node of a Galera cluster: the table is InnoDB"), std::string::npos)
+        << r.err;
+    expect_same_rows_everywhere("plain", "300");
+
+    r = convert(nodes[1], {"--names", "--id-column", "row_id", "--table", "numbered", book});
+    ASSERT_EQ(r.status, 0) << r.err;
+    expect_same_rows_everywhere("numbered", "300");
+
+    r = convert(nodes[2], {"--names", "--primary-key", "Code", "--rows-per-insert", "50",
+                           "--table", "keyed", book});
+    ASSERT_EQ(r.status, 0) << r.err;
+    expect_same_rows_everywhere("keyed", "300");
+
+    // MyISAM asked for is refused before anything is sent.
+    r = convert(nodes[0], {"--names", "--engine", "MyISAM", "--table", "myisam", book});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.err.find("Galera"), std::string::npos) << r.err;
+    EXPECT_EQ(query_database(nodes[0], db->name(), "SHOW TABLES LIKE 'myisam'"), rows{});
+}
+
+TEST_F(ConvertCluster, AScriptLoadedOnAnotherNodeReachesEveryNode) {
+    const std::string script = dir.file("orders.sql");
+    const process_result r = run_convert({"--names", "--engine", "InnoDB", "--id-column", "row_id",
+                                          "--table", "loaded", "-o", script, book},
+                                         {{"LC_ALL", "C"}});
+    ASSERT_EQ(r.status, 0) << r.err;
+    const test_server& node = nodes[1];
+    const std::string load = "mariadb --no-defaults --skip-ssl -h " + node.host + " -P " +
+                             std::to_string(node.port) + " -u " + node.user + " -p" +
+                             node.password + " " + db->name() + " < " + script;
+    ASSERT_EQ(std::system(load.c_str()), 0);
+    expect_same_rows_everywhere("loaded", "300");
+}
+
+TEST_F(ConvertCluster, ARequiredKeyRefusesARunWithoutOneLeavingNothing) {
+    const std::string before =
+        query_database(nodes[0], "", "SELECT @@GLOBAL.wsrep_mode").at(0).at(0);
+    db->execute("SET GLOBAL wsrep_mode = 'STRICT_REPLICATION,REQUIRED_PRIMARY_KEY'");
+    const process_result r = convert(nodes[0], {"--names", "--table", "keyless", book});
+    db->execute("SET GLOBAL wsrep_mode = '" + before + "'");
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.err.find("primary key"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("--primary-key"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("--id-column"), std::string::npos) << r.err;
+    for (const test_server& node : nodes)
+        EXPECT_EQ(query_database(node, db->name(), "SHOW TABLES"), rows{});
+}
+
+}  // namespace
+}  // namespace tabrovia::test
