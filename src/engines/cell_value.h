@@ -26,6 +26,9 @@ struct cell_value {
     std::uint8_t error_code = 0;             // 0x07 #DIV/0!, 0x2A #N/A, ... (BIFF codes)
     double number = 0;                       // number, currency, date serial, boolean
     std::string_view text;                   // kind == text only
+    // A number the workbook wrote as an integer literal beyond 2^53, which a double can't keep
+    // to the last digit (.xlsx "123456789012345678"): its exact value; 0 for any other.
+    std::int64_t whole = 0;
 
     static cell_value make_text(std::string_view t) {
         cell_value v;

@@ -43,8 +43,16 @@ bool equal_ignoring_case(std::string_view word, std::string_view upper_name) {
 }
 
 // The shortest text that reads back as the double the cell holds: fewer digits would change
-// the value, as 15 significant digits turn 0.30000000000000004 into 0.3.
-void append_c_number(std::string& out, double value) { append_round_trip_number(out, value); }
+// the value, as 15 significant digits turn 0.30000000000000004 into 0.3. An integer the
+// workbook wrote beyond a double's digits keeps them all.
+void append_c_number(std::string& out, const cell_value& v) {
+    if (v.whole == 0) {
+        append_round_trip_number(out, v.number);
+        return;
+    }
+    char digits[24];
+    out.append(digits, std::to_chars(digits, digits + sizeof digits, v.whole).ptr);
+}
 
 // The cell text rule's form, quoted: every value of a text field, and whatever a number or
 // date field takes as it is.
@@ -123,7 +131,7 @@ void append_field_value(std::string& out, const cell_value& v, value_form form, 
                          v.kind == cell_kind::date;
     if (form == value_form::number) {
         if (numeric && std::isfinite(v.number))
-            append_c_number(out, v.number);
+            append_c_number(out, v);
         else if (v.kind == cell_kind::boolean)
             out += v.number != 0 ? '1' : '0';
         else  // the server converts a text that holds a number, and refuses any other

@@ -29,6 +29,7 @@ bool fits_without_its_text(const cell_value& v) {
     default: return false;
     }
 }
+
 // A text is shown in a message up to this many characters.
 constexpr std::size_t shown_characters = 40;
 
@@ -51,7 +52,7 @@ std::string field_words(const checked_field& field) {
     return "field '" + field.name + "' " + field.rule.shown;
 }
 
-// A text as a message shows it: quoted, cut after a few dozen characters.
+// A text as a message shows it: quoted, cut after a few dozen characters, on one line.
 std::string quoted(std::string_view text) {
     std::size_t end = 0, characters = 0;
     while (end < text.size() && characters < shown_characters) {
@@ -59,7 +60,11 @@ std::string quoted(std::string_view text) {
         while (end < text.size() && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) ++end;
         ++characters;
     }
-    return "\"" + std::string(text.substr(0, end)) + (end < text.size() ? "...\"" : "\"");
+    std::string shown(text.substr(0, end));
+    // One problem a line: a line break or a tab of the cell shows as a blank.
+    for (char& c : shown)
+        if (static_cast<unsigned char>(c) < 0x20) c = ' ';
+    return "\"" + shown + (end < text.size() ? "...\"" : "\"");
 }
 
 value_problem problem(problem_kind kind, std::string text) { return {kind, std::move(text), 0, 0}; }
@@ -225,7 +230,10 @@ std::optional<value_problem> value_checker::check_number(const cell_value& v,
     const field_rule& rule = field.rule;
     std::string shown;
     std::string_view text;
-    if (is_number_kind(v) || v.kind == cell_kind::boolean) {
+    if (v.whole != 0 && rule.family != field_family::floating) {
+        shown = std::to_string(v.whole);  // the digits written
+        text = shown;
+    } else if (is_number_kind(v) || v.kind == cell_kind::boolean) {
         const double x = v.number;
         if (rule.family == field_family::integer && x == std::trunc(x) && x >= rule.least &&
             x <= rule.greatest)

@@ -9,6 +9,7 @@
 
 #include "run_convert.h"
 #include "test_workbooks.h"
+#include "zip_fixture.h"
 
 namespace tabrovia::test {
 namespace {
@@ -112,6 +113,23 @@ TEST_F(ConvertCheck, ADecimalLengthIsWrittenAndItsValuesPass) {
     EXPECT_EQ(bad.status, 1);
     EXPECT_NE(bad.err.find("field row 1: Please input a valid field Length!"), std::string::npos)
         << bad.err;
+}
+
+// An .xlsx integer beyond 2^53 goes into a BIGINT with all its digits, and is held against
+// a narrower field by them.
+TEST_F(ConvertCheck, AnIntegerLiteralKeepsItsDigits) {
+    const std::string book = dir.file("big.xlsx");
+    testing_support::write_zip(
+        book, testing_support::one_sheet("<row r=\"1\"><c r=\"A1\"><v>123456789012345678</v></c>"
+                                         "</row>"));
+    process_result r = run_convert({"--field", "1:n:BIGINT", "-o", out, book}, c_locale);
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(read_file(out).find("values(123456789012345678 );"), std::string::npos);
+    r = run_convert({"--field", "1:n:INT", "-o", out + "2", book}, c_locale);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.err.find("cell A1: 123456789012345678 is outside the range of field 'n' INT(11)"),
+              std::string::npos)
+        << r.err;
 }
 
 TEST_F(ConvertCheck, NoCheckWritesWhatTheServerWillJudge) {

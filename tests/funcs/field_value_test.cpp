@@ -101,6 +101,10 @@ TEST(FieldValue, NumberFields) {
         EXPECT_EQ(value_of(c.value, value_form::number, comma), c.written) << c.written;
         EXPECT_EQ(value_of(c.value, value_form::number, us, true), c.written) << c.written;
     }
+    // An integer literal of the workbook beyond 2^53 keeps its digits.
+    cell_value big = number(123456789012345678.0);
+    big.whole = 123456789012345678;
+    EXPECT_EQ(value_of(big, value_form::number, us), "123456789012345678");
 }
 
 TEST(FieldValue, DateFieldsByType) {

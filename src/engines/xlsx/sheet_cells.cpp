@@ -224,6 +224,13 @@ cell_value sheet_cells::decode(std::size_t& row_text_begin) {
             fail("holds \"" + std::string(v) + "\", which is no number");
         cell_value n = cell_value::make_number(styles_.number_kind(style_), number);
         n.dates = dates_;
+        // Digits beyond a double's 53 bits are kept where they make a 64-bit integer.
+        constexpr double exact_limit = 9007199254740992.0;  // 2^53
+        if (std::fabs(number) >= exact_limit) {
+            std::int64_t whole = 0;
+            const auto [whole_end, whole_ec] = std::from_chars(v.data(), v.data() + v.size(), whole);
+            if (whole_ec == std::errc() && whole_end == v.data() + v.size()) n.whole = whole;
+        }
         return n;
     }
     }

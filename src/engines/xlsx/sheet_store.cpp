@@ -54,6 +54,9 @@ void sheet_store::cell(int col, const cell_value& value, std::size_t row_text_be
             c.text.size = static_cast<std::uint32_t>(value.text.size());
             pool_.append(value.text);
         }
+    } else if (value.whole != 0) {
+        c.whole = value.whole;
+        c.extra = 2;
     } else {
         c.number = value.number;
         if (value.kind == cell_kind::error) c.extra = value.error_code;
@@ -136,6 +139,10 @@ cell_value sheet_store::value_of(const stored_cell& c) const {
     if (c.kind == cell_kind::text) {
         v.text = c.extra ? std::string_view(pool_).substr(c.text.begin, c.text.size)
                          : strings_->chars().substr(c.text.begin, c.text.size);
+    } else if (c.kind != cell_kind::error && c.extra == 2) {
+        v.whole = c.whole;
+        v.number = static_cast<double>(c.whole);
+        v.dates = dates_;
     } else {
         v.number = c.number;
         v.dates = dates_;

@@ -49,6 +49,7 @@ private:
     struct stored_cell {
         union {
             double number;
+            std::int64_t whole;  // with extra 2: a number's exact integer (cell_value::whole)
             struct {
                 std::uint32_t begin;  // offset into the shared strings' characters or the pool
                 std::uint32_t size;
@@ -56,7 +57,7 @@ private:
         };
         std::uint16_t col;  // 0-based sheet column
         cell_kind kind;
-        std::uint8_t extra;  // error code, or 1 for a pooled text
+        std::uint8_t extra;  // error code, 1 for a pooled text, 2 for a number's whole
     };
     static_assert(sizeof(stored_cell) == 16);
 
