@@ -1,6 +1,6 @@
 // Start-up: help and version before any window (they need no display), then the application,
 // the main window and the Edit Field dialog; the message loop runs until Close or the window's
-// close box ends it. Nothing is saved between runs.
+// close box ends it. What the window remembers between runs it reads and writes itself.
 
 #include <QFile>
 #include <QFileInfo>
@@ -55,10 +55,7 @@ int main(int argc, char** argv) {
     tabrovia::Teditgrid editgrid(dialogs, &form4);
     form4.set_editgrid(editgrid);
     form4.show();
-    if (!arguments.workbook.empty()) {
-        const QString workbook = given_workbook_path(arguments.workbook);
-        dialogs.offer_in_open_dialog(workbook);
-        form4.choose_workbook_when_shown(workbook);
-    }
+    if (!arguments.workbook.empty())
+        form4.choose_workbook_when_shown(given_workbook_path(arguments.workbook));
     return QApplication::exec();
 }

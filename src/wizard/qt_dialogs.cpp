@@ -57,11 +57,8 @@ bool qt_dialogs::confirm(QWidget* parent, const QString& text) {
                    QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
 }
 
-QString qt_dialogs::open_file(QWidget* parent, const QString& filter) {
-    const QString chosen = QFileDialog::getOpenFileName(parent, QString(), last_opened_, filter);
-    if (!chosen.isEmpty())
-        last_opened_ = chosen;
-    return chosen;
+QString qt_dialogs::open_file(QWidget* parent, const QString& filter, const QString& start) {
+    return QFileDialog::getOpenFileName(parent, QString(), start, filter);
 }
 
 QString qt_dialogs::save_file(QWidget* parent, const QString& filter, const QString& file_name) {

@@ -18,8 +18,9 @@ public:
     virtual bool confirm(QWidget* parent, const QString& text) = 0;
     // The error box: the message, an error icon and one OK button, titled "Quennet Tabrovia".
     virtual void error_box(QWidget* parent, const QString& text) = 0;
-    // The open and save dialogs; an empty text when the user cancels.
-    virtual QString open_file(QWidget* parent, const QString& filter) = 0;
+    // The open and save dialogs, showing the folder or file `start` and offering `file_name`;
+    // an empty text when the user cancels.
+    virtual QString open_file(QWidget* parent, const QString& filter, const QString& start) = 0;
     virtual QString save_file(QWidget* parent, const QString& filter,
                               const QString& file_name) = 0;
 };

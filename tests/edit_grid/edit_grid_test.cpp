@@ -33,7 +33,7 @@ public:
     void error_box(QWidget*, const QString& text) override {
         ADD_FAILURE() << "unexpected error box: " << text.toStdString();
     }
-    QString open_file(QWidget*, const QString&) override {
+    QString open_file(QWidget*, const QString&, const QString&) override {
         ADD_FAILURE() << "unexpected open dialog";
         return {};
     }

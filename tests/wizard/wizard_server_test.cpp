@@ -1,8 +1,11 @@
 // Runs of the wizard to a MySQL server: Connect, the database and table checks, the transfer.
 
+#include <QCheckBox>
 #include <QComboBox>
+#include <QFile>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QSpinBox>
 #include <QTest>
 
 #include "test_server.h"
@@ -166,6 +169,81 @@ TEST_F(wizard_on_server, a_changed_setting_empties_the_database_list) {
     click("btnnext");
     EXPECT_EQ(dialogs.notices, std::vector<QString>{press_connect});
     EXPECT_EQ(step(), QStringLiteral("4"));
+}
+
+// Step 4's "If the table exists" takes a table that Refuse would send back to step 2.
+TEST_F(wizard_on_server, append_adds_the_rows_to_an_existing_table) {
+    database->execute("CREATE TABLE people (name VARCHAR(40), age INT)");
+    database->execute("INSERT INTO people VALUES ('Old', 90)");
+    to_step4();
+    type_into("sql_table_name", QStringLiteral("people"));
+    named<QComboBox>(form.get(), QStringLiteral("If the table exists"))->setCurrentText(QStringLiteral("Append"));
+    connect_and_choose();
+    click("btnnext");
+    EXPECT_TRUE(dialogs.notices.empty());
+    EXPECT_TRUE(dialogs.errors.empty()) << dialogs.errors.front().toStdString();
+    EXPECT_EQ(step(), QStringLiteral("6"));
+    EXPECT_EQ(database->query("SELECT name, age FROM people ORDER BY age DESC"),
+              (std::vector<std::vector<std::string>>{{"Old", "90"}, {"Ann", "31"}, {"Bo \"B\" O'Neil", "7"}}));
+}
+
+TEST_F(wizard_on_server, replace_makes_an_existing_table_anew) {
+    database->execute("CREATE TABLE people (id INT)");
+    database->execute("INSERT INTO people VALUES (1), (2), (3)");
+    to_step4();
+    type_into("sql_table_name", QStringLiteral("people"));
+    named<QComboBox>(form.get(), QStringLiteral("If the table exists"))->setCurrentText(QStringLiteral("Replace"));
+    connect_and_choose();
+    click("btnnext");
+    EXPECT_TRUE(dialogs.notices.empty());
+    EXPECT_TRUE(dialogs.errors.empty()) << dialogs.errors.front().toStdString();
+    EXPECT_EQ(step(), QStringLiteral("6"));
+    EXPECT_EQ(database->query("SELECT * FROM people"),
+              (std::vector<std::vector<std::string>>{{"Ann", "31"}, {"Bo \"B\" O'Neil", "7"}}));
+}
+
+TEST_F(wizard_on_server, settings_survive_a_restart_and_the_password_is_never_kept) {
+    ASSERT_FALSE(server->password.empty());
+    to_step4();
+    type_into("sql_table_name", QStringLiteral("People"));
+    in_dialog("btn_connection_options", [](QDialog& dialog) {
+        named<QComboBox>(&dialog, QStringLiteral("TLS mode"))->setCurrentText(QStringLiteral("REQUIRED"));
+        named<QSpinBox>(&dialog, QStringLiteral("Timeout"))->setValue(33);
+        press_ok(dialog);
+    });
+    click("btnback");
+    in_dialog("btn_table_options", [](QDialog& dialog) {
+        named<QSpinBox>(&dialog, QStringLiteral("Rows per INSERT"))->setValue(5);
+        named<QCheckBox>(&dialog, QStringLiteral("Empty text cells as NULL"))->setChecked(true);
+        press_ok(dialog);
+    });
+    click("btnnext");
+    connect_and_choose();
+    click("btnnext");
+    ASSERT_EQ(step(), QStringLiteral("6"));
+
+    restart_window();
+    EXPECT_EQ(control<QLineEdit>("edt_mysql_server")->text(), QString::fromStdString(server->host));
+    EXPECT_EQ(control<QLineEdit>("edt_mysql_port")->text(), QString::number(server->port));
+    EXPECT_EQ(control<QLineEdit>("edt_mysql_username")->text(), QString::fromStdString(server->user));
+    EXPECT_EQ(control<QLineEdit>("edt_mysql_password")->text(), QString());
+    EXPECT_EQ(form->settings().rows_per_insert, 5);
+    EXPECT_TRUE(form->settings().empty_null);
+    to_step4();
+    in_dialog("btn_connection_options", [](QDialog& dialog) {
+        EXPECT_EQ(named<QComboBox>(&dialog, QStringLiteral("TLS mode"))->currentText(), QStringLiteral("REQUIRED"));
+        EXPECT_EQ(named<QSpinBox>(&dialog, QStringLiteral("Timeout"))->value(), 33);
+    });
+    // Connect offers the database chosen last.
+    type_into("edt_mysql_password", QString::fromStdString(server->password));
+    click("btn1");
+    EXPECT_EQ(control<QComboBox>("dblist")->currentText(), QString::fromStdString(database->name()));
+
+    QFile kept(kept_settings()->fileName());
+    ASSERT_TRUE(kept.open(QIODevice::ReadOnly)) << kept.fileName().toStdString();
+    const QByteArray text = kept.readAll();
+    EXPECT_TRUE(text.contains(QByteArray::fromStdString(database->name())));
+    EXPECT_FALSE(text.contains(QByteArray::fromStdString(server->password)));
 }
 
 }  // namespace
