@@ -1,13 +1,16 @@
-// Writes a PNG of every step page, the Edit Field dialog and a notice into the folder given as
+// Writes a PNG of every step page, the Edit Field, Table Options and Connection Options dialogs
+// and a notice into the folder given as
 // the only argument, by driving the real window on Qt's offscreen platform (`make screenshots`).
 
 #include <QAbstractButton>
 #include <QApplication>
 #include <QComboBox>
+#include <QDialog>
 #include <QDir>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMessageBox>
+#include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -43,7 +46,7 @@ public:
     void error_box(QWidget*, const QString& text) override {
         std::fprintf(stderr, "error: %s\n", text.toLocal8Bit().constData());
     }
-    QString open_file(QWidget*, const QString&) override { return workbook; }
+    QString open_file(QWidget*, const QString&, const QString&) override { return workbook; }
     QString save_file(QWidget*, const QString&, const QString&) override { return dump; }
 
 private:
@@ -61,6 +64,17 @@ void save(QWidget& widget, const QString& file) {
     widget.grab().save(file);
 }
 
+// Photographs the dialog that `button` opens, then closes it.
+void save_dialog(const TForm4& form, const char* button, const QString& file) {
+    QTimer::singleShot(0, [file] {
+        if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
+            save(*dialog, file);
+            dialog->reject();
+        }
+    });
+    click(form, button);
+}
+
 std::vector<std::vector<test_cell>> order_rows() {
     std::vector<std::vector<test_cell>> rows{
         {std::string("Order ID"), std::string("Customer"), std::string("Order Date"), std::string("Amount")}};
@@ -74,6 +88,9 @@ std::vector<std::vector<test_cell>> order_rows() {
 
 int take_screenshots(photographing_dialogs& dialogs, const QString& folder) {
     QTemporaryDir work;
+    // The window's kept settings go to the scratch folder: the pictures show a first run, and
+    // the user's own settings stay untouched.
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, work.path());
     dialogs.folder = folder;
     dialogs.workbook = work.filePath(QStringLiteral("Sales 2024.xlsx"));
     dialogs.dump = work.filePath(QStringLiteral("orders"));
@@ -100,6 +117,7 @@ int take_screenshots(photographing_dialogs& dialogs, const QString& folder) {
         editgrid.reject();
     });
     click(form, "btn3");
+    save_dialog(form, "btn_table_options", folder + QStringLiteral("/table_options.png"));
 
     click(form, "btnback");
     click(form, "rb_server");
@@ -110,6 +128,7 @@ int take_screenshots(photographing_dialogs& dialogs, const QString& folder) {
     databases->addItems({QStringLiteral("shop"), QStringLiteral("test")});
     databases->setCurrentIndex(0);
     save(form, folder + QStringLiteral("/step4.png"));
+    save_dialog(form, "btn_connection_options", folder + QStringLiteral("/connection_options.png"));
 
     click(form, "btnback");
     click(form, "btnback");
