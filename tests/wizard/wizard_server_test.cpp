@@ -172,34 +172,29 @@ TEST_F(wizard_on_server, a_changed_setting_empties_the_database_list) {
 }
 
 // Step 4's "If the table exists" takes a table that Refuse would send back to step 2.
-TEST_F(wizard_on_server, append_adds_the_rows_to_an_existing_table) {
-    database->execute("CREATE TABLE people (name VARCHAR(40), age INT)");
-    database->execute("INSERT INTO people VALUES ('Old', 90)");
-    to_step4();
-    type_into("sql_table_name", QStringLiteral("people"));
-    named<QComboBox>(form.get(), QStringLiteral("If the table exists"))->setCurrentText(QStringLiteral("Append"));
-    connect_and_choose();
-    click("btnnext");
-    EXPECT_TRUE(dialogs.notices.empty());
-    EXPECT_TRUE(dialogs.errors.empty()) << dialogs.errors.front().toStdString();
-    EXPECT_EQ(step(), QStringLiteral("6"));
-    EXPECT_EQ(database->query("SELECT name, age FROM people ORDER BY age DESC"),
-              (std::vector<std::vector<std::string>>{{"Old", "90"}, {"Ann", "31"}, {"Bo \"B\" O'Neil", "7"}}));
-}
-
-TEST_F(wizard_on_server, replace_makes_an_existing_table_anew) {
-    database->execute("CREATE TABLE people (id INT)");
-    database->execute("INSERT INTO people VALUES (1), (2), (3)");
-    to_step4();
-    type_into("sql_table_name", QStringLiteral("people"));
-    named<QComboBox>(form.get(), QStringLiteral("If the table exists"))->setCurrentText(QStringLiteral("Replace"));
-    connect_and_choose();
-    click("btnnext");
-    EXPECT_TRUE(dialogs.notices.empty());
-    EXPECT_TRUE(dialogs.errors.empty()) << dialogs.errors.front().toStdString();
-    EXPECT_EQ(step(), QStringLiteral("6"));
-    EXPECT_EQ(database->query("SELECT * FROM people"),
-              (std::vector<std::vector<std::string>>{{"Ann", "31"}, {"Bo \"B\" O'Neil", "7"}}));
+TEST_F(wizard_on_server, append_and_replace_take_an_existing_table) {
+    const struct {
+        const char* choice;
+        std::vector<std::vector<std::string>> rows;  // SELECT * after the run
+    } cases[] = {
+        {"Append", {{"Old", "90"}, {"Ann", "31"}, {"Bo \"B\" O'Neil", "7"}}},
+        {"Replace", {{"Ann", "31"}, {"Bo \"B\" O'Neil", "7"}}},
+    };
+    for (const auto& c : cases) {
+        database->execute("DROP TABLE IF EXISTS people");
+        database->execute("CREATE TABLE people (name VARCHAR(40), age INT)");
+        database->execute("INSERT INTO people VALUES ('Old', 90)");
+        restart_window();
+        to_step4();
+        type_into("sql_table_name", QStringLiteral("people"));
+        named<QComboBox>(form.get(), QStringLiteral("If the table exists"))->setCurrentText(QLatin1String(c.choice));
+        connect_and_choose();
+        click("btnnext");
+        EXPECT_TRUE(dialogs.notices.empty()) << c.choice;
+        EXPECT_TRUE(dialogs.errors.empty()) << c.choice << ": " << dialogs.errors.front().toStdString();
+        EXPECT_EQ(step(), QStringLiteral("6")) << c.choice;
+        EXPECT_EQ(database->query("SELECT * FROM people ORDER BY age DESC"), c.rows) << c.choice;
+    }
 }
 
 TEST_F(wizard_on_server, settings_survive_a_restart_and_the_password_is_never_kept) {

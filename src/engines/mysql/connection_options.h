@@ -28,7 +28,5 @@ struct connection_options {
 
 // "DISABLED", "PREFERRED", ...: the mode of that name, in any letter case; false for none.
 bool parse_ssl_mode(const std::string& name, ssl_mode& mode);
-// The mode's name as parse_ssl_mode takes it, in capitals.
-const char* ssl_mode_name(ssl_mode mode);
 
 }  // namespace tabrovia
