@@ -122,6 +122,10 @@ void clear_text_switch_server::serve() {
     if (fd < 0) return;
     send_all(fd, greeting());
     const std::string login = read_packet(fd, 10000);
+    {
+        const std::lock_guard lock(mutex_);
+        login_ = login;
+    }
     if (!login.empty()) {
         // An authentication switch request: 0xFE, the method's name, its data.
         const std::uint8_t sequence = static_cast<std::uint8_t>(login[3] + 1);
@@ -142,6 +146,12 @@ std::string clear_text_switch_server::after_switch() {
     if (thread_.joinable()) thread_.join();
     const std::lock_guard lock(mutex_);
     return after_switch_;
+}
+
+std::string clear_text_switch_server::login() {
+    if (thread_.joinable()) thread_.join();
+    const std::lock_guard lock(mutex_);
+    return login_;
 }
 
 stalling_relay::stalling_relay(const std::string& host, int port, std::size_t stall_after,

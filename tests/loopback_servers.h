@@ -29,7 +29,8 @@ private:
 };
 
 // Greets like a MariaDB server offering mysql_native_password and no TLS, then answers the
-// login with a switch to mysql_clear_password, and records every byte the client sends.
+// login with a switch to mysql_clear_password, and records every byte the client sends: the
+// login packet, and what follows the switch.
 class clear_text_switch_server {
 public:
     clear_text_switch_server();
@@ -38,11 +39,14 @@ public:
     // What the client sent after the switch was asked for; complete once the client has
     // closed the connection (or 10 s have passed).
     std::string after_switch();
+    // The login packet, empty when none came; complete as after_switch() is.
+    std::string login();
 
 private:
     void serve();
     loopback_listener listener_;
     std::mutex mutex_;
+    std::string login_;
     std::string after_switch_;
     std::thread thread_;
 };

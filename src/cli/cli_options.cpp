@@ -37,6 +37,11 @@ const char* usage_text() {
            "  --ssl-ca FILE --ssl-cert FILE --ssl-key FILE\n"
            "                             the CA to verify the server with; the client's"
            " certificate and key\n"
+           "  --enable-cleartext-plugin  let a server that asks for it (PAM, LDAP) have the"
+           " password in clear\n"
+           "                             text, over a connection that --ssl-mode REQUIRED or"
+           " stronger\n"
+           "                             has made sure is encrypted\n"
            "  --timeout SECONDS          give up on a server that does not answer for this"
            " long (default 120)\n"
            "  --rows-per-insert N        up to N rows in one INSERT (default 1)\n"
@@ -135,6 +140,7 @@ enum long_only : int {
     opt_ssl_ca,
     opt_ssl_cert,
     opt_ssl_key,
+    opt_enable_cleartext_plugin,
     opt_timeout,
     opt_rows_per_insert,
     opt_if_exists,
@@ -160,6 +166,7 @@ constexpr option long_options[] = {
     {"ssl-ca", required_argument, nullptr, opt_ssl_ca},
     {"ssl-cert", required_argument, nullptr, opt_ssl_cert},
     {"ssl-key", required_argument, nullptr, opt_ssl_key},
+    {"enable-cleartext-plugin", no_argument, nullptr, opt_enable_cleartext_plugin},
     {"timeout", required_argument, nullptr, opt_timeout},
     {"rows-per-insert", required_argument, nullptr, opt_rows_per_insert},
     {"if-exists", required_argument, nullptr, opt_if_exists},
@@ -239,6 +246,9 @@ cli_options parse_cli_options(int argc, char* argv[]) {
         case opt_ssl_ca: server_of(options).connection.ssl_ca = value; break;
         case opt_ssl_cert: server_of(options).connection.ssl_cert = value; break;
         case opt_ssl_key: server_of(options).connection.ssl_key = value; break;
+        case opt_enable_cleartext_plugin:
+            server_of(options).connection.cleartext_allowed = true;
+            break;
         case opt_timeout:
             server_of(options).connection.timeout_seconds =
                 static_cast<unsigned>(bounded_number("--timeout", value, 1, 24 * 3600));

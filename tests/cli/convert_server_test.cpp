@@ -227,6 +227,15 @@ TEST_F(ConvertServer, ReachesTheServerByItsSocketOrByTheOptionFiles) {
                     {{"HOME", dir.file("")}, {"TABROVIA_PASSWORD", "not-the-password"}});
     EXPECT_EQ(r.status, 1);
     EXPECT_NE(r.err.find("Access denied"), std::string::npos) << r.err;
+    // A port on the command line means TCP, even where the files name a socket.
+    std::ofstream(dir.file(".my.cnf")) << "[client]\nsocket=/nonexistent/mysqld.sock\nuser="
+                                       << server().user << "\npassword=" << server().password
+                                       << "\n";
+    r = run_convert({"--port", std::to_string(server().port), "--database", db->name(), "--names",
+                     "--table", "by_port", book},
+                    {{"HOME", dir.file("")}});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(db->query("SELECT COUNT(*) FROM by_port"), (rows{{"2"}}));
 }
 
 TEST_F(ConvertServer, TlsAsTheSslModeAsks) {
@@ -238,6 +247,30 @@ TEST_F(ConvertServer, TlsAsTheSslModeAsks) {
     r = convert({"--ssl-mode", "VERIFY_CA", "--names", "--table", "unverified", book});
     EXPECT_EQ(r.status, 1);
     EXPECT_NE(r.err.find("TLS/SSL error"), std::string::npos) << r.err;
+}
+
+// A server that offers no TLS is refused by each mode that requires it, before the login; an
+// option file can't lower the mode.
+TEST(ConvertTls, RequiredTlsRefusesAServerWithoutIt) {
+    temp_dir home;
+    std::ofstream(home.file(".my.cnf")) << "[client]\nssl-mode=DISABLED\nskip-ssl\n"
+                                            "ssl-verify-server-cert=0\n";
+    const std::string book = home.file("book.xlsx");
+    write_xlsx(book, {{"Data", {{"ID"}, {1.0}}}});
+    for (const char* mode : {"REQUIRED", "VERIFY_CA", "VERIFY_IDENTITY"}) {
+        clear_text_switch_server fake;
+        std::vector<std::string> args = {"--host", "127.0.0.1", "--port",
+                                          std::to_string(fake.port()), "--user", "root",
+                                          "--database", "d", "--ssl-mode", mode,
+                                          "--enable-cleartext-plugin", book};
+        if (std::string(mode) == "VERIFY_CA") args.insert(args.end(), {"--ssl-ca", book});
+        const process_result r =
+            run_convert(args, {{"TABROVIA_PASSWORD", "Clear-Secret-42"}, {"HOME", home.file("")}});
+        EXPECT_EQ(r.status, 1) << mode;
+        EXPECT_NE(r.err.find(std::string("--ssl-mode ") + mode), std::string::npos) << r.err;
+        EXPECT_EQ(fake.login(), "") << mode;
+        EXPECT_EQ(fake.after_switch().find("Clear-Secret-42"), std::string::npos) << mode;
+    }
 }
 
 TEST_F(ConvertServer, AServerThatStopsAnsweringEndsTheRunWithinTheTimeout) {

@@ -20,6 +20,10 @@ struct connection_options {
     // host name too.
     ssl_mode ssl = ssl_mode::preferred;
     std::string ssl_ca, ssl_cert, ssl_key;
+    // A server may be given the password in clear text (mysql_clear_password, as PAM and LDAP
+    // logins ask) when this is set and TLS is required: the connection is then checked to be
+    // encrypted before any password goes out. Never taken from an option file.
+    bool cleartext_allowed = false;
     // Read and write timeouts: a server that stops answering ends the wait after this long.
     unsigned timeout_seconds = 120;
 
@@ -28,5 +32,9 @@ struct connection_options {
 
 // "DISABLED", "PREFERRED", ...: the mode of that name, in any letter case; false for none.
 bool parse_ssl_mode(const std::string& name, ssl_mode& mode);
+// "REQUIRED" and so on: the mode's name as --ssl-mode takes it.
+const char* ssl_mode_name(ssl_mode mode);
+// Whether the mode refuses a connection without TLS.
+bool requires_tls(ssl_mode mode);
 
 }  // namespace tabrovia

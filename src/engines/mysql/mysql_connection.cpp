@@ -9,54 +9,15 @@
 #include <string_view>
 #include <utility>
 
+#include "connection_policy.h"
+#include "option_files.h"
+#include "statement_batches.h"
+
 namespace tabrovia {
 
 namespace {
 
-struct mysql_closer {
-    void operator()(MYSQL* m) const { mysql_close(m); }
-};
-using mysql_handle = std::unique_ptr<MYSQL, mysql_closer>;
-
-struct result_freer {
-    void operator()(MYSQL_RES* r) const { mysql_free_result(r); }
-};
-using result_handle = std::unique_ptr<MYSQL_RES, result_freer>;
-
 constexpr unsigned int connect_timeout_seconds = 15;
-
-[[noreturn]] void fail_on(MYSQL* m) { throw mysql_failure(mysql_error(m), mysql_errno(m)); }
-
-// The authentication methods allowed on a connection that may go unencrypted: every one
-// that keeps the password off the wire. mysql_clear_password and dialog (PAM) send it as it
-// is, so a server that switches to them would read it, and so would anyone on the way.
-constexpr const char* sealed_password_methods =
-    "mysql_native_password,client_ed25519,caching_sha2_password,sha256_password,"
-    "auth_gssapi_client";
-
-bool requires_tls(ssl_mode mode) { return mode != ssl_mode::disabled && mode != ssl_mode::preferred; }
-
-void set_text_option(MYSQL* m, mysql_option option, const std::string& value) {
-    if (!value.empty()) mysql_optionsv(m, option, value.c_str());
-}
-
-// TLS as the mode asks. Encryption is tried whenever the server offers it, unless DISABLED;
-// REQUIRED and the VERIFY modes refuse a server without it.
-void set_tls(MYSQL* m, const connection_options& options) {
-    if (options.ssl == ssl_mode::disabled) return;
-    set_text_option(m, MYSQL_OPT_SSL_CA, options.ssl_ca);
-    set_text_option(m, MYSQL_OPT_SSL_CERT, options.ssl_cert);
-    set_text_option(m, MYSQL_OPT_SSL_KEY, options.ssl_key);
-    // Without a file of its own to use, the client library would not ask for TLS at all.
-    m->options.use_ssl = 1;
-    const my_bool on = 1;
-    if (requires_tls(options.ssl)) mysql_optionsv(m, MYSQL_OPT_SSL_ENFORCE, &on);
-    // The client library checks the chain against a CA file given to it; asked to verify the
-    // server, it checks the host name too, against the system's CAs when none is given.
-    const bool verify_chain = options.ssl == ssl_mode::verify_ca && options.ssl_ca.empty();
-    if (verify_chain || options.ssl == ssl_mode::verify_identity)
-        mysql_optionsv(m, MYSQL_OPT_SSL_VERIFY_SERVER_CERT, &on);
-}
 
 // The statement texts escape quotes with backslashes. Under NO_BACKSLASH_ESCAPES a backslash
 // is an ordinary character, so a cell text ending in a backslash would close its literal and
@@ -77,6 +38,12 @@ void wipe(std::string& s) {
     wipe(s.data(), s.size());
     s.clear();
 }
+
+// Wipes a secret when the scope ends, however it ends.
+struct wiped_at_exit {
+    std::string& secret;
+    ~wiped_at_exit() { wipe(secret); }
+};
 
 }  // namespace
 
@@ -101,44 +68,6 @@ struct mysql_connection::impl {
     }
 
     [[noreturn]] void fail() const { fail_on(handle.get()); }
-
-    // Reads and drops the result set of the statement whose result was just read, if it has
-    // one (SHOW, SELECT): it must be read before the next statement can be sent.
-    void drop_result_set(MYSQL* m) const {
-        if (mysql_field_count(m) == 0) return;
-        result_handle result(mysql_store_result(m));
-        if (!result) fail();
-    }
-
-    // Sends `text` and reads the results of its statements in turn, up to `count` of them
-    // (all when `count` is 0), calling `done` after each; reads on to the last result, so
-    // that the connection stays in step with the server.
-    void run(std::string_view text, std::size_t count,
-             const std::function<void(std::size_t)>& done) const {
-        MYSQL* m = require_open();
-        if (mysql_real_query(m, text.data(), text.size()) != 0) fail();
-        for (std::size_t i = 0;; ++i) {
-            drop_result_set(m);
-            if (done && (count == 0 || i < count)) done(i);
-            const int next = mysql_next_result(m);
-            if (next < 0) break;
-            if (next > 0) fail();
-        }
-    }
-
-    std::vector<std::string> first_column(std::string_view query) const {
-        MYSQL* m = require_open();
-        if (mysql_real_query(m, query.data(), query.size()) != 0) fail();
-        result_handle result(mysql_store_result(m));
-        if (!result) fail();
-        std::vector<std::string> names;
-        names.reserve(mysql_num_rows(result.get()));
-        while (MYSQL_ROW row = mysql_fetch_row(result.get())) {
-            const unsigned long* lengths = mysql_fetch_lengths(result.get());
-            names.emplace_back(row[0] ? row[0] : "", row[0] ? lengths[0] : 0);
-        }
-        return names;
-    }
 };
 
 mysql_connection::mysql_connection() : impl_(std::make_unique<impl>()) {}
@@ -194,17 +123,17 @@ void mysql_connection::set_database(const std::string& name) {
 
 void mysql_connection::open() {
     if (impl_->handle) return;
-    const connection_options& options = impl_->options;
-    // The client library would take 0 for its default port and cut larger numbers to 16 bits,
-    // reaching a server the user did not name. Left to the option files, 0 stands for "not
-    // given".
-    const bool port_from_files = options.read_option_files && impl_->port == 0;
-    if (!port_from_files && (impl_->port < 1 || impl_->port > 65535))
-        throw std::runtime_error("The port " + std::to_string(impl_->port) +
-                                 " is not a TCP port (1 to 65535)");
     if (impl_->password_spent)
         throw std::runtime_error(
             "Enter the password again: it is not kept once a connection has used it");
+    const connection_request request{impl_->host, impl_->port, impl_->user,
+                                     impl_->password_given, impl_->options};
+    client_option_values files;
+    if (impl_->options.read_option_files) files = read_client_options(standard_option_files());
+    const wiped_at_exit files_password{files["password"]};
+    connection_target target = settle_target(request, files);
+    const wiped_at_exit target_password{target.file_password};
+    const connection_options& options = target.options;
 
     mysql_handle m(mysql_init(nullptr));
     if (!m) throw std::runtime_error("Not enough memory for a MySQL connection");
@@ -215,46 +144,41 @@ void mysql_connection::open() {
     // Texts travel as UTF-8 of any plane: utf8 (utf8mb3) would refuse emoji and other
     // characters beyond the Basic Multilingual Plane.
     mysql_options(m.get(), MYSQL_SET_CHARSET_NAME, "utf8mb4");
-    // A server named by host is reached by TCP at its port; without this the client library
-    // would take "localhost" as its default Unix socket and silently ignore the port.
-    const bool by_socket = !options.socket.empty();
-    if (by_socket || !impl_->host.empty() || !options.read_option_files) {
-        const unsigned int protocol = by_socket ? MYSQL_PROTOCOL_SOCKET : MYSQL_PROTOCOL_TCP;
-        mysql_options(m.get(), MYSQL_OPT_PROTOCOL, &protocol);
-    }
-    if (options.read_option_files) {
-        mysql_options(m.get(), MYSQL_READ_DEFAULT_GROUP, "client");
-        // What neither the caller nor the files give: the MySQL tools' defaults, but root.
-        mysql_optionsv(m.get(), MARIADB_OPT_USER, "root");
-    }
-    // No statement of ours reads client files; a hostile server must not either. Set again
-    // once connected, since an option file may have turned it on.
+    // Without this the client library would take "localhost" as its default Unix socket and
+    // silently ignore the port.
+    const unsigned int protocol = target.tcp ? MYSQL_PROTOCOL_TCP : MYSQL_PROTOCOL_SOCKET;
+    mysql_options(m.get(), MYSQL_OPT_PROTOCOL, &protocol);
+    // No statement of ours reads client files; a hostile server must not either.
     const unsigned int no_local_files = 0;
     mysql_options(m.get(), MYSQL_OPT_LOCAL_INFILE, &no_local_files);
-    set_tls(m.get(), options);
-    if (!requires_tls(options.ssl))
-        mysql_optionsv(m.get(), MARIADB_OPT_RESTRICTED_AUTH, sealed_password_methods);
+    tls_check check;
+    apply_tls_and_authentication(m.get(), options, check);
 
     const auto given = [](const std::string& s) { return s.empty() ? nullptr : s.c_str(); };
-    const char* password = impl_->password_given ? impl_->password.c_str() : nullptr;
+    const char* password = impl_->password_given ? impl_->password.c_str()
+                           : target.password_from_files ? target.file_password.c_str()
+                                                        : nullptr;
     // Statements go to the server many to a round trip; each still takes effect on its own.
     const unsigned long flags = CLIENT_MULTI_STATEMENTS | CLIENT_MULTI_RESULTS;
     MYSQL* const connected = mysql_real_connect(
-        m.get(), by_socket ? "localhost" : given(impl_->host), given(impl_->user), password,
-        given(impl_->database), static_cast<unsigned int>(impl_->port), given(options.socket),
-        flags);
-    impl_->password_from_files = !impl_->password_given && m->options.password != nullptr;
+        m.get(), target.tcp ? given(target.host) : "localhost", given(target.user), password,
+        given(impl_->database), target.port, given(target.socket), flags);
+    impl_->password_from_files = target.password_from_files;
+    const std::string server =
+        target.tcp ? (target.host.empty() ? "localhost" : target.host) + ":" +
+                         std::to_string(target.port ? target.port : MYSQL_PORT)
+                   : (target.socket.empty() ? "the local socket" : target.socket);
     if (!connected) {
+        explain_tls_refusal(options, check, server);
         if (mysql_errno(m.get()) == CR_PLUGIN_NOT_ALLOWED)
             throw mysql_failure(
-                "The server asks for the password in clear text over a connection that may "
-                "not be encrypted; it was not sent. Require TLS to allow that (ssl-mode "
-                "REQUIRED). " + std::string(mysql_error(m.get())),
+                "The server asks for the password in clear text; it was not sent. That is "
+                "allowed only over a connection that must be encrypted (ssl-mode REQUIRED "
+                "or stronger) and with --enable-cleartext-plugin. " +
+                    std::string(mysql_error(m.get())),
                 CR_PLUGIN_NOT_ALLOWED);
         fail_on(m.get());
     }
-    mysql_options(m.get(), MYSQL_OPT_LOCAL_INFILE, &no_local_files);
-
     // The client library keeps its own copies for an automatic reconnect, which is off: wipe
     // them.
     if (m->passwd) wipe(m->passwd, std::strlen(m->passwd));
@@ -263,10 +187,11 @@ void mysql_connection::open() {
         wipe(impl_->password);
         impl_->password_spent = true;
     }
+    enforce_tls(m.get(), options, server);
 
     impl_->handle = std::move(m);
     try {
-        impl_->run(clear_backslash_mode, 0, {});
+        run_statements(impl_->handle.get(), clear_backslash_mode, 0, {});
     } catch (...) {
         impl_->handle.reset();
         throw;
@@ -291,23 +216,25 @@ std::string mysql_connection::tls_cipher() const {
 }
 
 std::vector<std::string> mysql_connection::get_database_names() {
-    return impl_->first_column("SHOW DATABASES");
+    return first_column_of(impl_->require_open(), "SHOW DATABASES");
 }
 
 std::vector<std::string> mysql_connection::get_table_names() {
     // SHOW TABLES lists the views with the tables.
-    return impl_->first_column("SHOW TABLES");
+    return first_column_of(impl_->require_open(), "SHOW TABLES");
 }
 
 std::vector<std::string> mysql_connection::first_column(std::string_view query) {
-    return impl_->first_column(query);
+    return first_column_of(impl_->require_open(), query);
 }
 
-void mysql_connection::exec_sql(std::string_view statement) { impl_->run(statement, 0, {}); }
+void mysql_connection::exec_sql(std::string_view statement) {
+    run_statements(impl_->require_open(), statement, 0, {});
+}
 
 void mysql_connection::exec_batch(std::string_view text, std::size_t count,
                                   const std::function<void(std::size_t)>& done) {
-    impl_->run(text, count, done);
+    run_statements(impl_->require_open(), text, count, done);
 }
 
 }  // namespace tabrovia

@@ -5,9 +5,11 @@
 // It speaks TCP to the server and port given (also for "localhost"), or to a local server by
 // its socket when connection_options name one, with the character set utf8mb4, a connect
 // timeout of 15 seconds, read and write timeouts, TLS whenever the server offers it (unless
-// told otherwise), and a session whose sql_mode never holds NO_BACKSLASH_ESCAPES (the
-// statement texts escape with backslashes). Every failure throws mysql_failure with the
-// server's or the client library's message.
+// told otherwise; what a mode requires is checked before anything is sent, see
+// connection_policy.h, which also settles what the option files may fill in), and a session
+// whose sql_mode never holds NO_BACKSLASH_ESCAPES (the statement texts escape with
+// backslashes). Every failure throws mysql_failure with the server's or the client library's
+// message.
 //
 // The password is never part of a message. It is kept only until a connection has used it:
 // open() wipes it once connected. A connection that is closed afterwards (a setting changed)

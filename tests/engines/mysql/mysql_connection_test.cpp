@@ -11,6 +11,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <fstream>
+#include <optional>
 
 #include "loopback_servers.h"
 #include "test_files.h"
@@ -354,18 +355,87 @@ TEST_F(mysql_connection_test, option_files_and_the_socket_fill_in_what_is_not_gi
     EXPECT_EQ(local.where(), server().socket);
 }
 
-TEST(mysql_connection_restricted_auth, no_password_goes_to_a_switch_to_clear_text) {
-    test::clear_text_switch_server fake;
+// HOME pointed at a folder of the test's own for as long as it lives, so that ~/.my.cnf is
+// one the test wrote.
+class home_folder {
+public:
+    explicit home_folder(const std::string& my_cnf) {
+        std::ofstream(dir_.file(".my.cnf")) << my_cnf;
+        if (const char* home = std::getenv("HOME")) saved_ = home;
+        ::setenv("HOME", dir_.file("").c_str(), 1);
+    }
+    ~home_folder() {
+        if (saved_) ::setenv("HOME", saved_->c_str(), 1); else ::unsetenv("HOME");
+    }
+    std::string file(const std::string& name) const { return dir_.file(name); }
+
+private:
+    test::temp_dir dir_;
+    std::optional<std::string> saved_;
+};
+
+// Everything an option file could say to weaken TLS or let a clear-text password out.
+constexpr const char* weakening_my_cnf =
+    "[client]\nssl-verify-server-cert=0\nskip-ssl\nssl=0\nssl-mode=DISABLED\n"
+    "restricted-auth=mysql_clear_password,mysql_native_password\nenable-cleartext-plugin\n"
+    "default-auth=mysql_clear_password\n";
+
+// A server that offers no TLS and asks for the password in clear text gets no password in
+// any mode, whatever the option files say; where TLS is required it gets nothing at all,
+// not even the login packet with the user name.
+TEST(mysql_connection_tls_policy, a_server_without_tls_gets_no_password_in_any_mode) {
+    const home_folder home(weakening_my_cnf);
+    for (const ssl_mode mode : {ssl_mode::disabled, ssl_mode::preferred, ssl_mode::required,
+                                ssl_mode::verify_ca, ssl_mode::verify_identity})
+        for (const bool files : {false, true})
+            for (const bool cleartext : {false, true}) {
+                SCOPED_TRACE(ssl_mode_name(mode));
+                SCOPED_TRACE(files ? "option files read" : "no option files");
+                SCOPED_TRACE(cleartext ? "cleartext allowed" : "cleartext not allowed");
+                test::clear_text_switch_server fake;
+                mysql_connection con;
+                con.set_server("127.0.0.1");
+                con.set_port(fake.port());
+                con.set_username("root");
+                con.set_password("Clear-Secret-42");
+                connection_options options;
+                options.ssl = mode;
+                options.read_option_files = files;
+                options.cleartext_allowed = cleartext;
+                if (mode == ssl_mode::verify_ca) options.ssl_ca = home.file(".my.cnf");
+                con.set_options(options);
+                const std::string error = error_of([&] { con.open(); });
+                EXPECT_FALSE(con.connected());
+                if (requires_tls(mode)) {
+                    EXPECT_THAT(error, HasSubstr("does not offer TLS"));
+                    EXPECT_THAT(error, HasSubstr(std::string("--ssl-mode ") + ssl_mode_name(mode)));
+                    EXPECT_EQ(fake.login(), "");
+                } else {
+                    EXPECT_THAT(error, HasSubstr("in clear text"));
+                    EXPECT_NE(fake.login(), "");
+                }
+                EXPECT_EQ(fake.login().find("Clear-Secret-42"), std::string::npos);
+                EXPECT_EQ(fake.after_switch().find("Clear-Secret-42"), std::string::npos);
+            }
+}
+
+// The command line's TLS settings stand against the option files': a wrong CA and every
+// switch that would turn verification or TLS off are passed over.
+TEST_F(mysql_connection_test, option_files_cannot_weaken_tls) {
+    if (server().ssl_ca.empty()) GTEST_SKIP() << "the test server names no CA";
+    const home_folder home(std::string(weakening_my_cnf) + "ssl-ca=" + "/nonexistent/ca.pem\n");
     mysql_connection con;
-    con.set_server("127.0.0.1");
-    con.set_port(fake.port());
-    con.set_username("root");
-    con.set_password("Clear-Secret-42");
+    con.set_server(server().host);
+    con.set_port(server().port);
+    con.set_username(server().user);
+    con.set_password(server().password);
     connection_options options;
-    options.ssl = ssl_mode::disabled;
+    options.read_option_files = true;
+    options.ssl = ssl_mode::verify_identity;
+    options.ssl_ca = server().ssl_ca;
     con.set_options(options);
-    EXPECT_THAT(error_of([&] { con.open(); }), HasSubstr("in clear text"));
-    EXPECT_EQ(fake.after_switch().find("Clear-Secret-42"), std::string::npos);
+    ASSERT_EQ(error_of([&] { con.open(); }), "(no error)");
+    EXPECT_NE(con.tls_cipher(), "");
 }
 
 TEST_F(mysql_connection_test, a_server_that_stops_answering_ends_the_wait_within_the_timeout) {

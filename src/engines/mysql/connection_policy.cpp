@@ -1,0 +1,243 @@
+#include "connection_policy.h"
+
+#include <errmsg.h>
+#include <mysql/plugin_auth.h>
+
+#include <algorithm>
+#include <cstdarg>
+#include <mutex>
+#include <stdexcept>
+
+#include "mysql_connection.h"
+
+namespace tabrovia {
+
+namespace {
+
+// The authentication methods allowed on a connection that may go unencrypted: every one
+// that keeps the password off the wire. mysql_clear_password and dialog (PAM) send it as it
+// is, so a server that switches to them would read it, and so would anyone on the way.
+constexpr const char* sealed_password_methods =
+    "tabrovia_tls_check,mysql_native_password,client_ed25519,caching_sha2_password,"
+    "sha256_password,auth_gssapi_client";
+constexpr const char* clear_password_methods = ",mysql_clear_password,dialog";
+
+constexpr const char* tls_check_name = "tabrovia_tls_check";
+
+// The first authentication step of every connection. It sends the login packet with no
+// password data, the TLS handshake first where the server offers TLS; the server then
+// switches to the account's own method, which the client library runs. Where TLS is
+// required, a server that offers none is refused before that packet, and a connection that
+// is not encrypted after it before any password goes out.
+int check_tls_then_log_in(MYSQL_PLUGIN_VIO* vio, MYSQL* mysql) {
+    void* data = nullptr;
+    mysql_get_optionv(mysql, MARIADB_OPT_USERDATA, const_cast<char*>(tls_check_name), &data);
+    auto* check = static_cast<tls_check*>(data);
+    if (!check) return CR_ERROR;
+    if (check->require_tls && !(mysql->server_capabilities & CLIENT_SSL)) {
+        check->result = tls_check::not_offered;
+        return CR_ERROR;
+    }
+    // A failed TLS handshake or certificate check leaves the client library's own error.
+    if (vio->write_packet(vio, nullptr, 0) != 0 || mysql_errno(mysql) != 0) return CR_ERROR;
+    if (check->require_tls && !mysql_get_ssl_cipher(mysql)) {
+        check->result = tls_check::not_encrypted;
+        return CR_ERROR;
+    }
+    return CR_OK;
+}
+
+// An authentication plugin as mysql/client_plugin.h lays it out (its generic header, then
+// the method). That header can't be included as Debian ships it: it includes ma_compress.h,
+// which the package leaves out.
+struct authentication_plugin {
+    int type;
+    unsigned int interface_version;
+    const char* name;
+    const char* author;
+    const char* desc;
+    unsigned int version[3];
+    const char* license;
+    void* mysql_api;
+    int (*init)(char*, size_t, int, va_list);
+    int (*deinit)();
+    int (*options)(const char* option, const void*);
+    int (*authenticate_user)(MYSQL_PLUGIN_VIO* vio, MYSQL* mysql);
+};
+
+constexpr int authentication_plugin_type = 2;               // MYSQL_CLIENT_AUTHENTICATION_PLUGIN
+constexpr unsigned int authentication_plugin_interface = 0x0100;
+
+authentication_plugin tls_check_plugin = {
+    authentication_plugin_type,
+    authentication_plugin_interface,
+    tls_check_name,
+    "Tabrovia",
+    "Refuses a server without the TLS that the connection requires",
+    {1, 0, 0},
+    "GPL",
+    nullptr,
+    nullptr,
+    nullptr,
+    nullptr,
+    check_tls_then_log_in,
+};
+
+// The client library keeps its plugins for the whole process; the step is made known once.
+void register_tls_check(MYSQL* m) {
+    static std::once_flag once;
+    std::call_once(once, [m] {
+        if (!mysql_client_register_plugin(
+                m, reinterpret_cast<st_mysql_client_plugin*>(&tls_check_plugin)))
+            throw std::runtime_error(std::string("The TLS check can't be set up: ") +
+                                     mysql_error(m));
+    });
+}
+
+void set_text_option(MYSQL* m, mysql_option option, const std::string& value) {
+    if (!value.empty()) mysql_optionsv(m, option, value.c_str());
+}
+
+// A port from the command line or an option file, which the client library would otherwise
+// take as 0 for its default or cut to 16 bits, reaching a server the user did not name.
+unsigned int tcp_port(long long port, const std::string& where) {
+    if (port < 1 || port > 65535)
+        throw std::runtime_error("The port " + where + " is not a TCP port (1 to 65535)");
+    return static_cast<unsigned int>(port);
+}
+
+bool is_on(const std::string& value) {
+    return value.empty() || value == "1" || value == "ON" || value == "on" || value == "TRUE" ||
+           value == "true";
+}
+
+// The TLS mode the option files ask for, if any: ssl-mode (as MySQL's clients read it) or
+// ssl-verify-server-cert.
+ssl_mode mode_of_files(const client_option_values& files) {
+    ssl_mode mode = ssl_mode::preferred;
+    if (const auto it = files.find("ssl-mode"); it != files.end()) parse_ssl_mode(it->second, mode);
+    if (const auto it = files.find("ssl-verify-server-cert"); it != files.end() && is_on(it->second))
+        mode = std::max(mode, ssl_mode::verify_identity);
+    return mode;
+}
+
+std::string value_of(const client_option_values& files, const char* name) {
+    const auto it = files.find(name);
+    return it == files.end() ? std::string() : it->second;
+}
+
+}  // namespace
+
+connection_target settle_target(const connection_request& request,
+                                const client_option_values& files) {
+    connection_target target;
+    target.options = request.options;
+    connection_options& options = target.options;
+    const bool by_socket = !options.socket.empty();
+    target.host = !request.host.empty() ? request.host : value_of(files, "host");
+    target.user = !request.user.empty() ? request.user : value_of(files, "user");
+    if (target.user.empty() && options.read_option_files) target.user = "root";
+
+    if (request.port != 0 || !options.read_option_files) {
+        target.port = tcp_port(request.port, std::to_string(request.port));
+    } else if (const std::string port = value_of(files, "port"); !port.empty()) {
+        long long number = -1;
+        try {
+            std::size_t used = 0;
+            number = std::stoll(port, &used);
+            if (used != port.size()) number = -1;
+        } catch (const std::exception&) {
+        }
+        target.port = tcp_port(number, "\"" + port + "\" of the option files");
+    }
+
+    // A server named by host, or a port, on the command line is reached by TCP (also for
+    // "localhost"), as the mariadb client of 10.6 and later takes it; so is any server when
+    // the option files are not read. Otherwise the files decide, as the client library does:
+    // their protocol, else TCP for a host other than localhost.
+    if (by_socket) {
+        target.tcp = false;
+    } else if (!request.host.empty() || request.port != 0 || !options.read_option_files) {
+        target.tcp = true;
+    } else if (const std::string protocol = value_of(files, "protocol"); !protocol.empty()) {
+        target.tcp = protocol == "tcp" || protocol == "TCP";
+    } else {
+        target.tcp = !target.host.empty() && target.host != "localhost";
+    }
+    if (!target.tcp && !by_socket) options.socket = value_of(files, "socket");
+    target.socket = options.socket;
+
+    if (!request.password_given) {
+        const auto password = files.find("password");
+        // "password" without a value asks the stock clients to prompt for it: none here.
+        if (password != files.end() && !password->second.empty()) {
+            target.file_password = password->second;
+            target.password_from_files = true;
+        }
+    }
+
+    if (options.ssl_ca.empty()) options.ssl_ca = value_of(files, "ssl-ca");
+    if (options.ssl_cert.empty()) options.ssl_cert = value_of(files, "ssl-cert");
+    if (options.ssl_key.empty()) options.ssl_key = value_of(files, "ssl-key");
+    // Raising is all a file may do: PREFERRED is the default, and no stronger mode chosen by
+    // the caller is ever lowered.
+    if (options.ssl == ssl_mode::preferred) options.ssl = std::max(options.ssl, mode_of_files(files));
+    return target;
+}
+
+void apply_tls_and_authentication(MYSQL* m, const connection_options& options, tls_check& check) {
+    register_tls_check(m);
+    check = tls_check{};
+    check.require_tls = requires_tls(options.ssl);
+    mysql_optionsv(m, MARIADB_OPT_USERDATA, tls_check_name, &check);
+    mysql_optionsv(m, MYSQL_DEFAULT_AUTH, tls_check_name);
+    // The password may go in clear text only where the TLS step has made sure the connection
+    // is encrypted, and only where the user asked for it.
+    const std::string methods = std::string(sealed_password_methods) +
+                                (check.require_tls && options.cleartext_allowed
+                                     ? clear_password_methods
+                                     : "");
+    mysql_optionsv(m, MARIADB_OPT_RESTRICTED_AUTH, methods.c_str());
+
+    if (options.ssl == ssl_mode::disabled) return;
+    set_text_option(m, MYSQL_OPT_SSL_CA, options.ssl_ca);
+    set_text_option(m, MYSQL_OPT_SSL_CERT, options.ssl_cert);
+    set_text_option(m, MYSQL_OPT_SSL_KEY, options.ssl_key);
+    // Without a file of its own to use, the client library would not ask for TLS at all.
+    m->options.use_ssl = 1;
+    const my_bool on = 1;
+    if (check.require_tls) mysql_optionsv(m, MYSQL_OPT_SSL_ENFORCE, &on);
+    // The client library checks the chain against a CA file given to it; asked to verify the
+    // server, it checks the host name too, against the system's CAs when none is given.
+    const bool verify_chain = options.ssl == ssl_mode::verify_ca && options.ssl_ca.empty();
+    if (verify_chain || options.ssl == ssl_mode::verify_identity)
+        mysql_optionsv(m, MYSQL_OPT_SSL_VERIFY_SERVER_CERT, &on);
+}
+
+void explain_tls_refusal(const connection_options& options, const tls_check& check,
+                         const std::string& server) {
+    const std::string mode = std::string("--ssl-mode ") + ssl_mode_name(options.ssl);
+    switch (check.result) {
+    case tls_check::not_offered:
+        throw mysql_failure("The server " + server + " does not offer TLS, which " + mode +
+                                " requires; nothing was sent to it (no user name, no password)",
+                            CR_SSL_CONNECTION_ERROR);
+    case tls_check::not_encrypted:
+        throw mysql_failure("The connection to " + server + " is not encrypted, which " + mode +
+                                " requires; no password was sent",
+                            CR_SSL_CONNECTION_ERROR);
+    case tls_check::passed: break;
+    }
+}
+
+void enforce_tls(MYSQL* m, const connection_options& options, const std::string& server) {
+    const std::string mode = std::string("--ssl-mode ") + ssl_mode_name(options.ssl);
+    // Checked again once connected: a server too old to name authentication methods (no
+    // CLIENT_PLUGIN_AUTH) does not meet the TLS step.
+    if (requires_tls(options.ssl) && !mysql_get_ssl_cipher(m))
+        throw mysql_failure("The connection to " + server + " is not encrypted, which " + mode +
+                                " requires",
+                            CR_SSL_CONNECTION_ERROR);
+}
+
+}  // namespace tabrovia
