@@ -8,6 +8,7 @@
 #include <QSpinBox>
 #include <QTest>
 
+#include "loopback_servers.h"
 #include "test_server.h"
 #include "test_workbook.h"
 #include "wizard_fixture.h"
@@ -86,6 +87,26 @@ TEST_F(wizard_server, next_on_step_four_needs_a_chosen_database) {
     EXPECT_EQ(dialogs.notices, std::vector<QString>{press_connect});
     EXPECT_EQ(step(), QStringLiteral("4"));
     EXPECT_EQ(control<QLineEdit>("sql_table_name")->text(), QStringLiteral("9_lives"));
+}
+
+// A server that offers no TLS (and would take the password in clear text) is refused under
+// REQUIRED before the user name or the password go out.
+TEST_F(wizard_server, a_required_tls_refuses_a_server_without_it) {
+    test::clear_text_switch_server plain;
+    to_step4();
+    in_dialog("btn_connection_options", [](QDialog& dialog) {
+        named<QComboBox>(&dialog, QStringLiteral("TLS mode"))->setCurrentText(QStringLiteral("REQUIRED"));
+        press_ok(dialog);
+    });
+    type_into("edt_mysql_server", QStringLiteral("127.0.0.1"));
+    type_into("edt_mysql_port", QString::number(plain.port()));
+    type_into("edt_mysql_password", QStringLiteral("Window-Secret-7"));
+    click("btn1");
+    ASSERT_EQ(dialogs.notices.size(), 1u);
+    EXPECT_TRUE(dialogs.notices[0].contains(QStringLiteral("does not offer TLS"))) << dialogs.notices[0].toStdString();
+    EXPECT_TRUE(dialogs.notices[0].contains(QStringLiteral("REQUIRED"))) << dialogs.notices[0].toStdString();
+    EXPECT_EQ(control<QComboBox>("dblist")->count(), 0);
+    EXPECT_EQ(plain.after_switch().find("Window-Secret-7"), std::string::npos);
 }
 
 class wizard_on_server : public wizard_server {
@@ -175,9 +196,9 @@ TEST_F(wizard_on_server, a_changed_setting_empties_the_database_list) {
 TEST_F(wizard_on_server, append_and_replace_take_an_existing_table) {
     const struct {
         const char* choice;
-        std::vector<std::vector<std::string>> rows;  // SELECT * after the run
+        std::vector<std::vector<std::string>> rows;  // the table's rows after the run, by name
     } cases[] = {
-        {"Append", {{"Old", "90"}, {"Ann", "31"}, {"Bo \"B\" O'Neil", "7"}}},
+        {"Append", {{"Ann", "31"}, {"Bo \"B\" O'Neil", "7"}, {"Old", "90"}}},
         {"Replace", {{"Ann", "31"}, {"Bo \"B\" O'Neil", "7"}}},
     };
     for (const auto& c : cases) {
@@ -193,7 +214,7 @@ TEST_F(wizard_on_server, append_and_replace_take_an_existing_table) {
         EXPECT_TRUE(dialogs.notices.empty()) << c.choice;
         EXPECT_TRUE(dialogs.errors.empty()) << c.choice << ": " << dialogs.errors.front().toStdString();
         EXPECT_EQ(step(), QStringLiteral("6")) << c.choice;
-        EXPECT_EQ(database->query("SELECT * FROM people ORDER BY age DESC"), c.rows) << c.choice;
+        EXPECT_EQ(database->query("SELECT * FROM people ORDER BY name"), c.rows) << c.choice;
     }
 }
 
