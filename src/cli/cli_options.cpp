@@ -50,6 +50,15 @@ const char* usage_text() {
            " it anew,\n"
            "                             or add the rows to it\n"
            "  --empty-null               write empty cells of text fields as NULL, not ''\n"
+           "  --engine NAME              the table's engine (ENGINE=NAME); a server may need"
+           " InnoDB\n"
+           "  --primary-key FIELD        make that field, whose values are unique, the"
+           " PRIMARY KEY\n"
+           "  --id-column NAME           add NAME first, a numbered BIGINT key the server"
+           " fills in\n"
+           "  --atomic                   all or nothing: a run (or a script's load) that"
+           " fails or is\n"
+           "                             interrupted leaves the table as it was\n"
            "  -q, --quiet                no progress bar and no closing summary line\n"
            "  -h, --help                 print this text and exit\n"
            "  -V, --version              print the version and exit\n"
@@ -145,6 +154,10 @@ enum long_only : int {
     opt_rows_per_insert,
     opt_if_exists,
     opt_empty_null,
+    opt_engine,
+    opt_primary_key,
+    opt_id_column,
+    opt_atomic,
 };
 
 constexpr option long_options[] = {
@@ -171,6 +184,10 @@ constexpr option long_options[] = {
     {"rows-per-insert", required_argument, nullptr, opt_rows_per_insert},
     {"if-exists", required_argument, nullptr, opt_if_exists},
     {"empty-null", no_argument, nullptr, opt_empty_null},
+    {"engine", required_argument, nullptr, opt_engine},
+    {"primary-key", required_argument, nullptr, opt_primary_key},
+    {"id-column", required_argument, nullptr, opt_id_column},
+    {"atomic", no_argument, nullptr, opt_atomic},
     {"quiet", no_argument, nullptr, 'q'},
     {"help", no_argument, nullptr, 'h'},
     {"version", no_argument, nullptr, 'V'},
@@ -257,6 +274,10 @@ cli_options parse_cli_options(int argc, char* argv[]) {
             options.run.rows_per_insert = bounded_number("--rows-per-insert", value, 1, 1000000);
             break;
         case opt_if_exists: options.run.existing_table = parse_if_exists(value); break;
+        case opt_engine: options.run.engine = value; break;
+        case opt_primary_key: options.run.primary_key = value; break;
+        case opt_id_column: options.run.id_column = value; break;
+        case opt_atomic: options.run.atomic = true; break;
         case ':': throw usage_error(option_name(optopt) + " needs a value");
         default: throw usage_error(refused_option(argv[optind - 1], optopt));
         }

@@ -58,6 +58,8 @@ std::string success_line(const cli_options& options, terminal_window_values& win
 }
 
 std::string rows_left_line(const cli_options& options, terminal_window_values& window) {
+    if (options.run.atomic && options.server && window.con1().connected())
+        return "nothing changed: " + server_table(options, window) + " is as it was";
     if (!window.rows_begun()) return {};
     const int rows = options.output ? window.rows_delivered : rows_in_table(window);
     const std::string count = grouped(rows) + " of " + rows_text(window.rows_offered);

@@ -43,6 +43,7 @@ public:
     void message(const std::string& text, const std::string& where = {});
     // Prints `line` on standard error as it is.
     void say(const std::string& line);
+    void remark(const std::string& line) override { say(line); }
 
     // The rows a table to append to held before the run.
     long long rows_before_run = 0;

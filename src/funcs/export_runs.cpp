@@ -2,6 +2,7 @@
 // with data or a few rows to one, appended to the dump file as each one is complete or sent
 // to the server many to a round trip.
 
+#include <algorithm>
 #include <cstddef>
 #include <exception>
 #include <memory>
@@ -12,6 +13,8 @@
 #include <vector>
 
 #include "../engines/mysql/mysql_connection.h"
+#include "../engines/mysql/server_needs.h"
+#include "atomic_load.h"
 #include "cell_text.h"
 #include "myfuns.h"
 #include "row_statements.h"
@@ -78,13 +81,16 @@ private:
 // `deliver` as soon as it is complete. Rows and columns count from the used range's top-left
 // cell.
 template <class Deliver>
-void export_rows(main_window_values& window, open_sheet& sheet, Deliver&& deliver) {
+void export_rows(main_window_values& window, open_sheet& sheet, const std::string& into,
+                 const table_layout& layout, std::size_t statement_limit, Deliver&& deliver) {
     window.set_gauge_range(0, sheet.range.rows);
     window.set_gauge_position(0);
     row_statements statements(*sheet.book, sheet.name, sheet.range, first_data_row(window),
-                              window.sql_table_name(), locale_format::user_default(),
+                              into, locale_format::user_default(),
                               value_settings_for(window.grid(), window.settings().empty_null),
-                              window.settings().rows_per_insert);
+                              window.settings().rows_per_insert,
+                              insert_columns_text(window.edit_prefix(), window.grid(), layout));
+    statements.limit_statement_bytes(statement_limit);
     while (const std::optional<row_statement> statement = statements.next()) deliver(*statement);
 }
 
@@ -95,14 +101,36 @@ constexpr std::string_view strict_for_every_row =
     "SET SESSION sql_mode = IF(FIND_IN_SET('STRICT_TRANS_TABLES', @@SESSION.sql_mode) > 0, "
     "CONCAT(@@SESSION.sql_mode, ',STRICT_ALL_TABLES'), @@SESSION.sql_mode)";
 
-// The statements that come before the rows, as the settings ask for an existing table.
-std::vector<std::string> table_statements(const myfuns& funs, main_window_values& window) {
+// The statements that come before the rows, as the settings ask for an existing table; for an
+// all-or-nothing load, its opening.
+std::vector<std::string> table_statements(main_window_values& window, const table_layout& layout,
+                                          const std::optional<atomic_plan>& atomic) {
+    const auto create = [&] {
+        return create_table_text(atomic ? atomic->rows_table() : window.sql_table_name(),
+                                 window.edit_prefix(), window.grid(), layout);
+    };
+    if (atomic) return atomic_opening(*atomic, create());
     switch (window.settings().existing_table) {
     case if_exists::append: return {};
-    case if_exists::replace: return {drop_table_text(window.sql_table_name()), funs.get_table()};
+    case if_exists::replace: return {drop_table_text(window.sql_table_name()), create()};
     case if_exists::fail: break;
     }
-    return {funs.get_table()};
+    return {create()};
+}
+
+// The table as the server needs it: the engine it replicates or offers, a key where it
+// requires one; the line that says why the engine is not the one asked for goes to the
+// window. Throws before anything is sent.
+table_layout fit_layout(const server_needs& needs, main_window_values& window) {
+    const export_settings settings = window.settings();
+    table_layout layout = layout_of(settings);
+    if (settings.existing_table == if_exists::append) return layout;
+    const engine_choice engine = choose_engine(needs, settings.engine);
+    layout.engine = engine.engine;
+    if (!engine.why.empty()) window.remark(engine.why);
+    check_primary_key(needs, layout.engine,
+                      !layout.primary_key.empty() || !layout.id_column.empty());
+    return layout;
 }
 
 // Appending needs a table of as many columns as there are field rows: the values go in by
@@ -120,8 +148,17 @@ void check_append_target(mysql_connection& con, main_window_values& window) {
 }  // namespace
 
 void myfuns::dump_file(const std::string& filename, const sheet_list& sheets) {
+    const export_settings settings = window_.settings();
+    const table_layout layout = layout_of(settings);
+    std::optional<atomic_plan> atomic;
+    if (settings.atomic) atomic = plan_atomic(window_.sql_table_name(), settings.existing_table);
+    const std::vector<std::string> head = table_statements(window_, layout, atomic);
     sql_dump_file file(filename);
-    for (const std::string& statement : table_statements(*this, window_)) file.append(statement);
+    // A script loaded by a client whose session is only STRICT_TRANS_TABLES would have the
+    // later rows of an INSERT into MyISAM changed with a warning; the transfer's session is
+    // strict for every table, and so is the script's.
+    if (settings.rows_per_insert > 1) file.append(std::string(strict_for_every_row) + ";");
+    for (const std::string& statement : head) file.append(statement);
     auto sheet = open_or_report(window_, open_sheet_, sheets);
     if (!sheet) {
         // What the user is left with: the byte-order mark and the CREATE TABLE text.
@@ -129,30 +166,58 @@ void myfuns::dump_file(const std::string& filename, const sheet_list& sheets) {
         return;
     }
     row_tally tally(window_, *sheet);
-    export_rows(window_, *sheet, [&](const row_statement& statement) {
-        file.append(statement.text);
-        tally.done(statement);
-        window_.process_pending_messages();
-    });
+    export_rows(window_, *sheet, atomic ? atomic->rows_table() : window_.sql_table_name(), layout,
+                max_statement_bytes, [&](const row_statement& statement) {
+                    file.append(statement.text);
+                    tally.done(statement);
+                    window_.process_pending_messages();
+                });
+    if (atomic) {
+        const atomic_ending ending = atomic_closing(*atomic);
+        for (const std::string& statement : ending.put_in_place) file.append(statement);
+        for (const std::string& statement : ending.tidy_up) file.append(statement);
+    }
     file.close();
 }
 
 void myfuns::start_transfer(const sheet_list& sheets) {
     mysql_connection& con = window_.con1();
-    if (window_.settings().existing_table == if_exists::append) check_append_target(con, window_);
+    const export_settings settings = window_.settings();
+    const server_needs needs = learn_server_needs(con);
+    const table_layout layout = fit_layout(needs, window_);
+    if (settings.existing_table == if_exists::append) {
+        check_append_target(con, window_);
+        if (settings.atomic) check_transactional(con, window_.sql_table_name());
+    }
+    std::optional<atomic_plan> atomic;
+    if (settings.atomic)
+        atomic = plan_atomic(window_.sql_table_name(), settings.existing_table,
+                             con.get_table_names());
     // The table exists on the server before anything is read from the workbook; a failure of
-    // the opening phase leaves it there, empty.
-    for (const std::string& statement : table_statements(*this, window_)) con.exec_sql(statement);
+    // the opening phase leaves it there, empty (all or nothing: the guard takes it back).
+    for (const std::string& statement : table_statements(window_, layout, atomic))
+        con.exec_sql(statement);
+    std::optional<atomic_guard> guard;
+    if (atomic) guard.emplace(con, window_, *atomic);
     auto sheet = open_or_report(window_, open_sheet_, sheets);
     if (!sheet) return;
     if (window_.settings().rows_per_insert > 1) con.exec_sql(strict_for_every_row);
-    // Each statement takes effect on its own: no transaction, so the rows delivered before a
-    // refused one stay in the table.
+    // Each statement takes effect on its own: no transaction (but an all-or-nothing append),
+    // so the rows delivered before a refused one stay in the table (or the work table).
     row_tally tally(window_, *sheet);
     statement_batches batches(con, [&](const row_statement& done) { tally.done(done); });
+    // Room for the packet's own header within max_allowed_packet.
+    const std::size_t packet = needs.max_allowed_packet > 1024 ? needs.max_allowed_packet - 1024
+                                                               : needs.max_allowed_packet;
+    batches.fit_server(std::min(packet, statement_batches::max_batch_bytes), needs.multi_statements);
+    if (!needs.multi_statements)
+        window_.remark("the server takes one statement to a round trip: the rows go one "
+                       "statement at a time");
     try {
         try {
-            export_rows(window_, *sheet, [&](const row_statement& statement) {
+            export_rows(window_, *sheet, atomic ? atomic->rows_table() : window_.sql_table_name(),
+                        layout, std::min(packet, max_statement_bytes),
+                        [&](const row_statement& statement) {
                 if (batches.add(statement)) window_.process_pending_messages();
             });
         } catch (const conversion_error&) {
@@ -167,6 +232,18 @@ void myfuns::start_transfer(const sheet_list& sheets) {
         e.first_row += sheet->range.first_row - 1;
         e.last_row += sheet->range.first_row - 1;
         throw;
+    }
+    if (!atomic) return;
+    const atomic_ending ending = atomic_closing(*atomic);
+    for (const std::string& statement : ending.put_in_place) con.exec_sql(statement);
+    guard->done();
+    for (const std::string& statement : ending.tidy_up) {
+        try {
+            con.exec_sql(statement);
+        } catch (const std::exception& e) {
+            window_.remark("the new table is in place; the one it replaced is left as `" +
+                           atomic->old_table + "`: " + e.what());
+        }
     }
 }
 

@@ -41,6 +41,10 @@ public:
     // A modal message box with one OK button, titled with the application title.
     virtual void notice(const std::string& text) = 0;
 
+    // One line about how the run goes that needs no answer (why the table's engine is not
+    // the one asked for); front ends that have no place for it pass it over.
+    virtual void remark(const std::string& /*line*/) {}
+
     // A failure that ends a step, shown as a notice of its message. A front end that names
     // the place of a fault (the workbook, sheet and cell) in its own words tells it so.
     virtual void show_failure(const std::exception& failure) { notice(failure.what()); }

@@ -18,9 +18,9 @@ constexpr std::size_t max_ready = 2;
 
 row_statements::row_statements(workbook& book, std::string sheet_name, const used_range& range,
                                int first_row, std::string table, const locale_format& loc,
-                               value_settings values, int rows_per_insert)
+                               value_settings values, int rows_per_insert, std::string columns)
     : book_(book), sheet_name_(std::move(sheet_name)), range_(range), first_row_(first_row),
-      table_(std::move(table)), loc_(loc), values_(std::move(values)),
+      table_(std::move(table)), columns_(std::move(columns)), loc_(loc), values_(std::move(values)),
       rows_per_insert_(rows_per_insert),
       thread_([this](std::stop_token stop) { make(stop); }) {}
 
@@ -130,7 +130,7 @@ void row_statements::append_row_values() {
 
 std::optional<row_statement> row_statements::next() {
     row_statement out{0, 0, 0, {}};
-    begin_insert(statement_, table_);
+    begin_insert(statement_, table_, columns_);
     while (out.rows < rows_per_insert_) {
         if (taken_ == taking_.rows.size() && !take_batch()) break;
         const std::size_t before = statement_.size();
@@ -138,7 +138,7 @@ std::optional<row_statement> row_statements::next() {
         append_row_values();
         // A row that would carry the statement, with its closing " );", past the limit starts
         // the next one instead.
-        if (out.rows > 0 && statement_.size() + 3 > max_statement_bytes) {
+        if (out.rows > 0 && statement_.size() + 3 > statement_limit_) {
             statement_.resize(before);
             break;
         }

@@ -40,21 +40,26 @@ class row_statements {
 public:
     // Starts making the statements of rows `first_row` to the last of `range`, of the active
     // worksheet of `book` (named `sheet_name` in errors), into table `table`, each value in the
-    // form that `values` gives its column, up to `rows_per_insert` rows to a statement. Nothing
-    // else may use `book` until this is gone.
+    // form that `values` gives its column, up to `rows_per_insert` rows to a statement, with
+    // `columns` (insert_columns_text) after the table's name. Nothing else may use `book`
+    // until this is gone.
     row_statements(workbook& book, std::string sheet_name, const used_range& range, int first_row,
                    std::string table, const locale_format& loc, value_settings values,
-                   int rows_per_insert = 1);
+                   int rows_per_insert = 1, std::string columns = {});
     // Stops making rows, wherever it is.
     ~row_statements() = default;
     row_statements(const row_statements&) = delete;
     row_statements& operator=(const row_statements&) = delete;
 
     // The next statement, or none after the last; the text stays valid until the next call.
-    // It holds up to rows_per_insert rows, fewer where more would pass max_statement_bytes.
+    // It holds up to rows_per_insert rows, fewer where more would pass the statement limit
+    // (max_statement_bytes unless limited below it).
     // Throws what making a row threw (a conversion_error names its cell), once the rows
     // before it have been taken.
     std::optional<row_statement> next();
+
+    // A server that takes smaller packets (max_allowed_packet) gets smaller statements.
+    void limit_statement_bytes(std::size_t bytes) { statement_limit_ = bytes; }
 
 private:
     // The SQL values of a few rows with data.
@@ -75,9 +80,11 @@ private:
     used_range range_;
     int first_row_;
     std::string table_;
+    std::string columns_;
     const locale_format& loc_;
     value_settings values_;
     int rows_per_insert_;
+    std::size_t statement_limit_ = max_statement_bytes;
 
     std::mutex mutex_;
     std::condition_variable_any changed_;

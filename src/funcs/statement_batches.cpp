@@ -6,20 +6,17 @@
 
 namespace tabrovia {
 
-namespace {
-
-// Enough statements to a round trip that the wait for it is small beside the server's work;
-// few enough that the gauge and the window still move often.
-constexpr std::size_t max_batch_statements = 1000;
-constexpr std::size_t max_batch_bytes = std::size_t{1} << 20;
-
-}  // namespace
-
 bool statement_batches::add(const row_statement& statement) {
-    const bool sent = text_.size() + statement.text.size() > max_batch_bytes && flush();
+    const bool sent = text_.size() + statement.text.size() > max_bytes_ && flush();
+    if (statement.text.size() > max_bytes_)
+        throw statement_refused(
+            "The INSERT is " + std::to_string(statement.text.size()) +
+                " bytes long, more than the server takes in one packet (max_allowed_packet " +
+                std::to_string(max_bytes_) + "); nothing of it was sent",
+            statement.first_row, statement.last_row);
     text_ += statement.text;
     statements_.push_back({statement.first_row, statement.last_row, statement.rows, {}});
-    return (statements_.size() >= max_batch_statements && flush()) || sent;
+    return (statements_.size() >= max_statements_ && flush()) || sent;
 }
 
 bool statement_batches::flush() {

@@ -1,8 +1,11 @@
 #include "statement_texts.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cstdint>
 #include <cstring>
+#include <stdexcept>
+#include <vector>
 
 #include "myfuns.h"
 
@@ -40,23 +43,72 @@ bool takes_length(const std::string& type) {
     return type == "VARCHAR" || type == "CHAR" || type == "INT";
 }
 
+
+// The table's column of each field row: the name, with the prefix before one that starts
+// validly. Tested on the raw text: a prefix of blanks is not empty and filters to nothing.
+std::vector<std::string> column_names(const std::string& prefix, const FieldGrid& grid) {
+    const std::string filtered_prefix = prefix.empty() ? "" : myfuns::spchar_filter(prefix);
+    std::vector<std::string> names;
+    for (const field_row& row : grid.rows)
+        names.push_back(myfuns::valid_start(row.name) ? filtered_prefix + row.name : row.name);
+    return names;
+}
+
+bool same_name(std::string_view a, std::string_view b) {
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+               return std::tolower(static_cast<unsigned char>(x)) ==
+                      std::tolower(static_cast<unsigned char>(y));
+           });
+}
+
+// The column that layout.primary_key names, by the field's name or the column's, in any
+// letter case, as MySQL compares column names.
+std::string key_column(const std::vector<std::string>& columns, const FieldGrid& grid,
+                       const std::string& key) {
+    for (std::size_t i = 0; i < columns.size(); ++i)
+        if (same_name(grid.rows[i].name, key) || same_name(columns[i], key)) return columns[i];
+    throw std::runtime_error("--primary-key " + key + " names no field of the table");
+}
+
 }  // namespace
 
+table_layout layout_of(const export_settings& settings) {
+    table_layout layout;
+    if (!settings.engine.empty()) layout.engine = settings.engine;
+    layout.primary_key = settings.primary_key;
+    layout.id_column = settings.id_column;
+    return layout;
+}
+
 std::string create_table_text(const std::string& table, const std::string& prefix,
-                              const FieldGrid& grid) {
-    // Tested on the raw text: a prefix of blanks is not empty and filters to nothing.
-    const std::string filtered_prefix = prefix.empty() ? "" : myfuns::spchar_filter(prefix);
+                              const FieldGrid& grid, const table_layout& layout) {
+    // The engine's name stands in the statement as it is: only a plain name may.
+    if (layout.engine.empty() ||
+        !std::all_of(layout.engine.begin(), layout.engine.end(), [](unsigned char c) {
+            return std::isalnum(c) || c == '_';
+        }))
+        throw std::runtime_error("--engine " + layout.engine +
+                                 " is not an engine's name (letters, digits and _ only)");
+    const std::vector<std::string> columns = column_names(prefix, grid);
+    const std::string key =
+        layout.primary_key.empty() ? "" : key_column(columns, grid, layout.primary_key);
 
     std::string out = " CREATE TABLE ";
     append_quoted_name(out, table);
     out += " (  ";
     bool first = true;
-    for (const field_row& row : grid.rows) {
+    if (!layout.id_column.empty()) {
+        out += ' ';
+        append_quoted_name(out, layout.id_column);
+        out += "  BIGINT UNSIGNED NOT NULL AUTO_INCREMENT PRIMARY KEY ";
+        first = false;
+    }
+    for (std::size_t i = 0; i < grid.rows.size(); ++i) {
+        const field_row& row = grid.rows[i];
         if (!first) out += " , ";
         first = false;
         out += ' ';
-        append_quoted_name(out, myfuns::valid_start(row.name) ? filtered_prefix + row.name
-                                                              : row.name);
+        append_quoted_name(out, columns[i]);
         out += "  ";
         out += row.type;
         // "INT()" is refused by the server: without a Length the type stands alone.
@@ -68,15 +120,34 @@ std::string create_table_text(const std::string& table, const std::string& prefi
             out += ' ';
         }
     }
+    if (!key.empty()) {
+        out += " , PRIMARY KEY (";
+        append_quoted_name(out, key);
+        out += ") ";
+    }
     // utf8mb4: the three-byte utf8 refuses or mangles characters outside the BMP (emoji).
-    out += " ) ENGINE=MyISAM DEFAULT CHARSET=utf8mb4;";
+    out += " ) ENGINE=" + layout.engine + " DEFAULT CHARSET=utf8mb4;";
     return out;
 }
 
-void begin_insert(std::string& out, const std::string& table) {
+std::string insert_columns_text(const std::string& prefix, const FieldGrid& grid,
+                                const table_layout& layout) {
+    if (layout.id_column.empty()) return {};
+    std::string out = " (";
+    bool first = true;
+    for (const std::string& column : column_names(prefix, grid)) {
+        if (!first) out += ',';
+        first = false;
+        append_quoted_name(out, column);
+    }
+    return out + ")";
+}
+
+void begin_insert(std::string& out, const std::string& table, std::string_view columns) {
     // Backquoted like the CREATE TABLE, so a table named after a keyword takes its rows.
     out.assign("insert into ");
     append_quoted_name(out, table);
+    out += columns;
     out += " values(";
 }
 

@@ -58,6 +58,63 @@ TEST_F(ConvertDump, WritesTheScriptByteForByte) {
                   R"(insert into `orders_2026` values('','','x' );)");
 }
 
+// --engine and --id-column change the CREATE TABLE, and the INSERTs then name their columns.
+TEST_F(ConvertDump, EngineAndIdColumn) {
+    const std::string out = dir.file("out.sql");
+    const process_result r = run_convert({"--names", "--table", "orders", "--engine", "InnoDB",
+                                          "--id-column", "row_id", "-o", out, orders},
+                                         c_locale);
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(read_file(out),
+              head +
+                  " CREATE TABLE `orders` (   `row_id`  BIGINT UNSIGNED NOT NULL AUTO_INCREMENT "
+                  "PRIMARY KEY  ,  `id`  VARCHAR(255)  ,  `customer_name`  VARCHAR(255)  ,  "
+                  "`note`  VARCHAR(255)  ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;" +
+                  R"(insert into `orders` (`id`,`customer_name`,`note`) values('1','O\'Brien','a\\b' );)"
+                  R"(insert into `orders` (`id`,`customer_name`,`note`) values('2.5','   ','True' );)"
+                  R"(insert into `orders` (`id`,`customer_name`,`note`) values('','','x' );)");
+    // An engine's name goes into the statement as it is: nothing else may.
+    const process_result bad = run_convert(
+        {"--names", "--engine", "InnoDB; DROP TABLE x", "-o", dir.file("bad.sql"), orders}, c_locale);
+    EXPECT_EQ(bad.status, 1);
+    EXPECT_NE(bad.err.find("is not an engine's name"), std::string::npos) << bad.err;
+}
+
+// An --atomic script fills a work table and puts it in place with one RENAME TABLE at the
+// end, so that a load that stops half-way leaves the target as it was; appending is one
+// transaction. Several rows to an INSERT make the script's session strict for every table.
+TEST_F(ConvertDump, AtomicScriptsAndStrictMultiRowInserts) {
+    const std::string out = dir.file("out.sql");
+    process_result r = run_convert({"--names", "--table", "orders", "--atomic", "--if-exists",
+                                    "replace", "--rows-per-insert", "2", "-o", out, orders},
+                                   c_locale);
+    ASSERT_EQ(r.status, 0) << r.err;
+    std::string script = read_file(out);
+    EXPECT_TRUE(script.starts_with(head + "SET SESSION sql_mode = IF(") &&
+                script.find("STRICT_ALL_TABLES") != std::string::npos)
+        << script;
+    const std::size_t work = script.find("`~orders.work.");
+    ASSERT_NE(work, std::string::npos) << script;
+    const std::string work_table = script.substr(work, script.find('`', work + 1) - work + 1);
+    EXPECT_NE(script.find("DROP TABLE IF EXISTS " + work_table + "; CREATE TABLE " + work_table),
+              std::string::npos)
+        << script;
+    EXPECT_EQ(count_of(script, "insert into " + work_table), 2u);
+    EXPECT_EQ(count_of(script, "insert into `orders`"), 0u);
+    EXPECT_NE(script.find("RENAME TABLE `orders` TO `~orders.old."), std::string::npos) << script;
+    EXPECT_NE(script.find(", " + work_table + " TO `orders`;DROP TABLE `~orders.old."),
+              std::string::npos)
+        << script;
+
+    r = run_convert({"--names", "--table", "orders", "--atomic", "--if-exists", "append", "-o",
+                     out, orders},
+                    c_locale);
+    ASSERT_EQ(r.status, 0) << r.err;
+    script = read_file(out);
+    EXPECT_TRUE(script.starts_with(head + "START TRANSACTION;insert into `orders`")) << script;
+    EXPECT_TRUE(script.ends_with(");COMMIT;")) << script;
+}
+
 TEST_F(ConvertDump, WithoutNamesTheFirstRowIsDataAndTheFieldsAreColumns) {
     const std::string out = dir.file("out.SQL");
     const process_result r = run_convert({"-o", out, "--quiet", orders}, c_locale);

@@ -320,3 +320,95 @@ TEST_F(ConvertServer, AnInterruptFinishesTheBatchInFlightAndReportsTheTablesCoun
 
 }  // namespace
 }  // namespace tabrovia::test
+
+namespace tabrovia::test {
+namespace {
+
+// The tables of the scratch database, work tables included.
+rows tables_of(const scratch_database& db) { return db.query("SHOW TABLES"); }
+
+// --atomic: a refused row, replace and append each leave the database as it was; a run that
+// goes through leaves no work table behind.
+TEST_F(ConvertServer, AtomicRunsLeaveTheDatabaseAsItWasOnFailure) {
+    const std::string bad = dir.file("bad.xlsx");
+    sheet_rows cells = {{"N"}};
+    for (int r = 1; r <= 50; ++r) cells.push_back({double(r)});
+    cells.push_back({"not a number"});
+    for (int r = 52; r <= 60; ++r) cells.push_back({double(r)});
+    write_xlsx(bad, {{"Data", cells}});
+    const std::vector<std::string> as_int = {"--names", "--field", "1:N:INT", "--atomic",
+                                             "--rows-per-insert", "7"};
+    const auto with = [&](std::vector<std::string> more) {
+        more.insert(more.begin(), as_int.begin(), as_int.end());
+        more.push_back(bad);
+        return convert(more);
+    };
+
+    // A new table: none is left.
+    process_result r = with({"--table", "fresh"});
+    EXPECT_EQ(r.status, 1) << r.err;
+    EXPECT_NE(r.err.find("nothing changed"), std::string::npos) << r.err;
+    EXPECT_EQ(tables_of(*db), rows{});
+
+    // Replace: the old table stays as it was.
+    db->execute("CREATE TABLE kept (N INT) ENGINE=MyISAM");
+    db->execute("INSERT INTO kept VALUES (7), (8)");
+    r = with({"--table", "kept", "--if-exists", "replace"});
+    EXPECT_EQ(r.status, 1) << r.err;
+    EXPECT_EQ(db->query("SELECT N FROM kept ORDER BY N"), (rows{{"7"}, {"8"}}));
+    EXPECT_EQ(tables_of(*db), (rows{{"kept"}}));
+
+    // Append: one transaction, rolled back; MyISAM has none and is refused before any row.
+    db->execute("CREATE TABLE ledger (N INT) ENGINE=InnoDB");
+    db->execute("INSERT INTO ledger VALUES (1)");
+    r = with({"--table", "ledger", "--if-exists", "append"});
+    EXPECT_EQ(r.status, 1) << r.err;
+    EXPECT_EQ(db->query("SELECT COUNT(*) FROM ledger"), (rows{{"1"}}));
+    r = with({"--table", "kept", "--if-exists", "append"});
+    EXPECT_EQ(r.status, 1) << r.err;
+    EXPECT_NE(r.err.find("MyISAM"), std::string::npos) << r.err;
+    EXPECT_EQ(db->query("SELECT COUNT(*) FROM kept"), (rows{{"2"}}));
+
+    // Once every row is in, the table is in place and no work table is left.
+    const std::string good = dir.file("good.xlsx");
+    sheet_rows numbers = {{"N"}};
+    for (int n = 1; n <= 40; ++n) numbers.push_back({double(n)});
+    write_xlsx(good, {{"Data", numbers}});
+    r = convert({"--names", "--atomic", "--rows-per-insert", "7", "--table", "kept", "--if-exists",
+                 "replace", good});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(db->query("SELECT COUNT(*) FROM kept"), (rows{{"40"}}));
+    r = convert({"--names", "--atomic", "--table", "fresh", good});
+    EXPECT_EQ(r.status, 0) << r.err;
+    r = convert({"--names", "--atomic", "--table", "ledger", "--if-exists", "append", good});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(db->query("SELECT COUNT(*) FROM ledger"), (rows{{"41"}}));
+    EXPECT_EQ(tables_of(*db), (rows{{"fresh"}, {"kept"}, {"ledger"}}));
+}
+
+TEST_F(ConvertServer, AnInterruptedAtomicRunLeavesNoTable) {
+    const std::string numbers = numbered_book(20000);
+    test::stalling_relay relay(server().host, server().port, SIZE_MAX, 40);
+    const process_result r = run_convert(
+        relay_args(relay.port(), {"--ssl-mode", "DISABLED", "--atomic", "--table", "interrupted",
+                                  numbers}),
+        {{"TABROVIA_PASSWORD", server().password}}, "/dev/null", [&](int pid) {
+            const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+            while (std::chrono::steady_clock::now() < until) {
+                // The work table holds rows.
+                if (!db->query("SELECT 1 FROM information_schema.TABLES WHERE TABLE_SCHEMA = "
+                               "DATABASE() AND TABLE_NAME LIKE '~interrupted.work.%' AND "
+                               "TABLE_ROWS > 0")
+                         .empty())
+                    break;
+                std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            }
+            ::kill(pid, SIGINT);
+        });
+    EXPECT_EQ(r.status, 130) << r.err;
+    EXPECT_NE(r.err.find("nothing changed"), std::string::npos) << r.err;
+    EXPECT_EQ(tables_of(*db), rows{});
+}
+
+}  // namespace
+}  // namespace tabrovia::test

@@ -256,8 +256,14 @@ TEST_F(export_runs_test, dump_groups_rows_into_inserts_as_asked) {
     window.export_options.rows_per_insert = 2;
     const std::string dump = dir.file("orders.SQL");
     myfuns(window).dump_file(dump, select(1));
+    // Strict for every table, as the transfer's session is: a later row of an INSERT into
+    // MyISAM is refused, not changed with a warning.
     EXPECT_EQ(read_file(dump),
-              head + create_orders +
+              head +
+                  "SET SESSION sql_mode = IF(FIND_IN_SET('STRICT_TRANS_TABLES', "
+                  "@@SESSION.sql_mode) > 0, CONCAT(@@SESSION.sql_mode, ',STRICT_ALL_TABLES'), "
+                  "@@SESSION.sql_mode);" +
+                  create_orders +
                   "insert into `orders` values('1','it\\'s','back\\\\slash' ),('','','last' );"
                   "insert into `orders` values('2','   ','\xF0\x9F\x98\x80' );");
     EXPECT_EQ(window.events,

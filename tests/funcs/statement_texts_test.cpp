@@ -25,6 +25,44 @@ TEST(GetTable, SpacingOfTheWholeStatement) {
               " CREATE TABLE `t` (   `a`  TEXT  ) ENGINE=MyISAM DEFAULT CHARSET=utf8mb4;");
 }
 
+// The engine, the key and the id column, each as the table layout asks.
+TEST(GetTable, EngineKeyAndIdColumn) {
+    FieldGrid grid;
+    grid.rows = {{"code", "VARCHAR", "20"}, {"n", "INT", "11"}};
+    table_layout layout;
+    layout.engine = "InnoDB";
+    EXPECT_EQ(create_table_text("t", "", grid, layout),
+              " CREATE TABLE `t` (   `code`  VARCHAR(20)  ,  `n`  INT(11)  ) "
+              "ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;");
+    layout.primary_key = "code";
+    EXPECT_EQ(create_table_text("t", "", grid, layout),
+              " CREATE TABLE `t` (   `code`  VARCHAR(20)  ,  `n`  INT(11)  , PRIMARY KEY "
+              "(`code`)  ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;");
+    layout.primary_key.clear();
+    layout.id_column = "row_id";
+    EXPECT_EQ(create_table_text("t", "", grid, layout),
+              " CREATE TABLE `t` (   `row_id`  BIGINT UNSIGNED NOT NULL AUTO_INCREMENT PRIMARY "
+              "KEY  ,  `code`  VARCHAR(20)  ,  `n`  INT(11)  ) ENGINE=InnoDB DEFAULT "
+              "CHARSET=utf8mb4;");
+    EXPECT_EQ(insert_columns_text("", grid, layout), " (`code`,`n`)");
+    std::string insert;
+    begin_insert(insert, "t", insert_columns_text("", grid, layout));
+    append_insert_value(insert, "'a'", true);
+    append_insert_value(insert, "1", false);
+    end_insert(insert);
+    EXPECT_EQ(insert, "insert into `t` (`code`,`n`) values('a',1 );");
+    // Without an id column the values go in by position, as always.
+    EXPECT_EQ(insert_columns_text("", grid, table_layout{}), "");
+
+    for (const char* engine : {"InnoDB) ; DROP TABLE x; --", "", "My ISAM"}) {
+        layout.engine = engine;
+        EXPECT_THROW(create_table_text("t", "", grid, layout), std::runtime_error) << engine;
+    }
+    layout.engine = "InnoDB";
+    layout.primary_key = "nothing";
+    EXPECT_THROW(create_table_text("t", "", grid, layout), std::runtime_error);
+}
+
 TEST(GetTable, ReadsTheWindowsValues) {
     plain_window_values window;
     window.table_name = "orders";

@@ -11,7 +11,7 @@
 
 #include "connection_policy.h"
 #include "option_files.h"
-#include "statement_batches.h"
+#include "statement_round_trips.h"
 
 namespace tabrovia {
 
@@ -226,6 +226,15 @@ std::vector<std::string> mysql_connection::get_table_names() {
 
 std::vector<std::string> mysql_connection::first_column(std::string_view query) {
     return first_column_of(impl_->require_open(), query);
+}
+
+std::vector<std::pair<std::string, std::string>> mysql_connection::name_values(
+    std::string_view text) {
+    return name_values_of(impl_->require_open(), text);
+}
+
+bool mysql_connection::multi_statements() const {
+    return (impl_->require_open()->server_capabilities & CLIENT_MULTI_STATEMENTS) != 0;
 }
 
 void mysql_connection::exec_sql(std::string_view statement) {

@@ -22,6 +22,7 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "connection_options.h"
@@ -76,6 +77,11 @@ public:
     std::vector<std::string> get_table_names();
     // The first column of the rows that `query` returns, as text.
     std::vector<std::string> first_column(std::string_view query);
+    // The first two columns of the rows of every result set of `text`, whose statements go in
+    // one round trip (NULL as "").
+    std::vector<std::pair<std::string, std::string>> name_values(std::string_view text);
+    // Whether the server accepts several statements in one round trip.
+    bool multi_statements() const;
 
     // Executes the statements of `text` and returns once the server has run them all; a
     // result set of any of them is read and dropped.

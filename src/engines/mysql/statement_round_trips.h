@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace tabrovia {
@@ -34,5 +35,8 @@ void run_statements(MYSQL* m, std::string_view text, std::size_t count,
 
 // The first column of the rows that `query` returns, as text (NULL as "").
 std::vector<std::string> first_column_of(MYSQL* m, std::string_view query);
+
+// The first two columns of the rows of every result set of `text` (NULL as "").
+std::vector<std::pair<std::string, std::string>> name_values_of(MYSQL* m, std::string_view text);
 
 }  // namespace tabrovia

@@ -1,4 +1,4 @@
-#include "statement_batches.h"
+#include "statement_round_trips.h"
 
 #include "mysql_connection.h"
 
@@ -28,6 +28,30 @@ void run_statements(MYSQL* m, std::string_view text, std::size_t count,
         if (next < 0) break;
         if (next > 0) fail_on(m);
     }
+}
+
+std::vector<std::pair<std::string, std::string>> name_values_of(MYSQL* m, std::string_view text) {
+    if (mysql_real_query(m, text.data(), text.size()) != 0) fail_on(m);
+    std::vector<std::pair<std::string, std::string>> pairs;
+    const auto cell = [](MYSQL_ROW row, const unsigned long* lengths, unsigned i) {
+        return row[i] ? std::string(row[i], lengths[i]) : std::string();
+    };
+    for (;;) {
+        if (mysql_field_count(m) >= 2) {
+            result_handle result(mysql_store_result(m));
+            if (!result) fail_on(m);
+            while (MYSQL_ROW row = mysql_fetch_row(result.get())) {
+                const unsigned long* lengths = mysql_fetch_lengths(result.get());
+                pairs.emplace_back(cell(row, lengths, 0), cell(row, lengths, 1));
+            }
+        } else {
+            drop_result_set(m);
+        }
+        const int next = mysql_next_result(m);
+        if (next < 0) break;
+        if (next > 0) fail_on(m);
+    }
+    return pairs;
 }
 
 std::vector<std::string> first_column_of(MYSQL* m, std::string_view query) {
