@@ -116,6 +116,9 @@ TEST_F(wizard_options, the_table_options_reach_the_settings_and_the_dump) {
 
     type_into("sql_table_name", QStringLiteral("orders"));
     const std::string dump = dump_to(path("orders"));
+    EXPECT_NE(dump.find("`row_id`  BIGINT UNSIGNED NOT NULL AUTO_INCREMENT PRIMARY KEY"), std::string::npos)
+        << dump;
+    EXPECT_NE(dump.find(") ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;"), std::string::npos) << dump;
     EXPECT_NE(dump.find("values('1','Ann' ),('2',NULL )"), std::string::npos) << dump;
     EXPECT_NE(dump.find("values('3','Cy' )"), std::string::npos) << dump;
 

@@ -218,6 +218,32 @@ TEST_F(wizard_on_server, append_and_replace_take_an_existing_table) {
     }
 }
 
+TEST_F(wizard_on_server, the_table_options_reach_the_create_table) {
+    choose_workbook(workbook);
+    click("chk_names");
+    click("rb_server");
+    click("btnnext");
+    in_dialog("btn_table_options", [](QDialog& dialog) {
+        named<QComboBox>(&dialog, QStringLiteral("Engine"))->setCurrentText(QStringLiteral("InnoDB"));
+        named<QAbstractButton>(&dialog, QStringLiteral("A field as the key"))->click();
+        named<QComboBox>(&dialog, QStringLiteral("Key field"))->setCurrentText(QStringLiteral("name"));
+        named<QCheckBox>(&dialog, QStringLiteral("All or nothing"))->setChecked(true);
+        press_ok(dialog);
+    });
+    type_into("sql_table_name", QStringLiteral("people"));
+    click("btnnext");
+    connect_and_choose();
+    click("btnnext");
+    EXPECT_TRUE(dialogs.errors.empty()) << dialogs.errors.front().toStdString();
+    EXPECT_EQ(step(), QStringLiteral("6"));
+    const std::string created = database->query("SHOW CREATE TABLE people").at(0).at(1);
+    EXPECT_NE(created.find("ENGINE=InnoDB"), std::string::npos) << created;
+    EXPECT_NE(created.find("PRIMARY KEY (`name`)"), std::string::npos) << created;
+    EXPECT_EQ(database->query("SELECT COUNT(*) FROM people"), (std::vector<std::vector<std::string>>{{"2"}}));
+    // All or nothing leaves no work table behind.
+    EXPECT_EQ(database->query("SHOW TABLES"), (std::vector<std::vector<std::string>>{{"people"}}));
+}
+
 TEST_F(wizard_on_server, settings_survive_a_restart_and_the_password_is_never_kept) {
     ASSERT_FALSE(server->password.empty());
     to_step4();
