@@ -49,6 +49,7 @@ struct form4_controls {
     QLineEdit* edit_prefix = nullptr;
     QLabel* lbl7 = nullptr;
     QLabel* lbl2 = nullptr;
+    QPushButton* btn_table_options = nullptr;
 
     // Step 4: server.
     QLabel* lbl3 = nullptr;
@@ -64,6 +65,9 @@ struct form4_controls {
     QLabel* lbl13 = nullptr;
     QComboBox* dblist = nullptr;
     QListWidget* lst_tables = nullptr;
+    QLabel* lbl_if_exists = nullptr;
+    QComboBox* if_exists = nullptr;  // Refuse, Replace, Append: in the order of if_exists
+    QPushButton* btn_connection_options = nullptr;
 
     // Step 5: processing.
     QLabel* img1 = nullptr;

@@ -88,11 +88,19 @@ void TForm4::request_termination() {
 void TForm4::btn_browsClick() {
     // Workbooks with macros open like any other; "All files" for a workbook of another ending.
     const QString chosen = dialogs_.open_file(
-        this, QStringLiteral("MS Excel Files (*.xls *.xlsx);;Excel workbooks with macros (*.xlsm);;"
-                             "All files (*)"));
+        this,
+        QStringLiteral("MS Excel Files (*.xls *.xlsx);;Excel workbooks with macros (*.xlsm);;"
+                       "All files (*)"),
+        workbook_dialog_start());
     if (chosen.isEmpty())
         return;
-    choose_workbook(chosen);
+    workbook_picked(chosen);
+}
+
+// The open dialog starts in the picked workbook's folder next time.
+void TForm4::workbook_picked(const QString& path) {
+    remembered_.remember_folder(QStringLiteral("workbook"), path);
+    choose_workbook(path);
 }
 
 void TForm4::choose_workbook_when_shown(const QString& path) {
@@ -124,18 +132,25 @@ void TForm4::btn1Click() {
     try {
         con1_.set_server(ui.edt_mysql_server->text().toStdString());
         con1_.set_username(ui.edt_mysql_username->text().toStdString());
-        con1_.set_password(ui.edt_mysql_password->text().toStdString());
+        // An empty password box leaves the password to the option files, as the command line
+        // does when they are read.
+        if (connection_.read_option_files && ui.edt_mysql_password->text().isEmpty())
+            con1_.clear_password();
+        else
+            con1_.set_password(ui.edt_mysql_password->text().toStdString());
         con1_.set_port(port_number(ui.edt_mysql_port->text()));
+        con1_.set_options(connection_);
         // A server that does not answer keeps the connection waiting for seconds.
         const busy_cursor busy(Qt::WaitCursor);
         const std::vector<std::string> databases = while_window_waits([this] {
             con1_.open();
             return con1_.get_database_names();
         });
+        remember_server();
         ui.dblist->clear();
         for (const std::string& name : databases)
             ui.dblist->addItem(QString::fromStdString(name));
-        ui.dblist->setCurrentIndex(-1);
+        ui.dblist->setCurrentIndex(ui.dblist->findText(remembered_.database()));
     } catch (const std::exception& error) {
         dialogs_.notice(this, QString::fromStdString(error.what()));
         return;

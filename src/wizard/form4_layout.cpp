@@ -226,11 +226,35 @@ void set_buddies(const form4_controls& ui) {
     ui.sheets->setAccessibleName(ui.Label1->text());
 }
 
+// The controls that reach the export settings and the connection options, in the free space of
+// steps 2 and 4, each with its accessible name.
+void build_option_controls(form4_controls& ui) {
+    ui.btn_table_options = button<QPushButton>(ui.wiz2, "btn_table_options", 361, 228, 99, 25,
+                                               QStringLiteral("Table Options\u2026"));
+    ui.btn_table_options->setAccessibleName(QStringLiteral("Table Options\u2026"));
+
+    ui.lbl_if_exists = label(ui.wiz4, "lbl_if_exists", 46, 296, 100, 13, QStringLiteral("If the table exists:"));
+    ui.if_exists = place<QComboBox>(ui.wiz4, "if_exists", 148, 293, 98, 21);
+    ui.if_exists->addItems({QStringLiteral("Refuse"), QStringLiteral("Replace"), QStringLiteral("Append")});
+    ui.if_exists->setAccessibleName(QStringLiteral("If the table exists"));
+    ui.lbl_if_exists->setBuddy(ui.if_exists);
+    ui.btn_connection_options = button<QPushButton>(ui.wiz4, "btn_connection_options", 288, 291, 153, 25,
+                                                    QStringLiteral("Connection Options\u2026"));
+    ui.btn_connection_options->setAccessibleName(QStringLiteral("Connection Options\u2026"));
+}
+
+// Each after the control it stands beside.
+void order_option_controls(const form4_controls& ui) {
+    QWidget::setTabOrder(ui.btn_propose, ui.btn_table_options);
+    QWidget::setTabOrder(ui.dblist, ui.if_exists);
+    QWidget::setTabOrder(ui.if_exists, ui.btn_connection_options);
+}
+
 // Labels other than the fixed-size ones grow to their caption: a face whose widths differ by a
 // pixel from the one the places were measured with must not cut the last letter off.
 void fit_captions(const form4_controls& ui) {
     for (QLabel* l : {ui.Label1, ui.lbl1, ui.lbl_tn, ui.lbl6, ui.lbl7, ui.lbl3, ui.lbl9, ui.lbl10,
-                      ui.lbl11, ui.lbl12, ui.lbl13, ui.lbl5, ui.lbl4}) {
+                      ui.lbl11, ui.lbl12, ui.lbl13, ui.lbl5, ui.lbl4, ui.lbl_if_exists}) {
         const QSize fit = l->sizeHint();
         l->resize(std::max(l->width(), fit.width()), std::max(l->height(), fit.height()));
     }
@@ -269,6 +293,7 @@ void build_form4_controls(QWidget& window, form4_controls& ui) {
     build_wiz4(ui);
     build_wiz5(ui);
     build_wiz6(ui);
+    build_option_controls(ui);
     fit_captions(ui);
 
     ui.btnback = button<QPushButton>(&window, "btnback", 266, 372, 145, 29, QStringLiteral("<<  Back"));
@@ -282,6 +307,7 @@ void build_form4_controls(QWidget& window, form4_controls& ui) {
     set_buddies(ui);
     add_focus_frame(*ui.sheets);
     add_focus_frame(*ui.grid);
+    order_option_controls(ui);
 }
 
 }  // namespace tabrovia

@@ -28,12 +28,6 @@ void TForm4::build_range_and_preview() {
     QWidget::setTabOrder(range_->box(), ui.edit_prefix);
 }
 
-export_settings TForm4::settings() const {
-    export_settings settings;
-    settings.range = range_->range();
-    return settings;
-}
-
 // The field rows are proposed anew from the range, as on entering step 2.
 void TForm4::range_changed() {
     try {

@@ -1,6 +1,7 @@
 // Start-up: help, version and usage errors before any window (they need no display), then the
 // application, the main window and the Edit Field dialog; the message loop runs until Close or
-// the window's close box ends it. Nothing is saved between runs.
+// the window's close box ends it. What the window remembers between runs it reads and writes
+// itself.
 
 #include <QFile>
 #include <QFileInfo>
@@ -63,10 +64,7 @@ int main(int argc, char** argv) {
     tabrovia::Teditgrid editgrid(dialogs, &form4);
     form4.set_editgrid(editgrid);
     form4.show();
-    if (!arguments.workbook.empty()) {
-        const QString workbook = given_workbook_path(arguments.workbook);
-        dialogs.offer_in_open_dialog(workbook);
-        form4.choose_workbook_when_shown(workbook);
-    }
+    if (!arguments.workbook.empty())
+        form4.choose_workbook_when_shown(given_workbook_path(arguments.workbook));
     return QApplication::exec();
 }

@@ -28,6 +28,7 @@ TForm4::TForm4(user_dialogs& dialogs)
     setWindowIcon(icon);
     setFont(tahoma(11));
     setFixedSize(721, 412);
+    setAcceptDrops(true);
     build_form4_controls(*this, ui);
     build_range_and_preview();
     bind_events();
@@ -43,6 +44,7 @@ void TForm4::FormCreate() {
     ui.grid->setColumnWidth(1, 110);
     ui.grid->setColumnWidth(2, 70);
     show_field_rows();
+    restore_remembered();
 }
 
 void TForm4::bind_events() {
@@ -53,6 +55,8 @@ void TForm4::bind_events() {
     connect(ui.btn1, &QPushButton::clicked, this, &TForm4::btn1Click);
     connect(ui.btn3, &QPushButton::clicked, this, &TForm4::btn3Click);
     connect(ui.btn_propose, &QPushButton::clicked, this, &TForm4::btn_proposeClick);
+    connect(ui.btn_table_options, &QPushButton::clicked, this, &TForm4::btn_table_optionsClick);
+    connect(ui.btn_connection_options, &QPushButton::clicked, this, &TForm4::btn_connection_optionsClick);
     connect(ui.edt_mysql_server, &QLineEdit::textChanged, this, &TForm4::edt_mysql_serverChange);
     connect(ui.edt_mysql_port, &QLineEdit::textChanged, this, &TForm4::edt_mysql_portChange);
     connect(ui.edt_mysql_username, &QLineEdit::textChanged, this, &TForm4::edt_mysql_usernameChange);

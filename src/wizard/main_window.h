@@ -13,6 +13,7 @@
 #include "funcs/main_window_values.h"
 #include "funcs/myfuns.h"
 #include "run_outcome.h"
+#include "remembered_settings.h"
 
 namespace tabrovia {
 
@@ -49,9 +50,9 @@ public:
     std::string sql_table_name() const override;
     std::string edit_prefix() const override;
     const FieldGrid& grid() const override { return field_rows_; }
-    // The window has no choice for it: its empty text cells are written ''.
     mysql_connection& con1() override { return con1_; }
-    // The range of the Range box (form4_preview.cpp).
+    // The Table Options dialog's choices, step 4's "If the table exists" and the Range box's
+    // range (form4_options.cpp).
     export_settings settings() const override;
     void set_gauge_range(int minimum, int maximum) override;
     void set_gauge_position(int position) override;
@@ -62,6 +63,9 @@ public:
 protected:
     void closeEvent(QCloseEvent* event) override;
     void showEvent(QShowEvent* event) override;
+    // A workbook dropped on step 1 is chosen as if picked in the open dialog (form4_drop.cpp).
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
 
 private:
     void FormCreate();
@@ -80,6 +84,16 @@ private:
     void edt_mysql_portChange();
     void edt_mysql_usernameChange();
     void edt_mysql_passwordChange();
+    // The two option dialogs (form4_options.cpp).
+    void btn_table_optionsClick();
+    void btn_connection_optionsClick();
+
+    // Settings kept between runs (form4_remembered.cpp): shown in the controls at start, and
+    // kept as a choice is used.
+    void restore_remembered();
+    QString workbook_dialog_start() const;
+    QString script_dialog_offer() const;
+    void remember_server();
 
     // Step entries (step_controller.cpp).
     void enter_step1();
@@ -108,6 +122,8 @@ private:
 
     // Takes `path` as the workbook and lists its sheets (form4_handlers.cpp).
     void choose_workbook(const QString& path);
+    // The same for a workbook picked in the open dialog or dropped on the window.
+    void workbook_picked(const QString& path);
 
     // Show the window's own copies of the sheet list and the field rows in their controls
     // (form4_values.cpp); the conversion functions fill the copies.
@@ -121,6 +137,9 @@ private:
     void request_termination();
 
     user_dialogs& dialogs_;
+    remembered_settings remembered_;
+    export_settings table_options_;
+    connection_options connection_;
     Teditgrid* editgrid_ = nullptr;
     FieldGrid field_rows_;  // two empty field rows until step 2 first fills it
     sheet_list sheet_rows_;

@@ -73,11 +73,8 @@ bool qt_dialogs::check_notice(QWidget* parent, const QString& workbook,
     return dialog.exec() == QDialog::Accepted;
 }
 
-QString qt_dialogs::open_file(QWidget* parent, const QString& filter) {
-    const QString chosen = QFileDialog::getOpenFileName(parent, QString(), last_opened_, filter);
-    if (!chosen.isEmpty())
-        last_opened_ = chosen;
-    return chosen;
+QString qt_dialogs::open_file(QWidget* parent, const QString& filter, const QString& start) {
+    return QFileDialog::getOpenFileName(parent, QString(), start, filter);
 }
 
 QString qt_dialogs::save_file(QWidget* parent, const QString& filter, const QString& file_name) {

@@ -18,21 +18,15 @@ std::unique_ptr<QMessageBox> make_message_box(QWidget* parent, QMessageBox::Icon
 
 class qt_dialogs : public user_dialogs {
 public:
-    // The next open dialog offers `path`, as after a choice in it (a workbook given at start-up).
-    void offer_in_open_dialog(const QString& path) { last_opened_ = path; }
-
     void notice(QWidget* parent, const QString& text) override;
     bool confirm(QWidget* parent, const QString& text) override;
     void error_box(QWidget* parent, const QString& text) override;
     bool stop_export(QWidget* parent) override;
     bool check_notice(QWidget* parent, const QString& workbook,
                       const QStringList& problems) override;
-    QString open_file(QWidget* parent, const QString& filter) override;
+    QString open_file(QWidget* parent, const QString& filter, const QString& start) override;
     QString save_file(QWidget* parent, const QString& filter, const QString& file_name) override;
     void show_beside(QDialog& dialog) override;
-
-private:
-    QString last_opened_;  // the open dialog offers the last chosen workbook again
 };
 
 }  // namespace tabrovia

@@ -122,7 +122,7 @@ void TForm4::enter_step3() {
         ui.sql_table_name->setFocus();
         return;
     }
-    const QString chosen = dialogs_.save_file(this, QStringLiteral("SQL files (*.SQL)"), QString());
+    const QString chosen = dialogs_.save_file(this, QStringLiteral("SQL files (*.SQL)"), script_dialog_offer());
     if (chosen.isEmpty())
         return;
     const QString path = QString::fromStdString(dump_path(chosen.toStdString()));
@@ -136,6 +136,7 @@ void TForm4::enter_step3() {
         !dialogs_.confirm(this, QStringLiteral("The file aleady exists, overwrite it?")))
         return;
     dfile = path.toStdString();
+    remembered_.remember_folder(QStringLiteral("script"), path);
     gotostep(5);
 }
 
@@ -158,7 +159,9 @@ void TForm4::enter_step5() {
         }
         const std::string table = sql_table_name();
         con1_.set_database(database);
-        if (table_exists_on_server(table)) {
+        remembered_.remember_database(QString::fromStdString(database));
+        // Replace and Append take an existing table; Refuse sends the user back to rename.
+        if (table_exists_on_server(table) && settings().existing_table == if_exists::fail) {
             dialogs_.notice(this, QStringLiteral("The table \"") + QString::fromStdString(table) +
                                       QStringLiteral("\" is already exists in the selected database, "
                                                      "Please choose another table name! "));

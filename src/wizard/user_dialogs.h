@@ -27,8 +27,9 @@ public:
     // Export Anyway, false for Back to the fields.
     virtual bool check_notice(QWidget* parent, const QString& workbook,
                               const QStringList& problems) = 0;
-    // The open and save dialogs; an empty text when the user cancels.
-    virtual QString open_file(QWidget* parent, const QString& filter) = 0;
+    // The open and save dialogs, showing the folder or file `start` and offering `file_name`;
+    // an empty text when the user cancels.
+    virtual QString open_file(QWidget* parent, const QString& filter, const QString& start) = 0;
     virtual QString save_file(QWidget* parent, const QString& filter,
                               const QString& file_name) = 0;
     // Shows a dialog that stays open beside the window (the Preview), in front.

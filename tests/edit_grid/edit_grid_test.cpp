@@ -37,7 +37,7 @@ public:
         ADD_FAILURE() << "unexpected value check notice";
         return false;
     }
-    QString open_file(QWidget*, const QString&) override {
+    QString open_file(QWidget*, const QString&, const QString&) override {
         ADD_FAILURE() << "unexpected open dialog";
         return {};
     }

@@ -1,6 +1,6 @@
-// Writes a PNG of every step page, the Edit Field dialog, a notice and a failed export's error
-// box into the folder given as the only argument, by driving the real window on Qt's offscreen
-// platform (`make screenshots`).
+// Writes a PNG of every step page, the Edit Field, Table Options and Connection Options dialogs,
+// a notice and a failed export's error box into the folder given as the only argument, by
+// driving the real window on Qt's offscreen platform (`make screenshots`).
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -10,6 +10,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMessageBox>
+#include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -63,7 +64,7 @@ public:
         dialog.grab().save(folder + QStringLiteral("/check_notice.png"));
         return true;
     }
-    QString open_file(QWidget*, const QString&) override { return workbook; }
+    QString open_file(QWidget*, const QString&, const QString&) override { return workbook; }
     QString save_file(QWidget*, const QString&, const QString&) override { return dump; }
     void show_beside(QDialog& dialog) override { dialog.show(); }
 
@@ -80,6 +81,17 @@ void click(const TForm4& form, const char* name) {
 void save(QWidget& widget, const QString& file) {
     QTest::qWait(20);
     widget.grab().save(file);
+}
+
+// Photographs the dialog that `button` opens, then closes it.
+void save_dialog(const TForm4& form, const char* button, const QString& file) {
+    QTimer::singleShot(0, [file] {
+        if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
+            save(*dialog, file);
+            dialog->reject();
+        }
+    });
+    click(form, button);
 }
 
 std::vector<std::vector<test_cell>> order_rows() {
@@ -106,6 +118,9 @@ void write_failing_workbook(const std::string& path) {
 
 int take_screenshots(photographing_dialogs& dialogs, const QString& folder) {
     QTemporaryDir work;
+    // The window's kept settings go to the scratch folder: the pictures show a first run, and
+    // the user's own settings stay untouched.
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, work.path());
     dialogs.folder = folder;
     dialogs.workbook = work.filePath(QStringLiteral("Sales 2024.xlsx"));
     dialogs.dump = work.filePath(QStringLiteral("orders"));
@@ -132,6 +147,7 @@ int take_screenshots(photographing_dialogs& dialogs, const QString& folder) {
         editgrid.reject();
     });
     click(form, "btn3");
+    save_dialog(form, "btn_table_options", folder + QStringLiteral("/table_options.png"));
 
     click(form, "btn_preview");
     if (auto* preview = form.findChild<QDialog*>(QStringLiteral("preview_dialog"))) {
@@ -148,6 +164,7 @@ int take_screenshots(photographing_dialogs& dialogs, const QString& folder) {
     databases->addItems({QStringLiteral("shop"), QStringLiteral("test")});
     databases->setCurrentIndex(0);
     save(form, folder + QStringLiteral("/step4.png"));
+    save_dialog(form, "btn_connection_options", folder + QStringLiteral("/connection_options.png"));
 
     click(form, "btnback");
     click(form, "btnback");

@@ -31,6 +31,8 @@ public:
     std::vector<QString> shown_beside;  // the accessible names of the dialogs shown beside
     QString open_filter;
     QString save_filter;
+    QString open_start;  // where the last open dialog started
+    QString save_offer;  // the file name the last save dialog offered
 
     void clear() { *this = scripted_dialogs(); }
 
@@ -80,13 +82,15 @@ public:
         return answer;
     }
 
-    QString open_file(QWidget*, const QString& filter) override {
+    QString open_file(QWidget*, const QString& filter, const QString& start) override {
         open_filter = filter;
+        open_start = start;
         return next_answer(open_answers, "open");
     }
 
-    QString save_file(QWidget*, const QString& filter, const QString&) override {
+    QString save_file(QWidget*, const QString& filter, const QString& file_name) override {
         save_filter = filter;
+        save_offer = file_name;
         return next_answer(save_answers, "save");
     }
 

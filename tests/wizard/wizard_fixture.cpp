@@ -1,8 +1,11 @@
 #include "wizard_fixture.h"
 
+#include <QDialogButtonBox>
 #include <QLabel>
+#include <QPushButton>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QSettings>
 #include <QTableWidget>
 #include <QTest>
 #include <QTimer>
@@ -18,10 +21,17 @@ scripted_dialogs& application_dialogs() {
     static char name[] = "tabrovia-tests";
     static char* argv[] = {name, nullptr};
     static const bool offscreen = qputenv("QT_QPA_PLATFORM", "offscreen");
+    // The settings the window keeps between runs go to a folder of the test program's own,
+    // never to the user's.
+    static const QTemporaryDir settings_folder;
+    static const bool settings = (QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope,
+                                                     settings_folder.path()),
+                                  true);
     // Never destroyed: Qt's own globals may be gone by the time statics are torn down.
     static const tabrovia_application* app = new tabrovia_application(argc, argv, dialogs);
     static const bool fonts = (load_tahoma_faces(), true);
     (void)offscreen;
+    (void)settings;
     (void)app;
     (void)fonts;
     return dialogs;
@@ -30,14 +40,50 @@ scripted_dialogs& application_dialogs() {
 void wizard_test::SetUp() {
     ASSERT_TRUE(folder.isValid());
     dialogs.clear();
+    kept_settings()->clear();  // every test starts as on a first run
+    open_window();
+}
+
+void wizard_test::open_window() {
     form = std::make_unique<TForm4>(dialogs);
     editgrid = std::make_unique<Teditgrid>(dialogs, form.get());
     form->set_editgrid(*editgrid);
     form->show();
 }
 
+void wizard_test::restart_window() {
+    editgrid.reset();
+    form.reset();
+    open_window();
+}
+
+std::unique_ptr<QSettings> wizard_test::kept_settings() {
+    application_dialogs();
+    return std::make_unique<QSettings>(QSettings::NativeFormat, QSettings::UserScope,
+                                       QStringLiteral("tabrovia"), QStringLiteral("tabrovia"));
+}
+
 void wizard_test::click(const char* button) const {
     QTest::mouseClick(control<QAbstractButton>(button), Qt::LeftButton);
+}
+
+void wizard_test::in_dialog(const char* button, const std::function<void(QDialog&)>& use) const {
+    bool opened = false;
+    QTimer::singleShot(0, [&] {
+        auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        if (dialog == nullptr)
+            return;
+        opened = true;
+        use(*dialog);
+        if (dialog->isVisible())
+            dialog->reject();
+    });
+    click(button);
+    EXPECT_TRUE(opened) << button << " opened no dialog";
+}
+
+void wizard_test::press_ok(QDialog& dialog) {
+    QTest::mouseClick(dialog.findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok), Qt::LeftButton);
 }
 
 QString wizard_test::step() const { return control<QLabel>("lstep")->text(); }

@@ -6,7 +6,10 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
+#include <QDialog>
+#include <QSettings>
 #include <QTemporaryDir>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -31,7 +34,28 @@ protected:
         return widget;
     }
 
+    // Closes the window and opens a new one, as a new run of the program would.
+    void restart_window();
+
+    // The settings file the window keeps between runs, as the program's own.
+    static std::unique_ptr<QSettings> kept_settings();
+
+    // A control that has no object name of its own, found by its accessible name in `parent`.
+    template <typename W>
+    static W* named(const QWidget* parent, const QString& name) {
+        for (W* widget : parent->findChildren<W*>())
+            if (widget->accessibleName() == name)
+                return widget;
+        ADD_FAILURE() << "no control named " << name.toStdString();
+        return nullptr;
+    }
+
     void click(const char* button) const;
+    // Clicks `button` and hands the modal dialog it opens to `use`, which closes it (a dialog
+    // left open is cancelled).
+    void in_dialog(const char* button, const std::function<void(QDialog&)>& use) const;
+    // Presses the dialog's OK button, as the user would.
+    static void press_ok(QDialog& dialog);
     QString step() const;
     // The one visible step page, or "" when none or several show.
     QString shown_page() const;
@@ -53,6 +77,9 @@ protected:
     QTemporaryDir folder;
     std::unique_ptr<TForm4> form;
     std::unique_ptr<Teditgrid> editgrid;  // after form: destroyed before its parent
+
+private:
+    void open_window();
 };
 
 }  // namespace tabrovia

@@ -1,12 +1,15 @@
 // Runs of the wizard to a MySQL server: Connect, the database and table checks, the transfer.
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QCursor>
+#include <QFile>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QRegularExpression>
+#include <QSpinBox>
 #include <QTableWidget>
 #include <QTest>
 #include <QTimer>
@@ -14,7 +17,6 @@
 #include <unistd.h>
 
 #include "loopback_servers.h"
-
 #include "test_server.h"
 #include "test_workbook.h"
 #include "wizard_fixture.h"
@@ -140,6 +142,26 @@ TEST_F(wizard_server, next_on_step_four_needs_a_chosen_database) {
     EXPECT_EQ(dialogs.notices, std::vector<QString>{press_connect});
     EXPECT_EQ(step(), QStringLiteral("4"));
     EXPECT_EQ(control<QLineEdit>("sql_table_name")->text(), QStringLiteral("9_lives"));
+}
+
+// A server that offers no TLS (and would take the password in clear text) is refused under
+// REQUIRED before the user name or the password go out.
+TEST_F(wizard_server, a_required_tls_refuses_a_server_without_it) {
+    test::clear_text_switch_server plain;
+    to_step4();
+    in_dialog("btn_connection_options", [](QDialog& dialog) {
+        named<QComboBox>(&dialog, QStringLiteral("TLS mode"))->setCurrentText(QStringLiteral("REQUIRED"));
+        press_ok(dialog);
+    });
+    type_into("edt_mysql_server", QStringLiteral("127.0.0.1"));
+    type_into("edt_mysql_port", QString::number(plain.port()));
+    type_into("edt_mysql_password", QStringLiteral("Window-Secret-7"));
+    click("btn1");
+    ASSERT_EQ(dialogs.notices.size(), 1u);
+    EXPECT_TRUE(dialogs.notices[0].contains(QStringLiteral("does not offer TLS"))) << dialogs.notices[0].toStdString();
+    EXPECT_TRUE(dialogs.notices[0].contains(QStringLiteral("REQUIRED"))) << dialogs.notices[0].toStdString();
+    EXPECT_EQ(control<QComboBox>("dblist")->count(), 0);
+    EXPECT_EQ(plain.after_switch().find("Window-Secret-7"), std::string::npos);
 }
 
 class wizard_on_server : public wizard_server {
@@ -289,6 +311,102 @@ TEST_F(wizard_on_server, a_changed_setting_empties_the_database_list) {
     click("btnnext");
     EXPECT_EQ(dialogs.notices, std::vector<QString>{press_connect});
     EXPECT_EQ(step(), QStringLiteral("4"));
+}
+
+// Step 4's "If the table exists" takes a table that Refuse would send back to step 2.
+TEST_F(wizard_on_server, append_and_replace_take_an_existing_table) {
+    const struct {
+        const char* choice;
+        std::vector<std::vector<std::string>> rows;  // the table's rows after the run, by name
+    } cases[] = {
+        {"Append", {{"Ann", "31"}, {"Bo \"B\" O'Neil", "7"}, {"Old", "90"}}},
+        {"Replace", {{"Ann", "31"}, {"Bo \"B\" O'Neil", "7"}}},
+    };
+    for (const auto& c : cases) {
+        database->execute("DROP TABLE IF EXISTS people");
+        database->execute("CREATE TABLE people (name VARCHAR(40), age INT)");
+        database->execute("INSERT INTO people VALUES ('Old', 90)");
+        restart_window();
+        to_step4();
+        type_into("sql_table_name", QStringLiteral("people"));
+        named<QComboBox>(form.get(), QStringLiteral("If the table exists"))->setCurrentText(QLatin1String(c.choice));
+        connect_and_choose();
+        click("btnnext");
+        EXPECT_TRUE(dialogs.notices.empty()) << c.choice;
+        EXPECT_TRUE(dialogs.errors.empty()) << c.choice << ": " << dialogs.errors.front().toStdString();
+        EXPECT_EQ(step(), QStringLiteral("6")) << c.choice;
+        EXPECT_EQ(database->query("SELECT * FROM people ORDER BY name"), c.rows) << c.choice;
+    }
+}
+
+TEST_F(wizard_on_server, the_table_options_reach_the_create_table) {
+    choose_workbook(workbook);
+    click("chk_names");
+    click("rb_server");
+    click("btnnext");
+    in_dialog("btn_table_options", [](QDialog& dialog) {
+        named<QComboBox>(&dialog, QStringLiteral("Engine"))->setCurrentText(QStringLiteral("InnoDB"));
+        named<QAbstractButton>(&dialog, QStringLiteral("A field as the key"))->click();
+        named<QComboBox>(&dialog, QStringLiteral("Key field"))->setCurrentText(QStringLiteral("name"));
+        named<QCheckBox>(&dialog, QStringLiteral("All or nothing"))->setChecked(true);
+        press_ok(dialog);
+    });
+    type_into("sql_table_name", QStringLiteral("people"));
+    click("btnnext");
+    connect_and_choose();
+    click("btnnext");
+    EXPECT_TRUE(dialogs.errors.empty()) << dialogs.errors.front().toStdString();
+    EXPECT_EQ(step(), QStringLiteral("6"));
+    const std::string created = database->query("SHOW CREATE TABLE people").at(0).at(1);
+    EXPECT_NE(created.find("ENGINE=InnoDB"), std::string::npos) << created;
+    EXPECT_NE(created.find("PRIMARY KEY (`name`)"), std::string::npos) << created;
+    EXPECT_EQ(database->query("SELECT COUNT(*) FROM people"), (std::vector<std::vector<std::string>>{{"2"}}));
+    // All or nothing leaves no work table behind.
+    EXPECT_EQ(database->query("SHOW TABLES"), (std::vector<std::vector<std::string>>{{"people"}}));
+}
+
+TEST_F(wizard_on_server, settings_survive_a_restart_and_the_password_is_never_kept) {
+    ASSERT_FALSE(server->password.empty());
+    to_step4();
+    type_into("sql_table_name", QStringLiteral("People"));
+    in_dialog("btn_connection_options", [](QDialog& dialog) {
+        named<QComboBox>(&dialog, QStringLiteral("TLS mode"))->setCurrentText(QStringLiteral("REQUIRED"));
+        named<QSpinBox>(&dialog, QStringLiteral("Timeout"))->setValue(33);
+        press_ok(dialog);
+    });
+    click("btnback");
+    in_dialog("btn_table_options", [](QDialog& dialog) {
+        named<QSpinBox>(&dialog, QStringLiteral("Rows per INSERT"))->setValue(5);
+        named<QCheckBox>(&dialog, QStringLiteral("Empty text cells as NULL"))->setChecked(true);
+        press_ok(dialog);
+    });
+    click("btnnext");
+    connect_and_choose();
+    click("btnnext");
+    ASSERT_EQ(step(), QStringLiteral("6"));
+
+    restart_window();
+    EXPECT_EQ(control<QLineEdit>("edt_mysql_server")->text(), QString::fromStdString(server->host));
+    EXPECT_EQ(control<QLineEdit>("edt_mysql_port")->text(), QString::number(server->port));
+    EXPECT_EQ(control<QLineEdit>("edt_mysql_username")->text(), QString::fromStdString(server->user));
+    EXPECT_EQ(control<QLineEdit>("edt_mysql_password")->text(), QString());
+    EXPECT_EQ(form->settings().rows_per_insert, 5);
+    EXPECT_TRUE(form->settings().empty_null);
+    to_step4();
+    in_dialog("btn_connection_options", [](QDialog& dialog) {
+        EXPECT_EQ(named<QComboBox>(&dialog, QStringLiteral("TLS mode"))->currentText(), QStringLiteral("REQUIRED"));
+        EXPECT_EQ(named<QSpinBox>(&dialog, QStringLiteral("Timeout"))->value(), 33);
+    });
+    // Connect offers the database chosen last.
+    type_into("edt_mysql_password", QString::fromStdString(server->password));
+    click("btn1");
+    EXPECT_EQ(control<QComboBox>("dblist")->currentText(), QString::fromStdString(database->name()));
+
+    QFile kept(kept_settings()->fileName());
+    ASSERT_TRUE(kept.open(QIODevice::ReadOnly)) << kept.fileName().toStdString();
+    const QByteArray text = kept.readAll();
+    EXPECT_TRUE(text.contains(QByteArray::fromStdString(database->name())));
+    EXPECT_FALSE(text.contains(QByteArray::fromStdString(server->password)));
 }
 
 }  // namespace
