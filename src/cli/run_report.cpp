@@ -30,7 +30,7 @@ std::string success_line(const cli_options& options, terminal_window_values& win
 
 std::string rows_left_line(const cli_options& options, terminal_window_values& window) {
     if (options.run.atomic && options.server && window.con1().connected())
-        return "nothing changed: " + server_table(options, window) + " is as it was";
+        return nothing_changed_line(place_of(options, window));
     if (!window.rows_begun()) return {};
     const int rows = options.output ? window.rows_delivered
                                     : rows_in_table(window.con1(), window.table_name,

@@ -54,4 +54,8 @@ std::string rows_left_line(const run_place& place, int rows, int offered) {
     return count + (rows == 1 ? " is in " : " are in ") + server_table(place);
 }
 
+std::string nothing_changed_line(const run_place& place) {
+    return "nothing changed: " + server_table(place) + " is as it was";
+}
+
 }  // namespace tabrovia

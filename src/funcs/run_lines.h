@@ -39,4 +39,8 @@ std::string success_line(const run_place& place, int rows,
 // incomplete: it holds the CREATE TABLE and 699 of 2,000 rows".
 std::string rows_left_line(const run_place& place, int rows, int offered);
 
+// What an all-or-nothing run that failed or was stopped left on the server: "nothing changed:
+// table `orders` on 127.0.0.1:3306/shop is as it was".
+std::string nothing_changed_line(const run_place& place);
+
 }  // namespace tabrovia

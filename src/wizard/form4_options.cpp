@@ -7,6 +7,7 @@
 
 #include "connection_options_dialog.h"
 #include "main_window.h"
+#include "range_box.h"
 #include "table_options_dialog.h"
 
 namespace tabrovia {

@@ -3,13 +3,16 @@
 #include <string>
 #include <utility>
 
+#include "engines/mysql/mysql_connection.h"
 #include "funcs/error_location.h"
 #include "tabrovia_application.h"
 
 namespace tabrovia {
 
-void run_outcome::start(run_place place) {
+void run_outcome::start(run_place place, long long rows_before, bool atomic) {
     place_ = std::move(place);
+    rows_before_ = rows_before;
+    atomic_ = atomic;
     started_ = std::chrono::steady_clock::now();
     rows_begun_ = false;
     rows_ = of_ = 0;
@@ -34,9 +37,13 @@ QString run_outcome::failure_text(const std::exception& failure, mysql_connectio
     QString more;
     if (!account.where.empty())
         more += QStringLiteral("At ") + QString::fromStdString(account.where) + QLatin1Char('.');
-    if (rows_begun_) {
-        // The window never appends: a table the run fills held no rows before it.
-        const int rows = place_.file.empty() ? rows_in_table(con, place_.table, 0, rows_) : rows_;
+    const bool on_server = place_.file.empty();
+    if (atomic_ && on_server && con.connected()) {
+        if (!more.isEmpty())
+            more += QLatin1Char('\n');
+        more += QString::fromStdString(nothing_changed_line(place_)) + QLatin1Char('.');
+    } else if (rows_begun_) {
+        const int rows = on_server ? rows_in_table(con, place_.table, rows_before_, rows_) : rows_;
         if (!more.isEmpty())
             more += QLatin1Char('\n');
         more += QString::fromStdString(rows_left_line(place_, rows, of_)) + QLatin1Char('.');

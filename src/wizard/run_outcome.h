@@ -23,8 +23,9 @@ public:
 
 class run_outcome {
 public:
-    // A run into `place` begins now.
-    void start(run_place place);
+    // A run into `place` begins now; a table it appends to holds `rows_before` rows, and an
+    // all-or-nothing run (`atomic`) leaves a server's table as it was when it fails.
+    void start(run_place place, long long rows_before, bool atomic);
     // The run's rows so far, as the conversion functions count them.
     void rows_done(int rows, int of);
 
@@ -36,6 +37,8 @@ public:
 
 private:
     run_place place_;
+    long long rows_before_ = 0;
+    bool atomic_ = false;
     std::chrono::steady_clock::time_point started_;
     bool rows_begun_ = false;
     int rows_ = 0;

@@ -201,7 +201,11 @@ void TForm4::run_export() {
     exporting_ = true;
     stop_requested_ = false;
     try {
-        outcome_.start(place_of_run());
+        const export_settings chosen = settings();
+        const bool appends = ui.rb_server->isChecked() && chosen.existing_table == if_exists::append;
+        // The rows a run appends to are counted on top of those the table held before it.
+        const long long rows_before = appends ? rows_in_table(con1_, sql_table_name(), 0, 0) : 0;
+        outcome_.start(place_of_run(), rows_before, chosen.atomic);
         export_sheet();
     } catch (const std::exception& error) {
         exporting_ = false;
