@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 
+#include "field_names.h"
 #include "myfuns.h"
 
 namespace tabrovia {
@@ -73,18 +74,7 @@ bool myfuns::valid_start(const std::string& row_name) {
 }
 
 std::string myfuns::get_col_name(const std::string& row_name, const FieldGrid& grid) {
-    std::string base = spchar_filter(row_name);
-    if (base.empty()) base = get_col_name("column", grid);
-
-    // One pass in row order: the plain name first, then each numbered form in turn.
-    int counter = 0;
-    std::string target = base;
-    for (const field_row& row : grid.rows) {
-        if (row.name != target) continue;
-        ++counter;
-        target = base + '_' + std::to_string(counter);
-    }
-    return counter > 0 ? target : base;
+    return field_names(grid).proposed(row_name);
 }
 
 bool myfuns::isnumeric(const std::string& S) {

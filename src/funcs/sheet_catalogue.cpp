@@ -7,6 +7,7 @@
 
 #include "../engines/workbook.h"
 #include "cell_text.h"
+#include "field_names.h"
 #include "myfuns.h"
 #include "selected_sheet.h"
 #include "type_proposal.h"
@@ -46,6 +47,7 @@ bool myfuns::load_grid(FieldGrid& grid, const std::string& filename, bool row_na
     grid.rows.resize(static_cast<std::size_t>(columns));
     for (field_row& row : grid.rows) row.name.clear();
 
+    field_names names;
     std::string header;
     for (int c = 1; c <= columns; ++c) {
         header.clear();
@@ -60,7 +62,8 @@ bool myfuns::load_grid(FieldGrid& grid, const std::string& filename, bool row_na
             }
         }
         field_row& row = grid.rows[static_cast<std::size_t>(c - 1)];
-        row.name = get_col_name(valid_start(header) ? header : "column", grid);
+        row.name = names.proposed(valid_start(header) ? header : "column");
+        names.add(row.name);
         row.type = "VARCHAR";
         row.length = "255";
     }
