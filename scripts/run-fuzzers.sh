@@ -23,6 +23,16 @@ for fuzzer in build-fuzz/tests/engines/fuzz/fuzz_*; do
         -d "$seeds/$(basename "$book" .xlsx)" 2>/dev/null || true
     done
   fi
+  if [ "$name" = fuzz_deflate ]; then
+    # Its inputs are a byte that picks the chunk size, then raw deflate data: the corpus
+    # workbooks' sheets deflated by gzip at two levels, its header and trailer cut off.
+    for book in "$corpus"/*.xlsx; do
+      for level in 1 9; do
+        { printf '\007'; unzip -p "$book" 'xl/worksheets/sheet1.xml' 2>/dev/null | head -c 200000 |
+            gzip -n "-$level" | tail -c +11 | head -c -8; } > "$seeds/$(basename "$book" .xlsx)-$level" || true
+      done
+    done
+  fi
   echo "== $name for ${seconds}s"
   "$fuzzer" -max_total_time="$seconds" -rss_limit_mb=2048 -timeout=10 \
     -artifact_prefix="$work/" "$work" "$seeds" || status=1

@@ -1,9 +1,11 @@
 // The two export runs: the chosen worksheet as one CREATE TABLE and its INSERTs, one per row
-// with data or a few rows to one, appended to the dump file as each one is complete or sent
-// to the server many to a round trip.
+// with data or a few rows to one, gathered into the dump file's writes as each one is complete
+// or sent to the server many to a round trip.
 
 #include <algorithm>
 #include <cstddef>
+#include <cstdint>
+#include <deque>
 #include <exception>
 #include <memory>
 #include <optional>
@@ -65,17 +67,46 @@ public:
         : window_(window), of_(sheet.range.rows - first_data_row(window) + 1) {
         window_.rows_done(0, of_);
     }
-    // The rows of `statement` have taken effect: the count and the gauge move.
-    void done(const row_statement& statement) {
-        done_ += statement.rows;
+    // The rows of a statement have taken effect: the count and the gauge move.
+    void done(int rows, int last_row) {
+        done_ += rows;
         window_.rows_done(done_, of_);
-        window_.set_gauge_position(statement.last_row);
+        window_.set_gauge_position(last_row);
     }
+    void done(const row_statement& statement) { done(statement.rows, statement.last_row); }
 
 private:
     main_window_values& window_;
     int of_;
     int done_ = 0;
+};
+
+// The statements appended to the dump file and not yet written, counted once the file holds
+// them: what a run says the file holds is what it holds, whether it ends, fails or is stopped.
+class written_rows {
+public:
+    written_rows(const sql_dump_file& file, row_tally& tally) : file_(file), tally_(tally) {}
+
+    void appended(const row_statement& statement) {
+        waiting_.push_back({file_.appended(), statement.rows, statement.last_row});
+    }
+    // Counts the statements the file has come to hold.
+    void count() {
+        while (!waiting_.empty() && waiting_.front().end <= file_.written()) {
+            tally_.done(waiting_.front().rows, waiting_.front().last_row);
+            waiting_.pop_front();
+        }
+    }
+
+private:
+    struct waiting {
+        std::uint64_t end;  // where the statement ends in the file
+        int rows;
+        int last_row;
+    };
+    const sql_dump_file& file_;
+    row_tally& tally_;
+    std::deque<waiting> waiting_;
 };
 
 // The row loop: the INSERTs of the rows of the used range that hold data, each handed to
@@ -187,17 +218,36 @@ void append_table(main_window_values& window, const sheet_opener& open, sql_dump
     // What the user is left with then: the byte-order mark and the CREATE TABLE text.
     if (!sheet) return;
     row_tally tally(window, *sheet);
-    export_rows(window, *sheet, atomic ? atomic->rows_table() : window.sql_table_name(), layout,
-                max_statement_bytes, [&](const row_statement& statement) {
-                    file.append(statement.text);
-                    tally.done(statement);
-                    window.process_pending_messages();
-                });
-    if (atomic) {
-        const atomic_ending ending = atomic_closing(*atomic);
-        for (const std::string& statement : ending.put_in_place) file.append(statement);
-        for (const std::string& statement : ending.tidy_up) file.append(statement);
+    written_rows written(file, tally);
+    try {
+        export_rows(window, *sheet, atomic ? atomic->rows_table() : window.sql_table_name(), layout,
+                    max_statement_bytes, [&](const row_statement& statement) {
+                        file.append(statement.text);
+                        written.appended(statement);
+                        // Before the window's turn: a stop or a close it takes ends the run
+                        // there, and a file watched meanwhile grows.
+                        file.flush_when_due();
+                        written.count();
+                        window.process_pending_messages();
+                    });
+        if (atomic) {
+            const atomic_ending ending = atomic_closing(*atomic);
+            for (const std::string& statement : ending.put_in_place) file.append(statement);
+            for (const std::string& statement : ending.tidy_up) file.append(statement);
+        }
+        file.flush();
+    } catch (...) {
+        // The statements gathered before a failure or an interrupt reach the file before it is
+        // told, with the rows it then holds. A failing write leaves the rows it did write.
+        try {
+            file.flush();
+        } catch (const std::exception&) {
+            // The fault that ended the run is the one to tell.
+        }
+        written.count();
+        throw;
     }
+    written.count();
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 
+#include "field_names.h"
 #include "myfuns.h"
 
 namespace tabrovia {

@@ -7,6 +7,7 @@
 
 #include "../engines/workbook.h"
 #include "cell_text.h"
+#include "field_names.h"
 #include "myfuns.h"
 #include "selected_sheet.h"
 #include "type_proposal.h"
@@ -46,6 +47,7 @@ bool myfuns::load_grid(FieldGrid& grid, const std::string& filename, bool row_na
     grid.rows.resize(static_cast<std::size_t>(columns));
     for (field_row& row : grid.rows) row.name.clear();
 
+    field_names names;
     std::string header;
     for (int c = 1; c <= columns; ++c) {
         header.clear();
@@ -60,8 +62,14 @@ bool myfuns::load_grid(FieldGrid& grid, const std::string& filename, bool row_na
             }
         }
         field_row& row = grid.rows[static_cast<std::size_t>(c - 1)];
-        row.name = get_col_name(valid_start(header) ? header : "column", grid,
-                                max_identifier_length);
+        const std::string wanted = valid_start(header) ? header : "column";
+        // A name and its numbered forms ("_16384" at the most) that fit the server's length
+        // are kept by the passes of `names` in linear time; a longer one is cut to fit by the
+        // plain pass over the rows, as the rare header of over 58 characters it is.
+        row.name = spchar_filter(wanted).size() + 6 <= max_identifier_length
+                       ? names.proposed(wanted)
+                       : get_col_name(wanted, grid, max_identifier_length);
+        names.add(row.name);
         row.type = "VARCHAR";
         row.length = "255";
     }

@@ -3,6 +3,8 @@
 // path "-" stands for standard output, as a command line's "-o -" asks; the wizard's paths
 // always end in ".SQL".
 
+#include <chrono>
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -19,29 +21,48 @@ inline constexpr std::string_view dump_file_head =
     "SET NAMES utf8mb4;"
     "SET SESSION sql_mode=REPLACE(@@SESSION.sql_mode,'NO_BACKSLASH_ESCAPES','');";
 
+// Statements are gathered and handed to the system in writes of gather_size bytes or more:
+// a write per statement costs more than the rest of a dump together. What has reached the file
+// is told by written(), so that a run counts only the rows the file holds.
 class sql_dump_file {
 public:
-    // Creates the file, or empties it when it exists, and writes dump_file_head. Throws
-    // std::runtime_error "Cannot create file "PATH". REASON" when that fails. Standard output
-    // is written to as it is, never closed.
+    static constexpr std::size_t gather_size = std::size_t{64} << 10;
+    // A file watched during a long run grows at least this often.
+    static constexpr std::chrono::milliseconds flush_interval{500};
+
+    // Creates the file, or empties it when it exists, and writes dump_file_head at once.
+    // Throws std::runtime_error "Cannot create file "PATH". REASON" when that fails. Standard
+    // output is written to as it is, never closed.
     explicit sql_dump_file(const std::string& path);
+    // Writes what was gathered, as far as the system takes it.
     ~sql_dump_file();
     sql_dump_file(const sql_dump_file&) = delete;
     sql_dump_file& operator=(const sql_dump_file&) = delete;
 
-    // Adds a statement; it has reached the file when this returns. The statement is handed to
-    // the system whole, in one write unless the system takes only part of it.
+    // Adds a statement, written with the ones gathered before it once they fill a write.
     void append(std::string_view statement);
+    // Writes what was gathered.
+    void flush();
+    // Writes what was gathered if the last write is flush_interval old.
+    void flush_when_due();
+    // Bytes appended so far, the head included, and how many of them have reached the file.
+    std::uint64_t appended() const { return written_ + gathered_.size(); }
+    std::uint64_t written() const { return written_; }
+    // Writes what was gathered and closes the file.
     void close();
 
 private:
     bool to_standard_output() const { return path_ == "-"; }
+    void write_out(std::string_view bytes);
     void close_quietly() noexcept;
 
     std::string path_;
     // Owned from the moment it is open, so that a failed first write does not leak it; -1
     // once closed.
     int fd_ = -1;
+    std::string gathered_;
+    std::uint64_t written_ = 0;
+    std::chrono::steady_clock::time_point last_write_;
 };
 
 }  // namespace tabrovia

@@ -1,7 +1,14 @@
 // tabrovia-convert writing the SQL script, through its process: the file's bytes, what goes
 // to standard output and standard error, and the exit status.
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <string>
+#include <vector>
 
 #include <filesystem>
 
@@ -268,6 +275,49 @@ TEST_F(ConvertDump, ACellErrorNamesTheCellAndKeepsTheRowsBefore) {
     const std::string script = read_file(out);
     EXPECT_EQ(count_of(script, "insert into "), 6u);
     EXPECT_TRUE(script.ends_with("insert into `new_table` values('60','61','62' );")) << script;
+}
+
+// The script goes to a pipe that is read slowly, so that the run is still writing when
+// Ctrl-C comes: the statements gathered so far reach the pipe before the run says what it left,
+// and what it says is what came through.
+TEST_F(ConvertDump, AnInterruptLeavesExactlyTheRowsItReports) {
+    std::vector<std::vector<cell>> rows{{"n", "text"}};
+    for (int i = 1; i <= 20000; ++i) rows.push_back({static_cast<double>(i), "row " + std::to_string(i)});
+    const std::string book = dir.file("long.xlsx");
+    write_xlsx(book, {{"Data", rows}});
+    const std::string out = dir.file("interrupted.SQL");
+    ASSERT_EQ(::mkfifo(out.c_str(), 0600), 0);
+    std::string script;
+    const process_result r = run_convert({"-o", out, book}, c_locale, "/dev/null", [&](int pid) {
+        const int fd = ::open(out.c_str(), O_RDONLY | O_CLOEXEC);
+        ASSERT_GE(fd, 0);
+        char buffer[16384];
+        bool signalled = false;
+        for (;;) {
+            const ssize_t got = ::read(fd, buffer, sizeof buffer);
+            if (got <= 0) break;
+            script.append(buffer, static_cast<std::size_t>(got));
+            if (!signalled && script.size() >= 256 * 1024) {
+                ::kill(pid, SIGINT);
+                signalled = true;
+            }
+        }
+        ::close(fd);
+    });
+    EXPECT_EQ(r.status, 130) << r.err;
+    const std::string said = out + " is incomplete: it holds the CREATE TABLE and ";
+    const std::size_t at = r.err.find(said);
+    ASSERT_NE(at, std::string::npos) << r.err;
+    // Without --names the row of names is the first of 20,001 rows of data.
+    std::string count = r.err.substr(at + said.size());
+    std::erase(count, ',');  // large counts are grouped
+    const std::size_t inserts = count_of(script, "insert into ");
+    EXPECT_EQ(count, std::to_string(inserts) + " of 20001 rows\n") << r.err;
+    EXPECT_GT(inserts, 1u);
+    EXPECT_LT(inserts, 20001u);
+    EXPECT_TRUE(script.ends_with("values('" + std::to_string(inserts - 1) + "','row " +
+                                 std::to_string(inserts - 1) + "' );"))
+        << script.substr(script.size() - 100);
 }
 
 TEST_F(ConvertDump, FilesThatCannotBeReadOrWrittenFail) {

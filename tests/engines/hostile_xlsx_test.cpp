@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 #include <sys/resource.h>
+#include <zip.h>
 
 #include <ctime>
 #include <fstream>
@@ -285,6 +286,48 @@ TEST_F(hostile_xlsx, a_fault_in_a_sheet_names_the_sheet_and_the_cell) {
             }
             EXPECT_EQ(e.fault, c.fault);
             EXPECT_EQ(message, "\"" + path + "\", " + sheet_place("Sheet1", c.row, c.col) + ": " + c.fault);
+        }
+    }
+}
+
+// A damaged sheet part inflates to bytes that make no sense long before its CRC-32 is
+// checked at its end: it must be told as damaged, not by the fault its bytes seem to hold.
+TEST_F(hostile_xlsx, a_damaged_sheet_is_told_as_damaged_before_its_faulty_xml) {
+    const struct {
+        const char* name;
+        std::string rows;
+    } cases[] = {
+        {"row number", "<row r=\"17 hhhhhhhhh178\"><c><v>1</v></c></row>" + numbered_rows(18, 5000)},
+        {"broken XML", "<row r=\"1\"><c><v>1</v></row>" + numbered_rows(2, 5000)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = dir.file("damaged.xlsx");
+        write_zip(path, one_sheet(c.rows));
+        // The sheet's CRC-32 made wrong wherever the archive records it.
+        std::string zip = test::read_file(path);
+        zip_t* z = zip_open(path.c_str(), ZIP_RDONLY, nullptr);
+        zip_stat_t st;
+        ASSERT_EQ(zip_stat(z, "xl/worksheets/sheet1.xml", 0, &st), 0);
+        zip_discard(z);
+        std::string crc(4, '\0'), wrong(4, '\0');
+        for (int i = 0; i < 4; ++i) {
+            crc[i] = static_cast<char>(st.crc >> (8 * i));
+            wrong[i] = static_cast<char>((st.crc ^ 0x01000000u) >> (8 * i));
+        }
+        int patched = 0;
+        for (std::size_t at = zip.find(crc); at != std::string::npos; at = zip.find(crc, at + 4)) {
+            zip.replace(at, 4, wrong);
+            ++patched;
+        }
+        ASSERT_GE(patched, 2);
+        std::ofstream(path, std::ios::binary | std::ios::trunc) << zip;
+        try {
+            read_first_sheet(path);
+            FAIL() << "read without complaint";
+        } catch (const sheet_error& e) {
+            EXPECT_EQ(std::string(e.what()), "\"" + path + "\", sheet \"Sheet1\": its part "
+                      "xl/worksheets/sheet1.xml is damaged: CRC error");
         }
     }
 }

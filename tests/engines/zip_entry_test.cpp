@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 #include <zip.h>
+#include <zlib.h>
 
 #include <algorithm>
 #include <cstdint>
@@ -10,6 +11,7 @@
 #include <functional>
 #include <string>
 
+#include "deflate_streams.h"
 #include "engines/xlsx/zip_archive.h"
 #include "test_files.h"
 #include "zip_fixture.h"
@@ -114,6 +116,65 @@ INSTANTIATE_TEST_SUITE_P(
         damage_case{"compressed_cut_short",
                     [](std::string& z) { put32(z, central(z) + 20, get32(z, central(z) + 20) / 2); }}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// A zip archive of one deflated entry "part.xml" whose compressed bytes are `data`, declared
+// to inflate to `text`.
+std::string zip_of_raw_deflate(const std::string& data, const std::string& text) {
+    const std::string name = "part.xml";
+    const auto crc = static_cast<std::uint32_t>(
+        crc32(0, reinterpret_cast<const Bytef*>(text.data()), static_cast<uInt>(text.size())));
+    const auto field = [](std::string& out, std::uint32_t value, int bytes) {
+        for (int i = 0; i < bytes; ++i) out += static_cast<char>(value >> (8 * i));
+    };
+    const auto common = [&](std::string& out) {
+        field(out, 20, 2);  // version needed
+        field(out, 0, 2);   // flags
+        field(out, 8, 2);   // deflated
+        field(out, 0, 2);   // time
+        field(out, 0x21, 2);  // 1980-01-01
+        field(out, crc, 4);
+        field(out, static_cast<std::uint32_t>(data.size()), 4);
+        field(out, static_cast<std::uint32_t>(text.size()), 4);
+        field(out, static_cast<std::uint32_t>(name.size()), 2);
+        field(out, 0, 2);  // extra
+    };
+    std::string zip;
+    field(zip, 0x04034b50, 4);
+    common(zip);
+    zip += name + data;
+    const auto directory = static_cast<std::uint32_t>(zip.size());
+    field(zip, 0x02014b50, 4);
+    field(zip, 20, 2);  // made by
+    common(zip);
+    field(zip, 0, 2);  // comment
+    field(zip, 0, 2);  // disk
+    field(zip, 0, 2);  // internal attributes
+    field(zip, 0, 4);  // external attributes
+    field(zip, 0, 4);  // local header's offset
+    zip += name;
+    const auto directory_size = static_cast<std::uint32_t>(zip.size()) - directory;
+    field(zip, 0x06054b50, 4);
+    field(zip, 0, 4);  // disks
+    field(zip, 1, 2);
+    field(zip, 1, 2);
+    field(zip, directory_size, 4);
+    field(zip, directory, 4);
+    field(zip, 0, 2);
+    return zip;
+}
+
+// Blocks ISA-L would inflate though zlib refuses their header: read as libzip reads them.
+TEST(zip_entry_crafted, refuses_what_zlib_refuses) {
+    const test::temp_dir dir;
+    const std::string path = dir.file("crafted.xlsx");
+    for (const auto& stream : testing_support::crafted_streams()) {
+        SCOPED_TRACE(stream.name);
+        std::ofstream(path, std::ios::binary | std::ios::trunc) << zip_of_raw_deflate(stream.data, stream.text);
+        const std::string expected = read_by_libzip(path);
+        EXPECT_EQ(read_entry(path), expected);
+        EXPECT_EQ(expected.find("error: ") == std::string::npos, stream.zlib_takes) << expected;
+    }
+}
 
 }  // namespace
 }  // namespace tabrovia::xlsx

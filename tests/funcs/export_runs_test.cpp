@@ -11,6 +11,7 @@
 #include <functional>
 #include <iterator>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "funcs/cell_text.h"
@@ -115,11 +116,42 @@ TEST_F(export_runs_test, dump_holds_the_statements_of_the_rows_with_data) {
                   "insert into `orders` values('1','it\\'s','back\\\\slash' );"
                   "insert into `orders` values('','','last' );"
                   "insert into `orders` values('2','   ','\xF0\x9F\x98\x80' );");
-    // Progress moves, and the window gets its turn, after each delivered row only.
+    // The window gets its turn after each statement; progress moves as the file comes to
+    // hold the rows, here when the run closes it.
     EXPECT_EQ(window.events,
-              (std::vector<std::string>{"range 0..5", "position 0", "position 2", "messages",
-                                        "position 4", "messages", "position 5", "messages"}));
+              (std::vector<std::string>{"range 0..5", "position 0", "messages", "messages",
+                                        "messages", "position 2", "position 4", "position 5"}));
     EXPECT_TRUE(window.notices.empty());
+}
+
+// A window that takes its turn slowly, as a long run does between its statements, and looks
+// at the dump file each time: the file grows while the run goes on, not only at its end.
+TEST_F(export_runs_test, a_dump_watched_during_a_long_run_grows) {
+    const std::string dump = dir.file("watched.SQL");
+    struct watching_window : recording_window {
+        std::string path;
+        std::vector<std::uintmax_t> sizes;
+        void process_pending_messages() override {
+            sizes.push_back(std::filesystem::file_size(path));
+            std::this_thread::sleep_for(sql_dump_file::flush_interval + std::chrono::milliseconds(100));
+        }
+    } slow;
+    slow.workbook_path = window.workbook_path;
+    slow.table_name = window.table_name;
+    slow.fields = window.fields;
+    slow.names_in_first_row = true;
+    slow.path = dump;
+    myfuns(slow).dump_file(dump, select(1));
+
+    const std::string first_rows = head + create_orders +
+                                   "insert into `orders` values('1','it\\'s','back\\\\slash' );"
+                                   "insert into `orders` values('','','last' );";
+    ASSERT_EQ(slow.sizes.size(), 3u);
+    // Half a second passes between the window's turns: at each turn after the first, the
+    // file holds every row made so far.
+    EXPECT_EQ(slow.sizes[1], first_rows.size());
+    EXPECT_EQ(slow.sizes[2], read_file(dump).size());
+    EXPECT_EQ(slow.rows_delivered, 3);
 }
 
 TEST_F(export_runs_test, the_empty_rows_of_a_sparse_sheet_are_skipped_unread) {
@@ -267,8 +299,8 @@ TEST_F(export_runs_test, dump_groups_rows_into_inserts_as_asked) {
                   "insert into `orders` values('1','it\\'s','back\\\\slash' ),('','','last' );"
                   "insert into `orders` values('2','   ','\xF0\x9F\x98\x80' );");
     EXPECT_EQ(window.events,
-              (std::vector<std::string>{"range 0..5", "position 0", "position 4", "messages",
-                                        "position 5", "messages"}));
+              (std::vector<std::string>{"range 0..5", "position 0", "messages", "messages",
+                                        "position 4", "position 5"}));
     EXPECT_EQ(window.rows_delivered, 3);
 }
 

@@ -106,6 +106,27 @@ TEST_F(SheetCatalogue, ColumnNamesFromTheFirstRow) {
                      "column_3", "column_4", "item", "column_5", "true"}));
 }
 
+// Every column of the widest sheet gets its name at once: naming them used to take time
+// growing with the square of their number (20 s of CPU for this sheet).
+TEST_F(SheetCatalogue, TheWidestSheetIsNamedColumnByColumn) {
+    const std::string path = one_sheet([](lxw_worksheet* s) {
+        worksheet_write_string(s, 0, 0, "Name", nullptr);
+        worksheet_write_string(s, 0, 16383, "name_1", nullptr);  // XFD1
+    });
+    const names without = names_of(path, false);
+    ASSERT_EQ(without.size(), 16384u);
+    EXPECT_EQ(without[0], "column");
+    for (std::size_t c = 1; c < without.size(); ++c)
+        ASSERT_EQ(without[c], "column_" + std::to_string(c)) << c;
+
+    const names with = names_of(path, true);
+    ASSERT_EQ(with.size(), 16384u);
+    EXPECT_EQ(with[0], "name");
+    EXPECT_EQ(with[1], "column");
+    EXPECT_EQ(with[16382], "column_16381");
+    EXPECT_EQ(with[16383], "name_1");
+}
+
 TEST_F(SheetCatalogue, ASecondLoadReplacesEveryRow) {
     grid_.rows = {{"c", "INT", "1"}, {"b", "TEXT", ""}, {"a", "DATE", ""}, {"x", "", ""}};
     const std::string path = one_sheet([](lxw_worksheet* s) {

@@ -4,6 +4,7 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <thread>
 
 #include "funcs/sql_dump_file.h"
 #include "funcs/statement_texts.h"
@@ -55,7 +56,11 @@ TEST_F(SqlDumpFile, WholeScriptByteForByte) {
     append_insert_value(insert, "'O\\'Brien \xE2\x82\xAC'", false);
     end_insert(insert);
     file.append(insert);
-    // Each statement has reached the file when append returns.
+    // Gathered until a write is full, or until flushed.
+    EXPECT_EQ(fs::file_size(path), head.size());
+    EXPECT_EQ(file.written(), head.size());
+    file.flush();
+    EXPECT_EQ(file.written(), file.appended());
     EXPECT_EQ(fs::file_size(path), head.size() + create_table_text("orders", "", grid).size() + insert.size());
     begin_insert(insert, "orders");
     append_insert_value(insert, "'2'", true);
@@ -84,13 +89,39 @@ TEST_F(SqlDumpFile, NoRowsLeavesTheHeadAndTheTable) {
               head + " CREATE TABLE `t` (  ) ENGINE=MyISAM DEFAULT CHARSET=utf8mb4;");
 }
 
-TEST_F(SqlDumpFile, LongStatementsPassTheBufferWhole) {
+TEST_F(SqlDumpFile, StatementsGoOutInWritesOfAtLeastTheGatherSize) {
     const fs::path path = dir_ / "long.SQL";
     const std::string statement(3000, 'v');
+    const std::string large(sql_dump_file::gather_size + 1, 'w');
     sql_dump_file file(path.string());
+    std::string expected = head;
+    for (std::size_t i = 0; (i + 1) * statement.size() < sql_dump_file::gather_size; ++i) {
+        file.append(statement);
+        expected += statement;
+    }
+    EXPECT_EQ(contents(path), head);
+    file.append(statement);  // fills the write
+    expected += statement;
+    EXPECT_EQ(contents(path), expected);
+    file.append(large);  // alone, as it comes
+    expected += large;
+    EXPECT_EQ(contents(path), expected);
     file.append(statement);
-    file.append(statement);
-    EXPECT_EQ(contents(path), head + statement + statement);
+    file.append(large);  // after what was gathered
+    expected += statement + large;
+    EXPECT_EQ(contents(path), expected);
+    EXPECT_EQ(file.written(), expected.size());
+}
+
+TEST_F(SqlDumpFile, AWriteHalfASecondOldIsFollowedAtTheNextStatement) {
+    const fs::path path = dir_ / "watched.SQL";
+    sql_dump_file file(path.string());
+    file.append("a;");
+    file.flush_when_due();
+    EXPECT_EQ(contents(path), head);
+    std::this_thread::sleep_for(sql_dump_file::flush_interval);
+    file.flush_when_due();
+    EXPECT_EQ(contents(path), head + "a;");
 }
 
 TEST_F(SqlDumpFile, CreationFailureNamesTheFileAndTheReason) {

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
 #include <xlsxwriter.h>
 
 #include <filesystem>
@@ -116,7 +117,11 @@ protected:
         return grid;
     }
 
-    const fs::path dir_ = fs::temp_directory_path() / "tabrovia_type_proposal";
+    // A folder of this process and test alone: ctest runs the tests of this fixture side by
+    // side, and each removes its folder when it ends.
+    const fs::path dir_ = fs::temp_directory_path() /
+                          ("tabrovia_type_proposal_" + std::to_string(::getpid()) + "_" +
+                           ::testing::UnitTest::GetInstance()->current_test_info()->name());
     plain_window_values window_;
     myfuns funs_{window_};
 };

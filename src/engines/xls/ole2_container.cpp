@@ -44,7 +44,7 @@ int find_child(GsfInfile* ole, const char* name) {
     return -1;
 }
 
-std::vector<std::uint8_t> read_stream(GsfInput* file, gsf_off_t file_size) {
+stream_bytes read_stream(GsfInput* file, gsf_off_t file_size) {
     // Declared first, so that it also keeps what libgsf says while the objects below are
     // released.
     const library_diagnostics diagnostics;
@@ -72,7 +72,7 @@ std::vector<std::uint8_t> read_stream(GsfInput* file, gsf_off_t file_size) {
     if (size < 0 || size > file_size)
         throw biff_error("the compound file's directory gives the workbook stream a size "
                          "larger than the file" + diagnostics.told());
-    std::vector<std::uint8_t> bytes(static_cast<std::size_t>(size));
+    stream_bytes bytes(static_cast<std::size_t>(size));
     if (size > 0 && !gsf_input_read(stream.get(), bytes.size(), bytes.data()))
         throw biff_error("the compound file is damaged or cut short: its workbook stream "
                          "cannot be read whole" + diagnostics.told());
@@ -81,14 +81,14 @@ std::vector<std::uint8_t> read_stream(GsfInput* file, gsf_off_t file_size) {
 
 }  // namespace
 
-std::vector<std::uint8_t> read_workbook_stream(const std::string& path) {
+stream_bytes read_workbook_stream(const std::string& path) {
     GError* error = nullptr;
     const gobject_ptr<GsfInput> file(gsf_input_stdio_new(path.c_str(), &error));
     if (!file) fail("it cannot be opened", error);
     return read_stream(file.get(), gsf_input_size(file.get()));
 }
 
-std::vector<std::uint8_t> read_workbook_stream(std::span<const std::uint8_t> bytes) {
+stream_bytes read_workbook_stream(std::span<const std::uint8_t> bytes) {
     const gobject_ptr<GsfInput> file(
         gsf_input_memory_new(bytes.data(), static_cast<gsf_off_t>(bytes.size()), FALSE));
     return read_stream(file.get(), static_cast<gsf_off_t>(bytes.size()));

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "../cell_value.h"
+#include "../huge_pages.h"
 #include "../workbook.h"
 #include "string_pool.h"
 
@@ -59,7 +60,7 @@ private:
     const string_pool* shared_strings_;
     date_system dates_;
     string_pool own_texts_;
-    std::vector<stored_cell> cells_;
+    huge_page_vector<stored_cell> cells_;  // tens of megabytes for a large sheet
     std::vector<row_start> rows_;  // one entry per row that holds cells, and an end sentinel
     std::size_t cursor_ = 0;       // the row entry that the last read found or stopped before
     used_range used_;

@@ -20,7 +20,7 @@ using namespace xls;
 // activation into a compact table that the reads then walk.
 class xls_workbook final : public workbook {
 public:
-    xls_workbook(std::string path, std::vector<std::uint8_t> stream)
+    xls_workbook(std::string path, stream_bytes stream)
         : path_(std::move(path)), stream_(std::move(stream)) {
         try {
             globals_ = read_workbook_globals(stream_);
@@ -73,7 +73,7 @@ private:
     }
 
     std::string path_;
-    std::vector<std::uint8_t> stream_;
+    stream_bytes stream_;
     workbook_globals globals_;
     std::optional<sheet_cells> sheet_;
     int active_ = -1;
@@ -82,7 +82,7 @@ private:
 
 template <typename Source>
 std::unique_ptr<workbook> open(const Source& source, const std::string& name) {
-    std::vector<std::uint8_t> stream;
+    stream_bytes stream;
     try {
         stream = read_workbook_stream(source);
     } catch (const biff_error& e) {

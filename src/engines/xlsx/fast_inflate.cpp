@@ -24,12 +24,17 @@ fast_inflate::~fast_inflate() = default;
 
 bool fast_inflate::needs_input() const { return state_->avail_in == 0; }
 
-void fast_inflate::input(const unsigned char* data, std::size_t size) {
-    state_->next_in = const_cast<unsigned char*>(data);
-    state_->avail_in = static_cast<std::uint32_t>(size);
+void fast_inflate::input(const unsigned char* data, std::size_t size, bool last) {
+    const std::span<const std::uint8_t> checked = check_.pass(data, size, last);
+    state_->next_in = const_cast<std::uint8_t*>(checked.data());
+    state_->avail_in = static_cast<std::uint32_t>(checked.size());
 }
 
 fast_inflate::state fast_inflate::inflate(char* out, std::size_t size, std::size_t& written) {
+    if (check_.refused()) {
+        written = 0;
+        return state::refused;
+    }
     if (size > std::numeric_limits<std::uint32_t>::max()) size = std::numeric_limits<std::uint32_t>::max();
     state_->next_out = reinterpret_cast<std::uint8_t*>(out);
     state_->avail_out = static_cast<std::uint32_t>(size);
@@ -47,7 +52,7 @@ bool fast_inflate::available() { return false; }
 fast_inflate::fast_inflate() = default;
 fast_inflate::~fast_inflate() = default;
 bool fast_inflate::needs_input() const { return true; }
-void fast_inflate::input(const unsigned char*, std::size_t) {}
+void fast_inflate::input(const unsigned char*, std::size_t, bool) {}
 fast_inflate::state fast_inflate::inflate(char*, std::size_t, std::size_t& written) {
     written = 0;
     return state::refused;

@@ -78,4 +78,9 @@ std::string_view inflate_ahead::next() {
     return {memory_.get() + slot * chunk_size_, lengths_[slot]};
 }
 
+void inflate_ahead::read_to_end() {
+    while (!next().empty()) {
+    }
+}
+
 }  // namespace tabrovia::xlsx

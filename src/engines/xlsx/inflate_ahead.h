@@ -28,6 +28,9 @@ public:
     // (a damaged archive, an entry growing past its declared size) is thrown here once the
     // chunks inflated before it have been taken. A chunk stays valid until the next call.
     std::string_view next();
+    // Inflates the rest of the entry, throwing what inflating throws: a damaged entry whose
+    // bytes read as faulty XML is then told as damaged, once its CRC-32 has been checked.
+    void read_to_end();
 
     const std::string& name() const { return entry_.name(); }
     // The inflated size the archive declares, which the entry is checked against.

@@ -98,6 +98,9 @@ void xml_stream::suspend() {
 }
 
 void xml_stream::throw_error() {
+    // The part is parsed while it inflates, and its CRC-32 is known only at its end: damage
+    // shows first as bytes that make no sense, and must be told as damage, not as their fault.
+    source_.read_to_end();
     std::string fault;
     int row = 0;
     int col = 0;

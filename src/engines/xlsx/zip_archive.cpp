@@ -164,7 +164,7 @@ std::size_t zip_archive::entry::read_fast(char* buffer, std::size_t size) {
             }
             if (got < 0) break;
             compressed_ended_ = got == 0;
-            fast_->input(compressed_.get(), static_cast<std::size_t>(got));
+            fast_->input(compressed_.get(), static_cast<std::size_t>(got), compressed_ended_);
         }
         std::size_t written = 0;
         const fast_inflate::state state = fast_->inflate(buffer + filled, size - filled, written);

@@ -1,0 +1,52 @@
+#include "field_names.h"
+
+#include <charconv>
+
+#include "myfuns.h"
+
+namespace tabrovia {
+namespace {
+
+// The number a numbered form ends in ("_12"), as std::to_string writes a positive int, or 0
+// when `name` has no such end. `base` receives the text before it.
+int numbered_suffix(std::string_view name, std::string_view& base) {
+    const std::size_t underscore = name.rfind('_');
+    if (underscore == std::string_view::npos) return 0;
+    const std::string_view digits = name.substr(underscore + 1);
+    if (digits.empty() || digits.front() == '0') return 0;
+    int number = 0;
+    const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), number);
+    if (error != std::errc() || end != digits.data() + digits.size()) return 0;
+    base = name.substr(0, underscore);
+    return number;
+}
+
+}  // namespace
+
+field_names::field_names(const FieldGrid& grid) {
+    for (const field_row& row : grid.rows) add(row.name);
+}
+
+int field_names::count(std::string_view base) const {
+    const auto it = counts_.find(std::string(base));
+    return it == counts_.end() ? 0 : it->second;
+}
+
+void field_names::add(const std::string& name) {
+    if (name.empty()) return;  // an emptied row holds no name any pass looks for
+    // A row moves on the pass of its own name while that pass has counted none, and the pass
+    // of the base it numbers while that pass waits for exactly its number.
+    if (count(name) == 0) counts_[name] = 1;
+    std::string_view base;
+    const int number = numbered_suffix(name, base);
+    if (number > 0 && count(base) == number) counts_[std::string(base)] = number + 1;
+}
+
+std::string field_names::proposed(const std::string& row_name) const {
+    std::string base = myfuns::spchar_filter(row_name);
+    if (base.empty()) base = proposed("column");
+    const int counted = count(base);
+    return counted > 0 ? base + '_' + std::to_string(counted) : base;
+}
+
+}  // namespace tabrovia
