@@ -229,7 +229,7 @@ void set_buddies(const form4_controls& ui) {
 // The controls that reach the export settings and the connection options, in the free space of
 // steps 2 and 4, each with its accessible name.
 void build_option_controls(form4_controls& ui) {
-    ui.btn_table_options = button<QPushButton>(ui.wiz2, "btn_table_options", 361, 228, 99, 25,
+    ui.btn_table_options = button<QPushButton>(ui.wiz2, "btn_table_options", 361, 16, 99, 25,
                                                QStringLiteral("Table Options\u2026"));
     ui.btn_table_options->setAccessibleName(QStringLiteral("Table Options\u2026"));
 

@@ -85,8 +85,8 @@ TEST_F(ConvertDump, EngineAndIdColumn) {
     // An engine's name goes into the statement as it is: nothing else may.
     const process_result bad = run_convert(
         {"--names", "--engine", "InnoDB; DROP TABLE x", "-o", dir.file("bad.sql"), orders}, c_locale);
-    EXPECT_EQ(bad.status, 1);
-    EXPECT_NE(bad.err.find("is not an engine's name"), std::string::npos) << bad.err;
+    EXPECT_EQ(bad.status, 2);
+    EXPECT_NE(bad.err.find("--engine takes an engine's name"), std::string::npos) << bad.err;
 }
 
 // An --atomic script fills a work table and puts it in place with one RENAME TABLE at the

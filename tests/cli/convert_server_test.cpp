@@ -140,7 +140,7 @@ TEST_F(ConvertServer, ARefusedInsertEndsTheRunAndKeepsTheRowsBefore) {
         << several.err;
     EXPECT_EQ(db->query("SELECT COUNT(*) FROM counts2"), (rows{{"2"}}));
     // InnoDB takes it back whole, and says so.
-    const process_result innodb = convert({"--names", "--field", "2:qty:INT", "--table",
+    const process_result innodb = convert({"--names", "--no-check", "--field", "2:qty:INT", "--table",
                                            "counts_innodb", "--engine", "InnoDB",
                                            "--rows-per-insert", "10", counts});
     EXPECT_EQ(innodb.err.rfind(counts + ", sheet \"Data\", rows 2 to 5, refused whole: ", 0), 0u)
@@ -152,12 +152,12 @@ TEST_F(ConvertServer, ARefusedInsertEndsTheRunAndKeepsTheRowsBefore) {
     const std::string first = dir.file("first.xlsx");
     write_xlsx(first, {{"Data", {{"ID", "Qty"}, {1.0, "none"}, {2.0, 6.0}, {3.0, 7.0}, {4.0, 8.0}}}});
     const process_result at_first =
-        convert({"--names", "--field", "2:qty:INT", "--table", "counts3", first});
+        convert({"--names", "--no-check", "--field", "2:qty:INT", "--table", "counts3", first});
     EXPECT_EQ(at_first.status, 1);
     EXPECT_NE(at_first.err.find("\n0 of 4 rows are in table `counts3`"), std::string::npos)
         << at_first.err;
     for (const char* per_insert : {"2", "10"}) {
-        const process_result r2 = convert({"--names", "--field", "2:qty:INT", "--table",
+        const process_result r2 = convert({"--names", "--no-check", "--field", "2:qty:INT", "--table",
                                            std::string("counts_") + per_insert,
                                            "--rows-per-insert", per_insert, first});
         EXPECT_NE(r2.err.find(" of 4 rows are in table"), std::string::npos) << r2.err;
@@ -419,8 +419,9 @@ TEST_F(ConvertServer, AtomicRunsLeaveTheDatabaseAsItWasOnFailure) {
     cells.push_back({"not a number"});
     for (int r = 52; r <= 60; ++r) cells.push_back({double(r)});
     write_xlsx(bad, {{"Data", cells}});
-    const std::vector<std::string> as_int = {"--names", "--field", "1:N:INT", "--atomic",
-                                             "--rows-per-insert", "7"};
+    // The server is to refuse the text mid-way: the check that would stop it first is off.
+    const std::vector<std::string> as_int = {"--names", "--no-check", "--field", "1:N:INT",
+                                             "--atomic", "--rows-per-insert", "7"};
     const auto with = [&](std::vector<std::string> more) {
         more.insert(more.begin(), as_int.begin(), as_int.end());
         more.push_back(bad);

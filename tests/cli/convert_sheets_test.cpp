@@ -153,7 +153,7 @@ TEST_F(ConvertSheets, PreviewMarksTheValuesTheCheckRefusesUnlessTold) {
 TEST_F(ConvertSheets, PreviewMarksTheErrorValuesTheRunStopsAt) {
     const std::string errors = TABROVIA_CORPUS_DIR "/ErrorTypes.xlsx";
     if (!file_exists(errors)) GTEST_SKIP() << "the corpus is not at " << errors;
-    const process_result r = run_convert({"--names", "--preview", "1", errors}, c_locale);
+    const process_result r = run_convert({"--names", "--range", "A1:B2", "--preview", "1", errors}, c_locale);
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_NE(r.out.find("!(error value)"), std::string::npos) << r.out;
     EXPECT_TRUE(r.out.ends_with("\n! marks a value that the run would refuse\n")) << r.out;

@@ -99,6 +99,7 @@ TEST_F(wizard_report, a_failed_export_tells_where_and_what_it_left_and_goes_back
     type_into("sql_table_name", QStringLiteral("orders"));
     type_into("edit_prefix", QStringLiteral("p_"));
     dialogs.save_answers.push_back(path("out"));
+    dialogs.check_answers.push_back(true);  // export anyway, past the error cell it names
     click("btnnext");
     ASSERT_EQ(dialogs.errors.size(), 1u);
     EXPECT_EQ(dialogs.errors[0].toStdString(),
