@@ -136,13 +136,21 @@ bool has_data(workbook& table, bool names) {
 // The table of the sheet that `sheets` selects, from its field rows to what the options ask
 // of them: the fields printed, a preview, or the run into `dump` (a file that several tables
 // share) or `options.output`, else onto the server. Returns the exit status.
-int table_of_sheet(const cli_options& options, terminal_window_values& window, myfuns& funs,
-                   const sheet_list& sheets, sql_dump_file* dump, const interrupt_watch& signals) {
-    if (!funs.load_grid(window.fields, options.workbook, options.names, sheets)) return 1;
+// The field rows of the sheet that `sheets` selects, as the options ask for them; false when
+// the workbook could not be read for them (the user has been told).
+bool fields_of_sheet(const cli_options& options, terminal_window_values& window, myfuns& funs,
+                     const sheet_list& sheets) {
+    if (!funs.load_grid(window.fields, options.workbook, options.names, sheets)) return false;
     if (options.detect_types &&
         !funs.propose_types(window.fields, options.workbook, options.names, sheets))
-        return 1;
+        return false;
     for (const field_edit_option& edit : options.field_edits) apply_field_edit(window.fields, edit);
+    return true;
+}
+
+int table_of_sheet(const cli_options& options, terminal_window_values& window, myfuns& funs,
+                   const sheet_list& sheets, sql_dump_file* dump, const interrupt_watch& signals) {
+    if (!fields_of_sheet(options, window, funs, sheets)) return 1;
     if (options.show_fields) {
         window.end_progress_line();
         print_fields(window.fields);
@@ -242,9 +250,25 @@ int convert(const cli_options& options, terminal_window_values& window,
     if (to_server && options.run.existing_table == if_exists::fail)
         for (const std::string& table : tables)
             if (!prepare_server(window, *options.server, if_exists::fail, table)) return 1;
+    // Every sheet's values are held against their fields before the first table is made or
+    // the script created: a problem on the last sheet must not leave the first ones written.
+    cli_options each_sheet = options;
+    const bool converts = !options.show_fields && !options.preview_rows;
+    if (converts && options.run.check_values) {
+        for (std::size_t k = 0; k < chosen.size(); ++k) {
+            sheets.selected = chosen[k];
+            if (!has_data(*within_range(open_sheet(options.workbook, sheets), options.run.range),
+                          options.names))
+                continue;
+            window.table_name = tables[k];
+            if (!fields_of_sheet(options, window, funs, sheets) ||
+                !values_pass(funs, window, sheets, options))
+                return 1;
+        }
+        each_sheet.run.check_values = false;  // held already
+    }
     std::optional<sql_dump_file> dump;
-    if (options.output && !options.show_fields && !options.preview_rows)
-        dump.emplace(*options.output);
+    if (options.output && converts) dump.emplace(*options.output);
     bool headed = false;
     for (std::size_t k = 0; k < chosen.size(); ++k) {
         sheets.selected = chosen[k];
@@ -261,7 +285,7 @@ int convert(const cli_options& options, terminal_window_values& window,
                          tables[k].c_str(), escape_controls(sheet).c_str());
             headed = true;
         }
-        const int status = table_of_sheet(options, window, funs, sheets,
+        const int status = table_of_sheet(each_sheet, window, funs, sheets,
                                           dump ? &*dump : nullptr, signals);
         if (status != 0) return status;
     }

@@ -229,6 +229,18 @@ TEST_F(ConvertSeveralSheets, NamesThatCollideOrAreNoTableNameAreRefusedBeforeAny
     }
 }
 
+// The values of every sheet are held before the script is made: a text too long for the
+// last sheet's field leaves no file, not the first sheets' tables.
+TEST_F(ConvertSheets, AProblemOnALaterSheetLeavesNoScript) {
+    const std::string path = dir.file("months.xlsx");
+    const std::string out = dir.file("out.sql");
+    write_xlsx(path, {{"Jan", {{"Note"}, {"short"}}}, {"Feb", {{"Note"}, {std::string(300, 'x')}}}});
+    const process_result r = run_convert({"--names", "--all-sheets", "-o", out, path}, c_locale);
+    EXPECT_EQ(r.status, 1) << r.err;
+    EXPECT_NE(r.err.find("sheet \"Feb\", cell A2: 300 characters"), std::string::npos) << r.err;
+    EXPECT_FALSE(file_exists(out));
+}
+
 TEST_F(ConvertSheets, PreviewPrintsFieldsAndRowsAndWritesNothing) {
     const std::string out = dir.file("out.sql");
     const process_result r = run_convert({"--names", "--detect-types", "--range", "B4:D",
