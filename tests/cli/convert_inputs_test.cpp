@@ -121,7 +121,12 @@ TEST_F(ConvertInputs, AnUnknownSheetIsRefusedListingTheSheets) {
 TEST_F(ConvertInputs, LibraryDiagnosticsReachTheTerminalOnlyAsOneMessage) {
     const std::string damaged =
         TABROVIA_FIXTURES_DIR "/../../engines/fixtures/xls-damaged-directory.xls";
-    const process_result r = run_convert({"-o", dir.file("out.SQL"), damaged});
+    // libgsf loses a few hundred bytes of such a file's directory: a sanitized converter lets
+    // that pass, as the readers' own tests do.
+    const std::string suppressions = dir.file("libgsf_leak.supp");
+    std::ofstream(suppressions) << "leak:libgsf-1.so\nleak:libglib-2.0.so\n";
+    const process_result r = run_convert({"-o", dir.file("out.SQL"), damaged},
+                                         {{"LSAN_OPTIONS", "suppressions=" + suppressions}});
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.err.find("**"), std::string::npos) << r.err;
     EXPECT_EQ(r.err.find('\n'), r.err.size() - 1) << "one line: " << r.err;
