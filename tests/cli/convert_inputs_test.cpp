@@ -126,7 +126,7 @@ TEST_F(ConvertInputs, LibraryDiagnosticsReachTheTerminalOnlyAsOneMessage) {
     const std::string suppressions = dir.file("libgsf_leak.supp");
     std::ofstream(suppressions) << "leak:libgsf-1.so\nleak:libglib-2.0.so\n";
     const process_result r = run_convert({"-o", dir.file("out.SQL"), damaged},
-                                         {{"LSAN_OPTIONS", "suppressions=" + suppressions}});
+                                         {{"LSAN_OPTIONS", "suppressions=" + suppressions + ":print_suppressions=0"}});
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.err.find("**"), std::string::npos) << r.err;
     EXPECT_EQ(r.err.find('\n'), r.err.size() - 1) << "one line: " << r.err;
