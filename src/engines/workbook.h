@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "cell_value.h"
+#include "column_facts.h"
 #include "read_meter.h"
 
 namespace tabrovia {
@@ -45,6 +46,11 @@ public:
     // rows are empty answers without looking at their cells, so a sheet whose used range is
     // mostly empty rows is exported without reading each of their cells.
     virtual bool row_has_values(int row);
+
+    // What the reader learnt of the used cells of sheet column `sheet_col` (1-based, counted
+    // on the sheet, not from the used range) of the active worksheet, over the whole sheet;
+    // null from a reader that keeps no such facts.
+    virtual const column_facts* facts_of_column(int sheet_col);
 
     // Reports the reading that every later activate() does to `meter`, which must outlive the
     // workbook or be taken back with null first. A reader whose sheets read in a moment

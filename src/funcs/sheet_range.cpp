@@ -57,6 +57,11 @@ public:
         const int r = row + shift_row_;
         return !empty_ && r >= 1 && book_->row_has_values(r);
     }
+    // The facts of the whole column cover the range's part of it: a check judged by them
+    // errs only towards looking at the cells.
+    const column_facts* facts_of_column(int sheet_col) override {
+        return book_->facts_of_column(sheet_col);
+    }
     void set_read_meter(read_meter* meter) override { book_->set_read_meter(meter); }
     const std::string& path() const override { return book_->path(); }
 

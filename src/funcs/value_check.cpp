@@ -296,6 +296,41 @@ std::optional<value_problem> value_checker::check_date(const cell_value& v,
                                                  std::string(iso_form_words(family)) + ")");
 }
 
+bool value_checker::holds_all(const column_facts& facts, const checked_field& field) {
+    if (facts.kinds == 0) return true;  // a column without values
+    if ((facts.has(cell_kind::error) && !errors_null_) || facts.infinite) return false;
+    const field_rule& rule = field.rule;
+    const bool texts = facts.has(cell_kind::text);
+    // A number field's checks and the dates' bounds are monotonic in the value: the least and
+    // the greatest stand for every number between.
+    auto number_cell = [&](double x) {
+        cell_value v = cell_value::make_number(cell_kind::number, x);
+        v.dates = facts.dates;
+        return v;
+    };
+    switch (rule.family) {
+    case field_family::unchecked: return true;
+    case field_family::characters:
+    case field_family::bytes:
+        if (rule.padded || (texts && facts.longest_text > rule.max_length)) return false;
+        if (!facts.has_numbers()) return true;
+        return rule.max_length >= longest_short_text &&
+               (!facts.has(cell_kind::currency) ||
+                std::max(std::fabs(facts.least), std::fabs(facts.greatest)) < 1e15);
+    case field_family::integer:
+        return !texts && !facts.wholes && !facts.fractions && facts.least >= rule.least &&
+               facts.greatest <= rule.greatest;
+    case field_family::floating:
+        return !texts && !(rule.is_unsigned && facts.least < 0) &&
+               !(rule.single && std::max(std::fabs(facts.least), std::fabs(facts.greatest)) > FLT_MAX);
+    case field_family::decimal: return false;
+    default:
+        // A boolean is written as its text, which no date field reads.
+        return !texts && !facts.has(cell_kind::boolean) && !check_date(number_cell(facts.least), field) &&
+               !check_date(number_cell(facts.greatest), field);
+    }
+}
+
 void check_table(const std::string& table, const std::vector<checked_field>& fields,
                  check_report& report) {
     const std::size_t table_characters = utf8_characters(table);
@@ -330,10 +365,19 @@ check_report check_export(workbook& book, const std::string& sheet, const used_r
     if (what.settings.existing_table != if_exists::append) check_table(what.table, fields, report);
 
     value_checker checker(locale_format::user_default(), what.settings.errors == error_cells::null);
+    // The columns whose facts do not show that their field holds them all, looked at cell by
+    // cell; on a clean sheet, usually none.
+    std::vector<int> looked_at;
     const int cols = std::min(range.cols, static_cast<int>(fields.size()));
+    for (int c = 1; c <= cols; ++c) {
+        const column_facts* facts = book.facts_of_column(range.first_col + c - 1);
+        if (!facts || !checker.holds_all(*facts, fields[static_cast<std::size_t>(c - 1)]))
+            looked_at.push_back(c);
+    }
+    if (looked_at.empty()) return report;
     for (int r = what.first_row; r <= range.rows; ++r) {
         if (!book.row_has_values(r)) continue;
-        for (int c = 1; c <= cols; ++c) {
+        for (const int c : looked_at) {
             std::optional<value_problem> p =
                 checker.check(book.cell(r, c), fields[static_cast<std::size_t>(c - 1)]);
             if (!p) continue;

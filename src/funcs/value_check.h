@@ -38,6 +38,10 @@ public:
     // written.
     std::optional<value_problem> check(const cell_value& v, const checked_field& field);
 
+    // Whether `field` holds every value of a column that `facts` sum up, so that none of its
+    // cells needs a look of its own. False where the facts leave it unsure.
+    bool holds_all(const column_facts& facts, const checked_field& field);
+
 private:
     std::optional<value_problem> check_text(const cell_value& v, const checked_field& field);
     std::optional<value_problem> check_number(const cell_value& v, const checked_field& field);

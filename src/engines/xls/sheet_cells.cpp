@@ -48,12 +48,15 @@ void sheet_cells::finish() {
     cells_.shrink_to_fit();
 
     rows_.clear();
+    columns_.clear();
     std::uint32_t first_col = UINT32_MAX, last_col = 0;
     for (std::size_t i = 0; i < cells_.size(); ++i) {
         if (rows_.empty() || rows_.back().row != cells_[i].row)
             rows_.push_back({cells_[i].row, static_cast<std::uint32_t>(i)});
         first_col = std::min<std::uint32_t>(first_col, cells_[i].col);
         last_col = std::max<std::uint32_t>(last_col, cells_[i].col);
+        if (cells_[i].col >= columns_.size()) columns_.resize(cells_[i].col + std::size_t{1});
+        columns_[cells_[i].col].add(value_of(cells_[i]));
     }
     used_ = used_range{};
     if (!cells_.empty()) {
@@ -91,20 +94,24 @@ cell_value sheet_cells::at(std::uint32_t row, std::uint32_t col) {
     });
     if (it == last || it->col != col) return {};
 
-    switch (it->kind) {
-        case cell_kind::text:
-            return cell_value::make_text(it->aux ? own_texts_[it->text] : (*shared_strings_)[it->text]);
-        case cell_kind::error: {
-            cell_value v;
-            v.kind = cell_kind::error;
-            v.error_code = it->aux;
-            return v;
-        }
-        default: {
-            cell_value v = cell_value::make_number(it->kind, it->number);
-            v.dates = dates_;
-            return v;
-        }
+    return value_of(*it);
+}
+
+cell_value sheet_cells::value_of(const stored_cell& c) const {
+    switch (c.kind) {
+    case cell_kind::text:
+        return cell_value::make_text(c.aux ? own_texts_[c.text] : (*shared_strings_)[c.text]);
+    case cell_kind::error: {
+        cell_value v;
+        v.kind = cell_kind::error;
+        v.error_code = c.aux;
+        return v;
+    }
+    default: {
+        cell_value v = cell_value::make_number(c.kind, c.number);
+        v.dates = dates_;
+        return v;
+    }
     }
 }
 

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "../cell_value.h"
+#include "../column_facts.h"
 #include "../huge_pages.h"
 #include "../workbook.h"
 #include "string_pool.h"
@@ -38,6 +39,12 @@ public:
     // The value of the cell at a 0-based sheet row and column.
     cell_value at(std::uint32_t row, std::uint32_t col);
 
+    // The facts of the used cells of 1-based sheet column `col`; null where it has none.
+    const column_facts* facts_of_column(int col) const {
+        const auto at = static_cast<std::size_t>(col - 1);
+        return col >= 1 && at < columns_.size() ? &columns_[at] : nullptr;
+    }
+
 private:
     struct stored_cell {
         std::uint32_t row;
@@ -56,11 +63,13 @@ private:
     static_assert(sizeof(stored_cell) == 16);
 
     void add(const stored_cell& cell) { cells_.push_back(cell); }
+    cell_value value_of(const stored_cell& c) const;
 
     const string_pool* shared_strings_;
     date_system dates_;
     string_pool own_texts_;
     huge_page_vector<stored_cell> cells_;  // tens of megabytes for a large sheet
+    std::vector<column_facts> columns_;  // by 0-based sheet column, up to the last used one
     std::vector<row_start> rows_;  // one entry per row that holds cells, and an end sentinel
     std::size_t cursor_ = 0;       // the row entry that the last read found or stopped before
     used_range used_;

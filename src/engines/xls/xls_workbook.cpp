@@ -64,6 +64,10 @@ public:
                         static_cast<std::uint32_t>(used_.first_col - 2 + col));
     }
 
+    const column_facts* facts_of_column(int sheet_col) override {
+        return active_sheet().facts_of_column(sheet_col);
+    }
+
     const std::string& path() const override { return path_; }
 
 private:

@@ -35,6 +35,10 @@ public:
     // Whether row `row` (counted as in cell()) holds any value.
     bool row_has_values(int row);
 
+    const column_facts* facts_of_column(int sheet_col) const {
+        return store_.facts_of_column(sheet_col);
+    }
+
 private:
     struct slot {
         cell_value value;

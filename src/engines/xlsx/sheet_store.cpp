@@ -32,6 +32,10 @@ void sheet_store::cell(int col, const cell_value& value, std::size_t row_text_be
     last_row = row_;
     first_col = std::min(first_col, col);
     last_col = std::max(last_col, col);
+    if (static_cast<std::size_t>(col) > columns_.size()) columns_.resize(static_cast<std::size_t>(col));
+    column_facts& facts = columns_[static_cast<std::size_t>(col - 1)];
+    facts.add(value);
+    facts.dates = dates_;  // as value_of() hands the cell out, whatever the decoder set
     if (!kept_) return;
 
     stored_cell c;
@@ -97,6 +101,8 @@ void sheet_store::append(sheet_store& later) {
         first_col = std::min(first_col, later.first_col);
         last_col = std::max(last_col, later.last_col);
     }
+    if (later.columns_.size() > columns_.size()) columns_.resize(later.columns_.size());
+    for (std::size_t c = 0; c < later.columns_.size(); ++c) columns_[c].merge(later.columns_[c]);
     if (kept_ && (!later.kept_ || pool_.size() + later.pool_.size() >
                                       std::numeric_limits<std::uint32_t>::max()))
         drop();
@@ -123,6 +129,7 @@ void sheet_store::clear() {
     rows_.clear();
     cells_.clear();
     pool_.clear();
+    columns_.clear();
     cursor_ = 0;
 }
 

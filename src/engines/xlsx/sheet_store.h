@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "../cell_value.h"
+#include "../column_facts.h"
 #include "../huge_pages.h"
 #include "sheet_cells.h"
 
@@ -27,6 +28,13 @@ public:
 
     // Whether every used cell was kept.
     bool kept() const { return kept_; }
+
+    // The facts of the used cells of sheet column `col` (1-based), kept or not; null where the
+    // column has none.
+    const column_facts* facts_of_column(int col) const {
+        const auto at = static_cast<std::size_t>(col - 1);
+        return col >= 1 && at < columns_.size() ? &columns_[at] : nullptr;
+    }
 
     // Calls `put(col, value)` for every kept cell of sheet row `row`; false when the row holds
     // none. Rows are found fastest in ascending order.
@@ -81,6 +89,7 @@ private:
     huge_page_vector<stored_row> rows_;
     huge_page_vector<stored_cell> cells_;
     huge_page_string pool_;
+    std::vector<column_facts> columns_;  // by sheet column, up to the last used one
     std::size_t cursor_ = 0;  // the stored row of the last replay
 };
 

@@ -69,6 +69,10 @@ public:
         return named_by_sheet([&] { return active().row_has_values(row); });
     }
 
+    const column_facts* facts_of_column(int sheet_col) override {
+        return active().facts_of_column(sheet_col);
+    }
+
     const std::string& path() const override { return archive_.path(); }
 
 private:

@@ -1,0 +1,93 @@
+// A column judged whole by the facts its reader kept: the check skips its cells only where
+// every one of them would pass on its own, and a clean column of each common type is judged
+// whole.
+
+#include <gtest/gtest.h>
+
+#include <cfloat>
+#include <string>
+#include <vector>
+
+#include "engines/date_serial.h"
+#include "funcs/value_check.h"
+
+namespace tabrovia {
+namespace {
+
+cell_value text(std::string_view t) { return cell_value::make_text(t); }
+cell_value number(double n) { return cell_value::make_number(cell_kind::number, n); }
+cell_value of_kind(cell_kind k, double n) { return cell_value::make_number(k, n); }
+cell_value date(int y, int mo, int d, int h = 0) {
+    return of_kind(cell_kind::date, serial_from_civil({y, mo, d, h, 0, 0}, date_system::d1900));
+}
+cell_value error() {
+    cell_value v;
+    v.kind = cell_kind::error;
+    v.error_code = 0x2A;
+    return v;
+}
+cell_value whole(std::int64_t w) {
+    cell_value v = number(static_cast<double>(w));
+    v.whole = w;
+    return v;
+}
+
+TEST(value_check, a_column_is_judged_whole_only_where_each_cell_passes) {
+    static const std::string long_text(256, 'a');
+    const struct {
+        const char* type;
+        const char* length;
+        std::vector<cell_value> column;
+        bool judged_whole;
+    } cases[] = {
+        {"VARCHAR", "255", {text("abc"), number(1.5), date(2024, 1, 2), of_kind(cell_kind::boolean, 1)}, true},
+        {"VARCHAR", "255", {text("abc"), text(long_text)}, false},
+        {"VARCHAR", "255", {of_kind(cell_kind::currency, 1e15)}, false},
+        {"VARCHAR", "5", {number(12345)}, false},  // a number's text needs a look
+        {"CHAR", "10", {text("abc")}, false},       // a CHAR drops trailing blanks
+        {"VARCHAR", "255", {text("x"), error()}, false},
+        {"VARCHAR", "255", {}, true},
+        {"TEXT", "", {text(long_text)}, true},
+        {"INT", "11", {number(-5), number(2147483647), of_kind(cell_kind::boolean, 1)}, true},
+        {"INT", "11", {number(1), number(2147483648.0)}, false},
+        {"INT", "11", {number(1), number(2.5)}, false},
+        {"INT", "11", {number(1), text("2")}, false},
+        {"BIGINT", "20", {whole(123456789012345678)}, false},
+        {"TINYINT UNSIGNED", "", {number(0), number(255)}, true},
+        {"TINYINT UNSIGNED", "", {number(-1), number(255)}, false},
+        {"DOUBLE", "", {number(-DBL_MAX), number(0.1), of_kind(cell_kind::currency, 3)}, true},
+        {"FLOAT", "", {number(1e39)}, false},
+        {"DOUBLE UNSIGNED", "", {number(-1)}, false},
+        {"DECIMAL", "12,2", {number(1)}, false},  // the digits of each value decide
+        {"DATETIME", "", {date(2000, 1, 1, 5), date(2038, 1, 1)}, true},
+        {"DATE", "", {date(2000, 1, 1), date(999, 12, 31)}, false},
+        {"DATE", "", {date(2000, 1, 1), text("2000-01-02")}, false},
+        {"DATE", "", {date(2000, 1, 1), of_kind(cell_kind::boolean, 1)}, false},
+        {"TIMESTAMP", "", {date(1971, 1, 1), date(2038, 1, 20)}, false},
+        {"TIME", "", {number(-0.5), number(34.9)}, true},
+        {"TIME", "", {number(0), number(35)}, false},
+    };
+    const locale_format iso;
+    for (const auto& c : cases) {
+        FieldGrid grid{{{"v", c.type, c.length}}};
+        const checked_field field = checked_fields(grid, "").front();
+        value_checker checker(iso, false);
+        column_facts facts;
+        for (const cell_value& v : c.column) facts.add(v);
+        SCOPED_TRACE(std::string(c.type) + "(" + c.length + "), case " + std::to_string(&c - cases));
+        const bool whole_column = checker.holds_all(facts, field);
+        EXPECT_EQ(whole_column, c.judged_whole);
+        if (whole_column)
+            for (const cell_value& v : c.column) EXPECT_FALSE(checker.check(v, field));
+    }
+
+    // Error cells written as NULL pass, so they no longer keep a column from being judged whole.
+    column_facts with_error;
+    with_error.add(text("x"));
+    with_error.add(error());
+    const checked_field varchar = checked_fields(FieldGrid{{{"v", "VARCHAR", "255"}}}, "").front();
+    EXPECT_TRUE(value_checker(iso, true).holds_all(with_error, varchar));
+}
+
+}  // namespace
+}  // namespace tabrovia
