@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # tabrovia-convert on the workbooks of the readers' benchmark (200,000 x 10 and 20,000 x 100):
 # writing the dump beside the inflate-only floor (unzip -p of the sheet part and the shared
-# strings), and the dump's statements written alone as the dump file delivers them, one write()
-# each, beside the same bytes in 64 KiB writes; the first's dump with the field types proposed
+# strings), and the dump's statements written alone, one write() each as the dump file once
+# delivered them, beside the same bytes in the 64 KiB writes it now gathers them into; the first's dump with the field types proposed
 # from the data (aim: at most 1.2 times the plain dump); sending the first to the private
 # server beside the mariadb client running the same dump into an empty database; then the
 # same with 1,000 rows to an INSERT, the transfer beside the per-row one and the client's load
@@ -44,7 +44,11 @@ rm -f "$out"/*.runs
 for _ in $(seq "$runs"); do
   for shape in "${shapes[@]}"; do
     measure "floor_$shape" unzip -p "bench/out/mixed_$shape.xlsx" xl/worksheets/sheet1.xml xl/sharedStrings.xml
-    measure "dump_$shape" "$convert" --quiet --names -o "$out/mixed_$shape.SQL" "bench/out/mixed_$shape.xlsx"
+    # A hundred VARCHAR(255) fields make a row wider than a server takes: the value check
+    # refuses that table, so its dump is made without the check.
+    check=()
+    [ "$shape" = 20000x100 ] && check=(--no-check)
+    measure "dump_$shape" "$convert" --quiet --names "${check[@]}" -o "$out/mixed_$shape.SQL" "bench/out/mixed_$shape.xlsx"
     # The same statements written alone, one write() each, then in 64 KiB writes: what the
     # dump file's delivery costs by itself ("wall cpu" of each, the number of writes last).
     "$bin/bench/statement_writes" "$out/mixed_$shape.SQL" "$out/writes.SQL" > "$out/writes.time"
@@ -113,7 +117,8 @@ echo "## tabrovia-convert: dump file and transfer"
 echo
 echo "The 200,000 x 10 workbook of the readers' benchmark ($(du -m "$book" | cut -f1) MB," \
      "$rows rows with data under a row of column names), and its 20,000 x 100 workbook for the" \
-     "dump only. Medians of $runs runs (server:" \
+     "dump only (with --no-check: its hundred VARCHAR(255) fields make a row wider than a" \
+     "server takes, which the value check refuses). Medians of $runs runs (server:" \
      "$server_runs). Ratios are to the line above, or to the base the line names; *CPU* is" \
      "user + system time of the timed process (for the client and the transfer, not the" \
      "server's), steadier than the wall clock when the machine is shared. Peak memory is the" \
@@ -124,8 +129,8 @@ echo "|---|---:|---:|---:|---:|---:|---:|"
 for shape in "${shapes[@]}"; do
   line "floor_$shape" "$shape: unzip -p of the sheet part and the shared strings (inflate floor)"
   line "dump_$shape" "$shape: tabrovia-convert -o (the dump file; aim: at most 1.00x)" "floor_$shape" "${rows_of[$shape]}"
-  line "writes_$shape" "$shape: its statements written alone, one write() each as the dump file delivers them (ratio to the floor)" "floor_$shape" "${rows_of[$shape]}"
-  line "blocks_$shape" "$shape: the same bytes written alone in 64 KiB writes (ratio to the floor)" "floor_$shape" "${rows_of[$shape]}"
+  line "writes_$shape" "$shape: its statements written alone, one write() each as the dump file once delivered them (ratio to the floor)" "floor_$shape" "${rows_of[$shape]}"
+  line "blocks_$shape" "$shape: the same bytes written alone in 64 KiB writes, as the dump file now gathers them (ratio to the floor)" "floor_$shape" "${rows_of[$shape]}"
 done
 line typed "200000x10: tabrovia-convert --detect-types -o (types proposed from the data; ratio to the plain 200000x10 dump; aim: at most 1.20x)" dump_200000x10
 if [ "$server" = yes ]; then

@@ -49,7 +49,9 @@ echo "## tabrovia-convert: the value check"
 echo
 echo "The 200,000 x 10 workbook dumped with the value check (the default) and with --no-check;"
 echo "medians of $runs runs, the two taking turns. *CPU* is user + system time. Both dumps are"
-echo "byte-identical. Aim: the check adds at most 10% (1.10x)."
+echo "byte-identical. Aim: the check adds at most 10% (1.10x). The readers keep facts of each"
+echo "column as they read the sheet (kinds, longest text, least and greatest number); the check"
+echo "looks at single cells only in the columns those facts leave unsure, none in this workbook."
 echo
 echo "| fields | --no-check wall (s) | CPU (s) | checked wall (s) | CPU (s) | wall ratio | CPU ratio |"
 echo "|---|---:|---:|---:|---:|---:|---:|"
