@@ -2,6 +2,7 @@
 
 #include <stdexcept>
 
+#include "field_names.h"
 #include "myfuns.h"
 #include "whole_number.h"
 
@@ -106,7 +107,7 @@ field_edit_outcome store_field_edit(FieldGrid& grid, int row, const std::string&
     field_row& edited = grid.rows[static_cast<std::size_t>(row) - 1];
     // Emptied first, so that the row's old name does not push the new one to a suffix.
     edited.name.clear();
-    edited.name = myfuns::get_col_name(fname, grid);
+    edited.name = field_names(grid).proposed(fname);
     edited.type = ftype;
     edited.length = flength;
     return {};

@@ -1,5 +1,6 @@
 #include "field_names.h"
 
+#include <algorithm>
 #include <charconv>
 
 #include "myfuns.h"
@@ -23,7 +24,7 @@ int numbered_suffix(std::string_view name, std::string_view& base) {
 
 }  // namespace
 
-field_names::field_names(const FieldGrid& grid) {
+field_names::field_names(const FieldGrid& grid, std::size_t max_length) : max_length_(max_length) {
     for (const field_row& row : grid.rows) add(row.name);
 }
 
@@ -34,6 +35,7 @@ int field_names::count(std::string_view base) const {
 
 void field_names::add(const std::string& name) {
     if (name.empty()) return;  // an emptied row holds no name any pass looks for
+    rows_of_[name].push_back(rows_++);
     // A row moves on the pass of its own name while that pass has counted none, and the pass
     // of the base it numbers while that pass waits for exactly its number.
     if (count(name) == 0) counts_[name] = 1;
@@ -42,9 +44,34 @@ void field_names::add(const std::string& name) {
     if (number > 0 && count(base) == number) counts_[std::string(base)] = number + 1;
 }
 
+std::string field_names::numbered(const std::string& base, int counter) const {
+    // The filtered name is ASCII: its bytes are its characters.
+    const std::string suffix = counter > 0 ? '_' + std::to_string(counter) : std::string();
+    return base.substr(0, max_length_ - std::min(suffix.size(), max_length_)) + suffix;
+}
+
+std::string field_names::cut_pass(const std::string& base) const {
+    // The forms keep no more of the name than its first max_length characters.
+    pass& p = cut_passes_[base.substr(0, max_length_)];
+    for (;;) {
+        const auto rows = rows_of_.find(numbered(base, p.counter));
+        if (rows == rows_of_.end()) break;
+        const auto next = std::upper_bound(rows->second.begin(), rows->second.end(), p.after);
+        if (next == rows->second.end()) break;
+        p.after = *next;
+        ++p.counter;
+    }
+    return numbered(base, p.counter);
+}
+
 std::string field_names::proposed(const std::string& row_name) const {
     std::string base = myfuns::spchar_filter(row_name);
     if (base.empty()) base = proposed("column");
+    // No pass counts past the rows added: while the longest number it could reach fits
+    // beside the whole name, no form is cut and the kept counts answer.
+    const std::size_t longest_suffix = 1 + std::to_string(rows_ + 1).size();
+    if (max_length_ < longest_suffix || base.size() > max_length_ - longest_suffix)
+        return cut_pass(base);
     const int counted = count(base);
     return counted > 0 ? base + '_' + std::to_string(counted) : base;
 }

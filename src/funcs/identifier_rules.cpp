@@ -5,11 +5,9 @@
 // Multilingual Plane (two code units) included, is dropped by the filter and fails
 // valid_start, so the rules need no decoding beyond recognising those two.
 
-#include <algorithm>
 #include <string>
 #include <string_view>
 
-#include "field_names.h"
 #include "myfuns.h"
 
 namespace tabrovia {
@@ -72,26 +70,6 @@ bool myfuns::valid_start(const std::string& row_name) {
     if (row_name.empty()) return false;
     std::size_t length = 0;
     return is_letter(ascii_lower(row_name.front())) || non_ascii_letter(row_name, length) != 0;
-}
-
-std::string myfuns::get_col_name(const std::string& row_name, const FieldGrid& grid,
-                                 std::size_t max_length) {
-    std::string base = spchar_filter(row_name);
-    if (base.empty()) base = get_col_name("column", grid, max_length);
-    // The filtered name is ASCII: its bytes are its characters.
-    const auto numbered = [&](int counter) {
-        const std::string suffix = counter > 0 ? '_' + std::to_string(counter) : std::string();
-        return base.substr(0, max_length - std::min(suffix.size(), max_length)) + suffix;
-    };
-
-    // One pass in row order: the plain name first, then each numbered form in turn.
-    int counter = 0;
-    std::string target = numbered(0);
-    for (const field_row& row : grid.rows) {
-        if (row.name != target) continue;
-        target = numbered(++counter);
-    }
-    return target;
 }
 
 bool myfuns::isnumeric(const std::string& S) {

@@ -29,10 +29,6 @@ public:
     // Identifier and value rules.
     static std::string spchar_filter(const std::string& str);
     static bool valid_start(const std::string& row_name);
-    // The filtered name made unique among the grid's names by a numbered suffix, the whole
-    // cut to `max_length` characters (the proposal keeps to the server's 64).
-    static std::string get_col_name(const std::string& row_name, const FieldGrid& grid,
-                                    std::size_t max_length = std::string::npos);
     static bool isnumeric(const std::string& S);
 
     // Sheet catalogue: the worksheet names of a workbook, and the proposed field rows of one.

@@ -47,7 +47,7 @@ bool myfuns::load_grid(FieldGrid& grid, const std::string& filename, bool row_na
     grid.rows.resize(static_cast<std::size_t>(columns));
     for (field_row& row : grid.rows) row.name.clear();
 
-    field_names names;
+    field_names names(max_identifier_length);
     std::string header;
     for (int c = 1; c <= columns; ++c) {
         header.clear();
@@ -63,12 +63,7 @@ bool myfuns::load_grid(FieldGrid& grid, const std::string& filename, bool row_na
         }
         field_row& row = grid.rows[static_cast<std::size_t>(c - 1)];
         const std::string wanted = valid_start(header) ? header : "column";
-        // A name and its numbered forms ("_16384" at the most) that fit the server's length
-        // are kept by the passes of `names` in linear time; a longer one is cut to fit by the
-        // plain pass over the rows, as the rare header of over 58 characters it is.
-        row.name = spchar_filter(wanted).size() + 6 <= max_identifier_length
-                       ? names.proposed(wanted)
-                       : get_col_name(wanted, grid, max_identifier_length);
+        row.name = names.proposed(wanted);
         names.add(row.name);
         row.type = "VARCHAR";
         row.length = "255";

@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
+#include "funcs/field_names.h"
 #include "funcs/myfuns.h"
 
 namespace tabrovia {
@@ -52,7 +54,8 @@ TEST(ValidStart, WantsALetterFirstUntrimmed) {
     for (const auto& c : cases) EXPECT_EQ(myfuns::valid_start(c.in), c.ok) << c.in;
 }
 
-TEST(GetColName, SinglePassInRowOrder) {
+TEST(FieldNames, SinglePassInRowOrder) {
+    const std::string h62(62, 'h'), h64(64, 'h'), h80(80, 'h');
     const struct {
         std::string name;
         std::vector<std::string> rows;
@@ -67,9 +70,35 @@ TEST(GetColName, SinglePassInRowOrder) {
         {"%%", {"column_1", "column"}, "column_1_1"},
         {"ID", {"id"}, "id_1"},
         {"x", {"x", "x_1", "x_2", "x_3", "x_4", "x_5", "x_6", "x_7", "x_8", "x_9"}, "x_10"},
+        // Cut to 64 characters with the number kept whole; forms of other long names that
+        // share the cut count too.
+        {h80, {}, h64},
+        {h80, {h64}, h62 + "_1"},
+        {h80, {h62 + "_1", h64}, h62 + "_1"},
+        {h80, {h64, h62 + "_1"}, h62 + "_2"},
+        {h62 + "ab", {h64, h62 + "_1"}, h62 + "ab"},
+        {h62 + "ab", {h62 + "ab", h62 + "_1"}, h62 + "_2"},
+        {std::string(63, 'h'), {std::string(63, 'h')}, h62 + "_1"},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(myfuns::get_col_name(c.name, rows_named(c.rows)), c.out) << c.name;
+        EXPECT_EQ(field_names(rows_named(c.rows), 64).proposed(c.name), c.out)
+            << c.name << " after " << c.rows.size() << " rows";
+}
+
+// The names a sheet's columns get one after another, as the proposal adds each in turn: every
+// one new, and 16,384 of the same long header in linear time.
+TEST(FieldNames, EveryColumnOfAWideSheetGetsANameOfItsOwn) {
+    for (const std::string& header : {std::string("column"), std::string(70, 'h')}) {
+        field_names names(64);
+        std::vector<std::string> given;
+        for (int c = 0; c < 16384; ++c) {
+            given.push_back(names.proposed(header));
+            names.add(given.back());
+            ASSERT_LE(given.back().size(), 64u);
+        }
+        std::sort(given.begin(), given.end());
+        EXPECT_EQ(std::adjacent_find(given.begin(), given.end()), given.end()) << header;
+    }
 }
 
 TEST(IsNumeric, AsciiDigitsOnly) {
