@@ -42,7 +42,7 @@ public:
     virtual void notice(const std::string& text) = 0;
 
     // One line about how the run goes that needs no answer (why the table's engine is not
-    // the one asked for); front ends that have no place for it pass it over.
+    // the one asked for, a work table left behind); told with the run's outcome.
     virtual void remark(const std::string& /*line*/) {}
 
     // A failure that ends a step, shown as a notice of its message. A front end that names

@@ -57,6 +57,7 @@ public:
     void set_gauge_range(int minimum, int maximum) override;
     void set_gauge_position(int position) override;
     void rows_done(int rows, int of) override { outcome_.rows_done(rows, of); }
+    void remark(const std::string& line) override { outcome_.remark(line); }
     void process_pending_messages() override;
     void notice(const std::string& text) override;
 

@@ -16,6 +16,20 @@ void run_outcome::start(run_place place, long long rows_before, bool atomic) {
     started_ = std::chrono::steady_clock::now();
     rows_begun_ = false;
     rows_ = of_ = 0;
+    remarks_.clear();
+}
+
+void run_outcome::remark(const std::string& line) { remarks_.push_back(line); }
+
+QString run_outcome::remarks_text() const {
+    QString text;
+    for (const std::string& line : remarks_) {
+        QString sentence = QString::fromStdString(line);
+        if (sentence.isEmpty()) continue;
+        sentence[0] = sentence[0].toUpper();
+        text += QLatin1Char('\n') + sentence + QLatin1Char('.');
+    }
+    return text;
 }
 
 void run_outcome::rows_done(int rows, int of) {
@@ -26,7 +40,8 @@ void run_outcome::rows_done(int rows, int of) {
 
 QString run_outcome::summary() const {
     return QString::fromStdString(
-        success_line(place_, rows_, std::chrono::steady_clock::now() - started_));
+               success_line(place_, rows_, std::chrono::steady_clock::now() - started_)) +
+           remarks_text();
 }
 
 QString run_outcome::failure_text(const std::exception& failure, mysql_connection& con) const {
@@ -48,6 +63,8 @@ QString run_outcome::failure_text(const std::exception& failure, mysql_connectio
             more += QLatin1Char('\n');
         more += QString::fromStdString(rows_left_line(place_, rows, of_)) + QLatin1Char('.');
     }
+    more += remarks_text();
+    if (more.startsWith(QLatin1Char('\n'))) more.remove(0, 1);
     if (!more.isEmpty())
         text += QStringLiteral("\n\n") + more;
     return text;

@@ -8,6 +8,8 @@
 #include <chrono>
 #include <exception>
 #include <stdexcept>
+#include <string>
+#include <vector>
 
 #include "funcs/run_lines.h"
 
@@ -28,15 +30,22 @@ public:
     void start(run_place place, long long rows_before, bool atomic);
     // The run's rows so far, as the conversion functions count them.
     void rows_done(int rows, int of);
+    // A line the run says on the way (why the table is InnoDB, a work table left behind),
+    // told after the summary or the failure.
+    void remark(const std::string& line);
 
-    // "2,000 rows of table `orders` into /home/ann/orders.SQL in 1.2 s"
+    // "2,000 rows of table `orders` into /home/ann/orders.SQL in 1.2 s", then the remarks
     QString summary() const;
     // The fault in the words of whoever found it, then where it stands and what is left, each
     // a sentence; `con` counts the rows a transfer left in its table.
     QString failure_text(const std::exception& failure, mysql_connection& con) const;
 
 private:
+    // The remarks, each a sentence on a line of its own.
+    QString remarks_text() const;
+
     run_place place_;
+    std::vector<std::string> remarks_;
     long long rows_before_ = 0;
     bool atomic_ = false;
     std::chrono::steady_clock::time_point started_;
