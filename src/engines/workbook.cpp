@@ -104,6 +104,8 @@ bool workbook::row_has_values(int row) {
 
 const column_facts* workbook::facts_of_column(int) { return nullptr; }
 
+std::unique_ptr<workbook> workbook::second_reader() { return nullptr; }
+
 void workbook::set_read_meter(read_meter*) {}
 
 std::unique_ptr<workbook> open_workbook(const std::string& path) {

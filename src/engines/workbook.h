@@ -52,6 +52,11 @@ public:
     // null from a reader that keeps no such facts.
     virtual const column_facts* facts_of_column(int sheet_col);
 
+    // Another reader of the active worksheet's cells, with a place of its own, that another
+    // thread may read beside this one for as long as neither activates another worksheet and
+    // this one lives; none from a reader that reads the sheet by streaming it again.
+    virtual std::unique_ptr<workbook> second_reader();
+
     // Reports the reading that every later activate() does to `meter`, which must outlive the
     // workbook or be taken back with null first. A reader whose sheets read in a moment
     // reports nothing.

@@ -1,5 +1,7 @@
 #include "row_statements.h"
 
+#include <algorithm>
+
 #include "cell_text.h"
 #include "statement_texts.h"
 
@@ -7,12 +9,13 @@ namespace tabrovia {
 
 namespace {
 
-// A batch is handed over when it holds this many rows or bytes: few enough to stay only a
-// little ahead, enough to keep the locking rare.
-constexpr std::size_t batch_rows = 256;
-constexpr std::size_t batch_bytes = 256 * 1024;
-// Made batches wait for delivery up to this many; the maker waits beyond.
-constexpr std::size_t max_ready = 2;
+// A span holds about this many values: enough to keep the locking rare, few enough to stay
+// only a little ahead.
+constexpr int span_values = 8192;
+// Made spans wait for delivery up to this many for each maker; a maker waits beyond.
+constexpr int ahead_per_maker = 2;
+// More makers than this gain nothing: the statements' assembly and writing are one thread.
+constexpr unsigned most_makers = 4;
 
 }  // namespace
 
@@ -22,42 +25,80 @@ row_statements::row_statements(workbook& book, std::string sheet_name, const use
     : book_(book), sheet_name_(std::move(sheet_name)), range_(range), first_row_(first_row),
       table_(std::move(table)), columns_(std::move(columns)), loc_(loc), values_(std::move(values)),
       rows_per_insert_(rows_per_insert),
-      thread_([this](std::stop_token stop) { make(stop); }) {}
-
-void row_statements::make(std::stop_token stop) {
-    batch filling;
-    try {
-        make_rows(stop, filling);
-    } catch (...) {
-        const std::lock_guard lock(mutex_);
-        error_ = std::current_exception();
+      span_rows_(std::clamp(span_values / std::max(range.cols, 1), 16, 256)),
+      spans_(range.rows < first_row ? 0 : (range.rows - first_row) / span_rows_ + 1) {
+    const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
+    const int wanted = static_cast<int>(std::min({cores, most_makers, static_cast<unsigned>(std::max(spans_, 1))}));
+    for (int m = 1; m < wanted; ++m) {
+        std::unique_ptr<workbook> reader = book_.second_reader();
+        if (!reader) break;
+        more_readers_.push_back(std::move(reader));
     }
-    {
-        // The rows made before an error go out before it.
-        const std::lock_guard lock(mutex_);
-        if (!filling.rows.empty()) ready_.push_back(std::move(filling));
-        made_all_ = true;
+    const int makers = static_cast<int>(more_readers_.size()) + 1;
+    for (int m = 0; m < makers; ++m) {
+        workbook& reader = m == 0 ? book_ : *more_readers_[static_cast<std::size_t>(m - 1)];
+        makers_.emplace_back([this, &reader, m, makers](std::stop_token stop) {
+            make(stop, reader, m, makers);
+        });
     }
-    changed_.notify_all();
 }
 
-// The SQL values of each row that holds data, joined as an INSERT lists them, so that a
-// statement takes a row in one copy. A row without any value is skipped unread, so
+row_statements::batch row_statements::spare_batch() {
+    const std::lock_guard lock(mutex_);
+    if (spare_.empty()) return {};
+    batch b = std::move(spare_.back());
+    spare_.pop_back();
+    return b;
+}
+
+// Makes spans first_span, first_span + step, ... while the taker is near enough; stops at the
+// first error, or where a span before failed.
+void row_statements::make(std::stop_token stop, workbook& book, int first_span, int step) {
+    const int ahead = ahead_per_maker * step;
+    for (int span = first_span; span < spans_; span += step) {
+        {
+            std::unique_lock lock(mutex_);
+            const bool room = changed_.wait(lock, stop, [&] {
+                return span < next_span_ + ahead || (failed_span_ >= 0 && failed_span_ < span);
+            });
+            if (!room || (failed_span_ >= 0 && failed_span_ < span)) return;
+        }
+        batch filling = spare_batch();
+        try {
+            make_span(stop, book, span, filling);
+        } catch (...) {
+            filling.error = std::current_exception();
+        }
+        const bool failed = filling.error != nullptr;
+        {
+            const std::lock_guard lock(mutex_);
+            if (failed && (failed_span_ < 0 || span < failed_span_)) failed_span_ = span;
+            made_[span] = std::move(filling);
+        }
+        changed_.notify_all();
+        if (failed || stop.stop_requested()) return;
+    }
+}
+
+// The SQL values of each row of the span that holds data, joined as an INSERT lists them, so
+// that a statement takes a row in one copy. A row without any value is skipped unread, so
 // that the empty stretches of a sparse sheet cost nothing. Every cell is made into its value
 // before the row is judged, so that an error value anywhere in the row ends the run even when
 // another cell has data.
-void row_statements::make_rows(std::stop_token stop, batch& filling) {
+void row_statements::make_span(std::stop_token stop, workbook& book, int span, batch& filling) {
     const int cols = range_.cols;
-    int r = first_row_;
+    const int first = first_row_ + span * span_rows_;
+    const int last = std::min(range_.rows, first + span_rows_ - 1);
+    int r = first;
     int c = 1;
     try {
-        for (; r <= range_.rows; ++r) {
+        for (; r <= last; ++r) {
             if (stop.stop_requested()) return;
-            if (!book_.row_has_values(r)) continue;
+            if (!book.row_has_values(r)) continue;
             const std::size_t row_begin = filling.texts.size();
             bool has_data = false;
             for (c = 1; c <= cols; ++c) {
-                const cell_value v = book_.cell(r, c);
+                const cell_value v = book.cell(r, c);
                 has_data = has_data || v.kind != cell_kind::empty;
                 begin_insert_value(filling.texts, c == 1);
                 append_field_value(filling.texts, v, values_.form(static_cast<std::size_t>(c - 1)),
@@ -69,9 +110,6 @@ void row_statements::make_rows(std::stop_token stop, batch& filling) {
             }
             filling.ends.push_back(filling.texts.size());
             filling.rows.push_back(r);
-            if ((filling.rows.size() >= batch_rows || filling.texts.size() >= batch_bytes) &&
-                !hand_over(stop, filling))
-                return;
         }
     } catch (conversion_error& e) {
         // Front ends name the cell at fault by its place on the sheet.
@@ -82,44 +120,34 @@ void row_statements::make_rows(std::stop_token stop, batch& filling) {
     }
 }
 
-// Queues `filling` and gives it the buffers of a spare batch; false when asked to stop while
-// waiting for room.
-bool row_statements::hand_over(std::stop_token stop, batch& filling) {
-    {
-        std::unique_lock lock(mutex_);
-        if (!changed_.wait(lock, stop, [&] { return ready_.size() < max_ready; })) return false;
-        ready_.push_back(std::move(filling));
-        filling = batch{};
-        if (!spare_.empty()) {
-            filling = std::move(spare_.back());
-            spare_.pop_back();
-        }
-    }
-    changed_.notify_all();
-    return true;
-}
-
-// Gives `taking_` the next made batch; false after the last, keeping an error that ended the
-// rows for next() to throw once the rows before it are out.
+// Gives `taking_` the next made batch that holds rows; false after the last, keeping an error
+// that ended the rows for next() to throw once the rows before it are out.
 bool row_statements::take_batch() {
-    {
-        std::unique_lock lock(mutex_);
+    std::unique_lock lock(mutex_);
+    for (;;) {
         taking_.rows.clear();
         taking_.texts.clear();
         taking_.ends.clear();
+        taking_.error = nullptr;
         spare_.push_back(std::move(taking_));
+        taking_ = batch{};
         taken_ = 0;
-        changed_.wait(lock, [&] { return !ready_.empty() || made_all_; });
-        if (ready_.empty()) {
-            if (error_) taken_error_ = std::exchange(error_, nullptr);
-            taking_ = batch{};
-            return false;
+        if (taken_error_ || next_span_ >= spans_) return false;
+        changed_.wait(lock, [&] { return made_.contains(next_span_); });
+        const auto made = made_.find(next_span_);
+        taking_ = std::move(made->second);
+        made_.erase(made);
+        if (taking_.error) {
+            taken_error_ = taking_.error;
+            next_span_ = spans_;
+        } else {
+            ++next_span_;
         }
-        taking_ = std::move(ready_.front());
-        ready_.pop_front();
+        lock.unlock();
+        changed_.notify_all();
+        if (!taking_.rows.empty()) return true;
+        lock.lock();
     }
-    changed_.notify_all();
-    return true;
 }
 
 // Appends the values of the row at `taken_` to the statement.

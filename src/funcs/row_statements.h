@@ -1,15 +1,17 @@
 #pragma once
 // The INSERT texts of a worksheet's rows with data, one row or a few to a statement. The cells
-// are read and turned into text on
-// a thread of their own a little ahead of delivery, so that this overlaps with writing or
-// sending the rows before; each statement is put together as it is taken. They come out in
+// are read and turned into text a little ahead of delivery, on threads of their own, so that
+// this overlaps with writing or sending the rows before: the sheet is cut into spans of rows,
+// and where the reader gives second readers, one thread a core makes every so many spans, each
+// with a reader of its own. Each statement is put together as it is taken. They come out in
 // row order; an error that making a row raised comes out after every row before it, as if the
 // rows were made one by one on delivery.
 
 #include <condition_variable>
 #include <cstddef>
-#include <deque>
 #include <exception>
+#include <map>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <stop_token>
@@ -62,16 +64,17 @@ public:
     void limit_statement_bytes(std::size_t bytes) { statement_limit_ = bytes; }
 
 private:
-    // The SQL values of a few rows with data.
+    // The SQL values of the rows with data of one span.
     struct batch {
         std::vector<int> rows;
         std::string texts;              // each row's values, as an INSERT lists them
         std::vector<std::size_t> ends;  // where each row's values end
+        std::exception_ptr error;       // what ended the span's rows after these
     };
 
-    void make(std::stop_token stop);
-    void make_rows(std::stop_token stop, batch& filling);
-    bool hand_over(std::stop_token stop, batch& filling);
+    void make(std::stop_token stop, workbook& book, int first_span, int step);
+    void make_span(std::stop_token stop, workbook& book, int span, batch& filling);
+    batch spare_batch();
     bool take_batch();
     void append_row_values();
 
@@ -85,20 +88,23 @@ private:
     value_settings values_;
     int rows_per_insert_;
     std::size_t statement_limit_ = max_statement_bytes;
+    int span_rows_;
+    int spans_;
+    std::vector<std::unique_ptr<workbook>> more_readers_;  // one for each maker but the first
 
     std::mutex mutex_;
     std::condition_variable_any changed_;
-    std::deque<batch> ready_;   // made and not yet taken
-    std::vector<batch> spare_;  // taken and done with, kept for their buffers
-    bool made_all_ = false;
-    std::exception_ptr error_;
+    std::map<int, batch> made_;  // by span: made and not yet taken
+    std::vector<batch> spare_;   // taken and done with, kept for their buffers
+    int next_span_ = 0;          // the span next() takes next
+    int failed_span_ = -1;       // the first span whose making failed, once known
 
     batch taking_;  // the batch whose rows next() hands out
     std::size_t taken_ = 0;
     std::exception_ptr taken_error_;  // an error that ended the rows, thrown once they are out
     std::string statement_;
 
-    std::jthread thread_;  // last: started once everything it uses exists
+    std::vector<std::jthread> makers_;  // last: started once everything they use exists
 };
 
 }  // namespace tabrovia

@@ -62,6 +62,11 @@ public:
     const column_facts* facts_of_column(int sheet_col) override {
         return book_->facts_of_column(sheet_col);
     }
+    std::unique_ptr<workbook> second_reader() override {
+        std::unique_ptr<workbook> inner = book_->second_reader();
+        if (!inner) return nullptr;
+        return std::make_unique<ranged_workbook>(std::shared_ptr<workbook>(std::move(inner)), range_);
+    }
     void set_read_meter(read_meter* meter) override { book_->set_read_meter(meter); }
     const std::string& path() const override { return book_->path(); }
 

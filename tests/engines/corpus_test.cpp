@@ -6,6 +6,7 @@
 #include <fstream>
 #include <map>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -76,6 +77,22 @@ std::string mismatch(const cell_value& v, const json* expected, bool date1904) {
     return ok ? "" : "expected " + kind + " " + value.dump() + ", got " + got();
 }
 
+// Every cell of the used range `u` of the active worksheet, as text to compare, rows last to
+// first and back again, so that a reader's place is moved both ways.
+std::vector<std::string> every_cell(workbook& book, const used_range& u) {
+    std::vector<std::string> cells;
+    const auto read = [&](int r) {
+        for (int c = 1; c <= u.cols; ++c) {
+            const cell_value v = book.cell(r, c);
+            cells.push_back(std::to_string(static_cast<int>(v.kind)) + ' ' + std::to_string(v.number) +
+                            ' ' + std::string(v.text) + ' ' + std::to_string(v.error_code));
+        }
+    };
+    for (int r = u.rows; r >= 1; --r) read(r);
+    for (int r = 1; r <= u.rows; ++r) read(r);
+    return cells;
+}
+
 // Opens the workbook and reads every cell of every worksheet.
 void read_everything(const fs::path& path) {
     auto book = open_workbook(path.string());
@@ -144,6 +161,17 @@ TEST_P(corpus, reads_as_independent_readers_did) {
                     ADD_FAILURE() << "row " << row << ", column " << col << ": " << diff;
             }
         EXPECT_EQ(reported, 0) << "cells that differ";
+
+        // A second reader reads the same cells while the workbook's own reads on another
+        // thread.
+        if (std::unique_ptr<workbook> second = book->second_reader()) {
+            ASSERT_EQ(second->used().rows, u.rows);
+            std::vector<std::string> own, other;
+            std::thread beside([&] { own = every_cell(*book, u); });
+            other = every_cell(*second, u);
+            beside.join();
+            EXPECT_EQ(own, other);
+        }
 
         // The facts the reader kept of each column are those of the cells it hands out.
         for (int c = 1; c <= u.cols; ++c) {

@@ -14,8 +14,9 @@ inline std::string stored_cells_text(sheet_store& store) {
     std::ostringstream out;
     out << "range " << store.first_row << ':' << store.first_col << '-' << store.last_row << ':'
         << store.last_col << " kept " << store.kept() << '\n';
+    std::size_t cursor = 0;
     const auto list = [&](int row) {
-        store.replay(row, [&](int col, const cell_value& v) {
+        store.replay(row, cursor, [&](int col, const cell_value& v) {
             out << row << ',' << col << ' ' << static_cast<int>(v.kind) << ' ' << v.number << " \""
                 << v.text << "\"\n";
         });

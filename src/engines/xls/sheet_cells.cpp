@@ -66,29 +66,28 @@ void sheet_cells::finish() {
         used_.cols = static_cast<int>(last_col - first_col) + 1;
     }
     rows_.push_back({UINT32_MAX, static_cast<std::uint32_t>(cells_.size())});
-    cursor_ = 0;
 }
 
-cell_value sheet_cells::at(std::uint32_t row, std::uint32_t col) {
+cell_value sheet_cells::at(std::uint32_t row, std::uint32_t col, std::size_t& cursor) const {
     const std::size_t count = rows_.size() - 1;  // without the sentinel
     // Is entry i the first row entry at or after `row`?
     auto stops_at = [&](std::size_t i) {
         return (i == 0 || rows_[i - 1].row < row) && (i == count || rows_[i].row >= row);
     };
-    if (!stops_at(cursor_)) {
-        if (cursor_ < count && stops_at(cursor_ + 1)) {
-            ++cursor_;  // the next row: the path of a read from top to bottom
+    if (!stops_at(cursor)) {
+        if (cursor < count && stops_at(cursor + 1)) {
+            ++cursor;  // the next row: the path of a read from top to bottom
         } else {
-            cursor_ = static_cast<std::size_t>(
+            cursor = static_cast<std::size_t>(
                 std::lower_bound(rows_.begin(), rows_.begin() + static_cast<std::ptrdiff_t>(count),
                                  row, [](const row_start& r, std::uint32_t n) { return r.row < n; }) -
                 rows_.begin());
         }
     }
-    if (cursor_ == count || rows_[cursor_].row != row) return {};
+    if (cursor == count || rows_[cursor].row != row) return {};
 
-    const auto first = cells_.begin() + rows_[cursor_].first_cell;
-    const auto last = cells_.begin() + rows_[cursor_ + 1].first_cell;
+    const auto first = cells_.begin() + rows_[cursor].first_cell;
+    const auto last = cells_.begin() + rows_[cursor + 1].first_cell;
     const auto it = std::lower_bound(first, last, col, [](const stored_cell& c, std::uint32_t n) {
         return c.col < n;
     });

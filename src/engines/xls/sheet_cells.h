@@ -2,7 +2,7 @@
 // The cells of one worksheet, decoded once and kept compact: 16 bytes a used cell, sorted by
 // row then column, with an index of the rows that hold any. Texts are numbers into the
 // shared-string table or into the sheet's own texts. Reading the rows in ascending order moves
-// a cursor along the row index, so a row without cells costs nothing and no search grows with
+// a reader's cursor along the row index, so a row without cells costs nothing and no search grows with
 // the sheet; a cell is then found among at most 256 of its row.
 
 #include <cstdint>
@@ -36,8 +36,10 @@ public:
     // The bounding box of the used cells (A1 for a sheet without any), 1-based.
     used_range used() const { return used_; }
 
-    // The value of the cell at a 0-based sheet row and column.
-    cell_value at(std::uint32_t row, std::uint32_t col);
+    // The value of the cell at a 0-based sheet row and column. `cursor` is the row entry where
+    // the reader's last read stopped (0 at first): reading the rows in ascending order moves
+    // it along. Readers with cursors of their own may read on threads of their own.
+    cell_value at(std::uint32_t row, std::uint32_t col, std::size_t& cursor) const;
 
     // The facts of the used cells of 1-based sheet column `col`; null where it has none.
     const column_facts* facts_of_column(int col) const {
@@ -71,7 +73,6 @@ private:
     huge_page_vector<stored_cell> cells_;  // tens of megabytes for a large sheet
     std::vector<column_facts> columns_;  // by 0-based sheet column, up to the last used one
     std::vector<row_start> rows_;  // one entry per row that holds cells, and an end sentinel
-    std::size_t cursor_ = 0;       // the row entry that the last read found or stopped before
     used_range used_;
 };
 

@@ -16,6 +16,41 @@ namespace {
 
 using namespace xls;
 
+// The cell at (row, col) counted from the used range's top-left cell of `sheet`.
+cell_value cell_of(const sheet_cells& sheet, int row, int col, std::size_t& cursor) {
+    const used_range used = sheet.used();
+    if (row < 1 || col < 1 || row > used.rows || col > used.cols) return {};
+    return sheet.at(static_cast<std::uint32_t>(used.first_row - 2 + row),
+                    static_cast<std::uint32_t>(used.first_col - 2 + col), cursor);
+}
+
+// A second reader of a sheet's decoded cells, with a place of its own.
+class cells_reader final : public workbook {
+public:
+    cells_reader(const sheet_cells& sheet, const std::vector<std::string>& names, int index,
+                 std::string path)
+        : sheet_(sheet), names_(names), index_(index), path_(std::move(path)) {}
+
+    const std::vector<std::string>& worksheet_names() const override { return names_; }
+    void activate(int index) override {
+        if (index != index_)
+            throw std::logic_error("\"" + path_ + "\": a second reader reads one worksheet only");
+    }
+    used_range used() override { return sheet_.used(); }
+    cell_value cell(int row, int col) override { return cell_of(sheet_, row, col, cursor_); }
+    const column_facts* facts_of_column(int sheet_col) override {
+        return sheet_.facts_of_column(sheet_col);
+    }
+    const std::string& path() const override { return path_; }
+
+private:
+    const sheet_cells& sheet_;
+    const std::vector<std::string>& names_;
+    int index_;
+    std::string path_;
+    std::size_t cursor_ = 0;
+};
+
 // The whole workbook stream stays in memory; the active sheet's cells are decoded from it on
 // activation into a compact table that the reads then walk.
 class xls_workbook final : public workbook {
@@ -40,6 +75,7 @@ public:
         }
         if (index == active_) return;
         active_ = -1;
+        cursor_ = 0;
         sheet_.emplace(globals_.shared_strings, globals_.dates);
         const auto at = static_cast<std::size_t>(index);
         try {
@@ -52,16 +88,15 @@ public:
             throw sheet_error(path_, globals_.worksheet_names[at], 0, 0, e.what());
         }
         active_ = index;
-        used_ = sheet_->used();
     }
 
     used_range used() override { return active_sheet().used(); }
 
-    cell_value cell(int row, int col) override {
-        sheet_cells& sheet = active_sheet();
-        if (row < 1 || col < 1 || row > used_.rows || col > used_.cols) return {};
-        return sheet.at(static_cast<std::uint32_t>(used_.first_row - 2 + row),
-                        static_cast<std::uint32_t>(used_.first_col - 2 + col));
+    cell_value cell(int row, int col) override { return cell_of(active_sheet(), row, col, cursor_); }
+
+    std::unique_ptr<workbook> second_reader() override {
+        return std::make_unique<cells_reader>(active_sheet(), globals_.worksheet_names, active_,
+                                              path_);
     }
 
     const column_facts* facts_of_column(int sheet_col) override {
@@ -81,7 +116,7 @@ private:
     workbook_globals globals_;
     std::optional<sheet_cells> sheet_;
     int active_ = -1;
-    used_range used_;
+    std::size_t cursor_ = 0;  // where the last read stopped in the active sheet's row index
 };
 
 template <typename Source>

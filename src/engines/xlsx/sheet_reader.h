@@ -12,6 +12,7 @@
 
 #include "../workbook.h"
 #include "cell_styles.h"
+#include "row_slots.h"
 #include "shared_strings.h"
 #include "sheet_store.h"
 #include "sheet_cells.h"
@@ -39,19 +40,21 @@ public:
         return store_.facts_of_column(sheet_col);
     }
 
-private:
-    struct slot {
-        cell_value value;
-        std::size_t row_text_begin = std::string::npos;
-    };
+    // Where the sheet's cells are kept, for readers of their own beside this one; null where
+    // they are read by streaming the part again.
+    const sheet_store* kept_cells() const { return store_.kept() ? &store_ : nullptr; }
 
+private:
     void row_started(int row) override;
     void cell(int col, const cell_value& value, std::size_t row_text_begin) override;
     void row_ended(int row) override;
 
+    // Reads the part once for its used range, keeping its cells in `store` while they fit.
+    static used_range first_pass(const zip_archive& archive, const std::string& part,
+                                 const std::string& sheet, const shared_strings& strings,
+                                 const cell_styles& styles, date_system dates, sheet_store& store);
     bool seek(int sheet_row);
     void restart();
-    void clear_row();
 
     const zip_archive& archive_;
     std::string part_;
@@ -61,6 +64,7 @@ private:
     date_system dates_;
     sheet_store store_;
     used_range used_;
+    std::size_t replay_cursor_ = 0;
 
     std::unique_ptr<sheet_cells> cells_;
     std::unique_ptr<xml_stream> stream_;
@@ -68,9 +72,7 @@ private:
     int previous_row_ = 0;  // the row element before it: rows between the two hold nothing
     int target_row_ = 0;    // the row the stream runs to
     bool ended_ = false;
-    std::vector<slot> slots_;  // one per used-range column
-    std::vector<int> touched_;
-    int row_values_ = 0;
+    row_slots row_;  // the row held, by used-range column
 };
 
 }  // namespace tabrovia::xlsx

@@ -130,7 +130,6 @@ void sheet_store::clear() {
     cells_.clear();
     pool_.clear();
     columns_.clear();
-    cursor_ = 0;
 }
 
 void sheet_store::drop() {

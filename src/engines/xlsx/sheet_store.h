@@ -37,9 +37,11 @@ public:
     }
 
     // Calls `put(col, value)` for every kept cell of sheet row `row`; false when the row holds
-    // none. Rows are found fastest in ascending order.
+    // none. `cursor` is where the reader's last replay found its row (0 at first): rows are
+    // found fastest in ascending order. Readers with cursors of their own may replay on
+    // threads of their own.
     template <class Put>
-    bool replay(int row, Put&& put);
+    bool replay(int row, std::size_t& cursor, Put&& put) const;
 
     void row_started(int row) override;
     void cell(int col, const cell_value& value, std::size_t row_text_begin) override;
@@ -90,27 +92,26 @@ private:
     huge_page_vector<stored_cell> cells_;
     huge_page_string pool_;
     std::vector<column_facts> columns_;  // by sheet column, up to the last used one
-    std::size_t cursor_ = 0;  // the stored row of the last replay
 };
 
 template <class Put>
-bool sheet_store::replay(int row, Put&& put) {
+bool sheet_store::replay(int row, std::size_t& cursor, Put&& put) const {
     if (rows_.empty()) return false;
-    if (rows_[cursor_].row != row) {
+    if (cursor >= rows_.size() || rows_[cursor].row != row) {
         // Reading in ascending order finds the row next to the last one; any other order
         // searches.
-        if (cursor_ + 1 < rows_.size() && rows_[cursor_ + 1].row == row) {
-            ++cursor_;
+        if (cursor + 1 < rows_.size() && rows_[cursor + 1].row == row) {
+            ++cursor;
         } else {
             const auto at = std::lower_bound(rows_.begin(), rows_.end(), row,
                                              [](const stored_row& r, int n) { return r.row < n; });
             if (at == rows_.end() || at->row != row) return false;
-            cursor_ = static_cast<std::size_t>(at - rows_.begin());
+            cursor = static_cast<std::size_t>(at - rows_.begin());
         }
     }
     const std::size_t end =
-        cursor_ + 1 < rows_.size() ? rows_[cursor_ + 1].first_cell : cells_.size();
-    for (std::size_t i = rows_[cursor_].first_cell; i < end; ++i)
+        cursor + 1 < rows_.size() ? rows_[cursor + 1].first_cell : cells_.size();
+    for (std::size_t i = rows_[cursor].first_cell; i < end; ++i)
         put(static_cast<int>(cells_[i].col) + 1, value_of(cells_[i]));
     return true;
 }

@@ -5,6 +5,7 @@
 
 #include "../sheet_error.h"
 #include "cell_styles.h"
+#include "kept_rows.h"
 #include "shared_strings.h"
 #include "sheet_reader.h"
 #include "workbook_part.h"
@@ -71,6 +72,13 @@ public:
 
     const column_facts* facts_of_column(int sheet_col) override {
         return active().facts_of_column(sheet_col);
+    }
+
+    std::unique_ptr<workbook> second_reader() override {
+        const sheet_store* kept = active().kept_cells();
+        if (!kept) return nullptr;
+        return std::make_unique<kept_rows>(*kept, active().used(), parts_.sheet_names, active_,
+                                           archive_.path());
     }
 
     const std::string& path() const override { return archive_.path(); }
