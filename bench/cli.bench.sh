@@ -48,6 +48,9 @@ for _ in $(seq "$runs"); do
     # refuses that table, so its dump is made without the check.
     check=()
     [ "$shape" = 20000x100 ] && check=(--no-check)
+    # Each run writes a new file: truncating the last run's 50 MB while the system still
+    # writes it back would make the run wait for the disk.
+    rm -f "$out/mixed_$shape.SQL"
     measure "dump_$shape" "$convert" --quiet --names "${check[@]}" -o "$out/mixed_$shape.SQL" "bench/out/mixed_$shape.xlsx"
     # The same statements written alone, one write() each, then in 64 KiB writes: what the
     # dump file's delivery costs by itself ("wall cpu" of each, the number of writes last).
@@ -55,6 +58,7 @@ for _ in $(seq "$runs"); do
     sed -n 1p "$out/writes.time" | cut -d' ' -f1,2 >> "$out/writes_$shape.runs"
     sed -n 2p "$out/writes.time" | cut -d' ' -f1,2 >> "$out/blocks_$shape.runs"
   done
+  rm -f "$out/typed.SQL"
   measure typed "$convert" --quiet --names --detect-types -o "$out/typed.SQL" "$book"
 done
 "$convert" --quiet --names --rows-per-insert 1000 -o "$dump1000" "$book"
@@ -118,7 +122,7 @@ echo
 echo "The 200,000 x 10 workbook of the readers' benchmark ($(du -m "$book" | cut -f1) MB," \
      "$rows rows with data under a row of column names), and its 20,000 x 100 workbook for the" \
      "dump only (with --no-check: its hundred VARCHAR(255) fields make a row wider than a" \
-     "server takes, which the value check refuses). Medians of $runs runs (server:" \
+     "server takes, which the value check refuses); each dump goes to a new file. Medians of $runs runs (server:" \
      "$server_runs). Ratios are to the line above, or to the base the line names; *CPU* is" \
      "user + system time of the timed process (for the client and the transfer, not the" \
      "server's), steadier than the wall clock when the machine is shared. Peak memory is the" \

@@ -32,6 +32,8 @@ for _ in $(seq "$runs"); do
   for types in plain typed; do
     detect=()
     [ "$types" = typed ] && detect=(--detect-types)
+    # Each run writes a new file, as truncating the last run's would wait for the disk.
+    rm -f "$out/unchecked_$types.SQL" "$out/checked_$types.SQL"
     measure "unchecked_$types" "$convert" --quiet --names "${detect[@]}" --no-check \
       -o "$out/unchecked_$types.SQL" "$book"
     measure "checked_$types" "$convert" --quiet --names "${detect[@]}" \
