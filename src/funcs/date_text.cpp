@@ -23,6 +23,18 @@ void append_number(std::string& out, int value, int width, char pad) {
     while (count > 0) out += digits[--count];
 }
 
+// The last `width` decimal digits of `value` (not negative) at `at`, zeros before.
+void put_digits(char* at, int value, int width) {
+    for (int i = width - 1; i >= 0; --i) {
+        at[i] = static_cast<char>('0' + value % 10);
+        value /= 10;
+    }
+}
+
+// The patterns of the C locale and of ISO 8601: written without reading the pattern.
+constexpr std::string_view iso_date_pattern = "%Y-%m-%d";
+constexpr std::string_view iso_time_pattern = "%H:%M:%S";
+
 // 0 for Sunday (Sakamoto's method, proleptic Gregorian, years from 1 on).
 int weekday(int year, int month, int day) {
     static constexpr int offsets[] = {0, 3, 2, 5, 0, 3, 5, 1, 4, 6, 2, 4};
@@ -102,20 +114,26 @@ void append_iso_duration(std::string& out, long long seconds) {
 
 void append_iso_year(std::string& out, const civil_time& t) { append_number(out, t.year, 4, '0'); }
 
+// The ISO forms have fixed widths (a civil time's year is at most 9999): made in a buffer and
+// appended at once, as a dump writes millions of them.
 void append_iso_date(std::string& out, const civil_time& t) {
-    append_iso_year(out, t);
-    out += '-';
-    append_number(out, t.month, 2, '0');
-    out += '-';
-    append_number(out, t.day, 2, '0');
+    char text[10];
+    put_digits(text, t.year, 4);
+    text[4] = '-';
+    put_digits(text + 5, t.month, 2);
+    text[7] = '-';
+    put_digits(text + 8, t.day, 2);
+    out.append(text, sizeof text);
 }
 
 void append_iso_time(std::string& out, const civil_time& t) {
-    append_number(out, t.hour, 2, '0');
-    out += ':';
-    append_number(out, t.minute, 2, '0');
-    out += ':';
-    append_number(out, t.second, 2, '0');
+    char text[8];
+    put_digits(text, t.hour, 2);
+    text[2] = ':';
+    put_digits(text + 3, t.minute, 2);
+    text[5] = ':';
+    put_digits(text + 6, t.second, 2);
+    out.append(text, sizeof text);
 }
 
 void append_date_text(std::string& out, double serial, date_system system,
@@ -128,10 +146,18 @@ void append_date_text(std::string& out, double serial, date_system system,
     const civil_time& t = *in_range;
     const bool day_zero = t.year == 1899 && t.month == 12 && t.day == 30;
     const bool midnight = t.hour == 0 && t.minute == 0 && t.second == 0;
-    if (!day_zero) append_pattern(out, loc.date_pattern, t, loc);
+    if (!day_zero) {
+        if (loc.date_pattern == iso_date_pattern)
+            append_iso_date(out, t);
+        else
+            append_pattern(out, loc.date_pattern, t, loc);
+    }
     if (day_zero || !midnight) {
         if (!day_zero) out += ' ';
-        append_pattern(out, loc.time_pattern, t, loc);
+        if (loc.time_pattern == iso_time_pattern)
+            append_iso_time(out, t);
+        else
+            append_pattern(out, loc.time_pattern, t, loc);
     }
 }
 
