@@ -20,13 +20,14 @@ constexpr unsigned most_makers = 4;
 }  // namespace
 
 row_statements::row_statements(workbook& book, std::string sheet_name, const used_range& range,
-                               int first_row, std::string table, const locale_format& loc,
-                               value_settings values, int rows_per_insert, std::string columns)
+                               int first_row, const std::string& table, const locale_format& loc,
+                               value_settings values, int rows_per_insert, std::string_view columns)
     : book_(book), sheet_name_(std::move(sheet_name)), range_(range), first_row_(first_row),
-      table_(std::move(table)), columns_(std::move(columns)), loc_(loc), values_(std::move(values)),
+      loc_(loc), values_(std::move(values)),
       rows_per_insert_(rows_per_insert),
       span_rows_(std::clamp(span_values / std::max(range.cols, 1), 16, 256)),
       spans_(range.rows < first_row ? 0 : (range.rows - first_row) / span_rows_ + 1) {
+    begin_insert(insert_head_, table, columns);
     const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
     const int wanted = static_cast<int>(std::min({cores, most_makers, static_cast<unsigned>(std::max(spans_, 1))}));
     for (int m = 1; m < wanted; ++m) {
@@ -158,7 +159,7 @@ void row_statements::append_row_values() {
 
 std::optional<row_statement> row_statements::next() {
     row_statement out{0, 0, 0, {}};
-    begin_insert(statement_, table_, columns_);
+    statement_.assign(insert_head_);
     while (out.rows < rows_per_insert_) {
         if (taken_ == taking_.rows.size() && !take_batch()) break;
         const std::size_t before = statement_.size();

@@ -46,8 +46,8 @@ public:
     // `columns` (insert_columns_text) after the table's name. Nothing else may use `book`
     // until this is gone.
     row_statements(workbook& book, std::string sheet_name, const used_range& range, int first_row,
-                   std::string table, const locale_format& loc, value_settings values,
-                   int rows_per_insert = 1, std::string columns = {});
+                   const std::string& table, const locale_format& loc, value_settings values,
+                   int rows_per_insert = 1, std::string_view columns = {});
     // Stops making rows, wherever it is.
     ~row_statements() = default;
     row_statements(const row_statements&) = delete;
@@ -82,8 +82,7 @@ private:
     std::string sheet_name_;
     used_range range_;
     int first_row_;
-    std::string table_;
-    std::string columns_;
+    std::string insert_head_;  // "insert into `table` values(", made once
     const locale_format& loc_;
     value_settings values_;
     int rows_per_insert_;
