@@ -19,13 +19,6 @@ bool append_non_finite(std::string& out, double value) {
     return true;
 }
 
-// The digits before the exponent of a scientific text.
-int significant_digits(const char* begin, const char* end) {
-    int digits = 0;
-    for (const char* p = begin; p != end && *p != 'e'; ++p) digits += *p >= '0' && *p <= '9';
-    return digits;
-}
-
 }  // namespace
 
 void append_general_number(std::string& out, double value, std::string_view decimal_separator) {
@@ -43,15 +36,10 @@ void append_general_number(std::string& out, double value, std::string_view deci
         return;
     }
     // to_chars is correctly rounded and ignores the C locale, unlike printf:
-    // "[-]d.dddddddddddddde[+-]xx", the 15 significant digits first. The shortest text that
-    // reads back as the value comes first, as it is much cheaper to make: where it has at most
-    // 15 significant digits they are the rounded ones too, since a normal double lies within
-    // 2^-53 of itself from that text, far inside half a unit of the 15th digit. (A subnormal
-    // double holds fewer bits, so its shortest text may be shorter than its rounding.)
+    // "[-]d.dddddddddddddde[+-]xx", the 15 significant digits first.
     char buffer[32];
-    auto result = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::scientific);
-    if (!std::isnormal(value) || significant_digits(buffer, result.ptr) > 15)
-        result = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::scientific, 14);
+    const auto result =
+        std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::scientific, 14);
     std::string_view text(buffer, static_cast<std::size_t>(result.ptr - buffer));
     if (text.front() == '-') {
         out += '-';
