@@ -12,6 +12,7 @@
 #include "engines/xls/workbook_globals.h"
 #include "engines/xls/xls_workbook.h"
 #include "../libgsf_leak_suppressions.h"
+#include "reader_agreement.h"
 
 namespace {
 
@@ -45,10 +46,11 @@ void read_bare_stream(std::span<const std::uint8_t> stream) {
         tabrovia::xls::sheet_cells cells(globals.shared_strings, globals.dates);
         tabrovia::xls::read_sheet_cells(stream, offset, globals, cells);
         const tabrovia::used_range used = cells.used();
+        std::size_t cursor = 0;
         for (int row = 0; row < used.rows && row < 64; ++row)
             for (int col = 0; col < used.cols; ++col)
                 cells.at(static_cast<std::uint32_t>(used.first_row - 1 + row),
-                         static_cast<std::uint32_t>(used.first_col - 1 + col));
+                         static_cast<std::uint32_t>(used.first_col - 1 + col), cursor);
     }
 }
 
@@ -63,6 +65,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         for (int i = 0; i < sheets; ++i) {
             book->activate(i);
             read_cells(*book);
+            tabrovia::fuzzing::check_reader_agreement(*book, 1 << 16);
         }
         if (sheets > 1) {  // back to the first: a fresh decode of an earlier sheet
             book->activate(0);

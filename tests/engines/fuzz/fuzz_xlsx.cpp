@@ -7,6 +7,7 @@
 
 #include "engines/workbook.h"
 #include "fuzz_input_file.h"
+#include "reader_agreement.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     tabrovia::fuzzing::write_input_file(data, size);
@@ -21,6 +22,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             }
             // An earlier row again: the reader starts its stream over.
             book->cell(1, 1);
+            tabrovia::fuzzing::check_reader_agreement(*book, 1 << 16);
         }
     } catch (const std::exception&) {
     }
