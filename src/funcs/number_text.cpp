@@ -19,6 +19,42 @@ bool append_non_finite(std::string& out, double value) {
     return true;
 }
 
+// A number of at most four decimals and 15 digits, as most amounts and measures are, written
+// from its digits as an integer: when value x 10^k is a whole number m below 10^15 in
+// floating point, value lies within 2^-53 of m / 10^k, far inside half a unit of the 15th
+// digit, so m / 10^k is also what rounding value to 15 digits gives. False for any other.
+bool append_few_decimals(std::string& out, double value, std::string_view decimal_separator) {
+    static constexpr double scales[] = {10.0, 100.0, 1000.0, 10000.0};
+    for (int k = 1; k <= 4; ++k) {
+        const double scaled = value * scales[k - 1];
+        if (!(std::abs(scaled) < 1e15) || scaled != std::trunc(scaled)) continue;
+        long long m = static_cast<long long>(scaled);
+        int decimals = k;
+        while (decimals > 0 && m % 10 == 0) {
+            m /= 10;
+            --decimals;
+        }
+        if (m < 0) out += '-';
+        char digits[24];
+        const auto end = std::to_chars(digits, digits + sizeof digits, m < 0 ? -m : m).ptr;
+        const auto count = static_cast<int>(end - digits);
+        if (count <= decimals) {  // 0.0ddd
+            out += '0';
+            out += decimal_separator;
+            out.append(static_cast<std::size_t>(decimals - count), '0');
+            out.append(digits, end);
+        } else {
+            out.append(digits, end - decimals);
+            if (decimals > 0) {
+                out += decimal_separator;
+                out.append(end - decimals, end);
+            }
+        }
+        return true;
+    }
+    return false;
+}
+
 }  // namespace
 
 void append_general_number(std::string& out, double value, std::string_view decimal_separator) {
@@ -35,6 +71,7 @@ void append_general_number(std::string& out, double value, std::string_view deci
         out.append(buffer, result.ptr);
         return;
     }
+    if (append_few_decimals(out, value, decimal_separator)) return;
     // to_chars is correctly rounded and ignores the C locale, unlike printf:
     // "[-]d.dddddddddddddde[+-]xx", the 15 significant digits first.
     char buffer[32];
