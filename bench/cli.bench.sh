@@ -12,7 +12,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 bin=${BENCH_BUILD_DIR:-build-bench}
 convert=$bin/src/cli/tabrovia-convert
-runs=${RUNS:-5}
+runs=${RUNS:-9}
 server_runs=${SERVER_RUNS:-3}
 out=bench/out/cli
 mkdir -p "$out"

@@ -8,7 +8,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 bin=${BENCH_BUILD_DIR:-build-bench}
 convert=$bin/src/cli/tabrovia-convert
-runs=${RUNS:-5}
+runs=${RUNS:-9}
 out=bench/out/value_check
 mkdir -p "$out"
 book=bench/out/mixed_200000x10.xlsx
