@@ -366,11 +366,13 @@ check_report check_export(workbook& book, const std::string& sheet, const used_r
 
     value_checker checker(locale_format::user_default(), what.settings.errors == error_cells::null);
     // The columns whose facts do not show that their field holds them all, looked at cell by
-    // cell; on a clean sheet, usually none.
+    // cell; on a clean sheet, usually none. The facts are of the rows from the first data row
+    // on (or of more).
     std::vector<int> looked_at;
     const int cols = std::min(range.cols, static_cast<int>(fields.size()));
+    const int above_data = range.first_row + what.first_row - 2;
     for (int c = 1; c <= cols; ++c) {
-        const column_facts* facts = book.facts_of_column(range.first_col + c - 1);
+        const column_facts* facts = book.facts_of_column(range.first_col + c - 1, above_data);
         if (!facts || !checker.holds_all(*facts, fields[static_cast<std::size_t>(c - 1)]))
             looked_at.push_back(c);
     }

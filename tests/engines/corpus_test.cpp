@@ -149,12 +149,14 @@ TEST_P(corpus, reads_as_independent_readers_did) {
         for (const json& c : sheet["cells"]) cells[{c[0].get<int>(), c[1].get<int>()}] = &c;
         int reported = 0;
         std::vector<column_facts> summed(static_cast<std::size_t>(u.cols));
+        std::vector<column_facts> summed_below(static_cast<std::size_t>(u.cols));
         for (int r = 1; r <= u.rows; ++r)
             for (int c = 1; c <= u.cols; ++c) {
                 const int row = u.first_row + r - 1, col = u.first_col + c - 1;
                 const auto it = cells.find({row, col});
                 const cell_value v = book->cell(r, c);
                 summed[static_cast<std::size_t>(c - 1)].add(v);
+                if (r > 1) summed_below[static_cast<std::size_t>(c - 1)].add(v);
                 const std::string diff =
                     mismatch(v, it == cells.end() ? nullptr : it->second, date1904);
                 if (!diff.empty() && ++reported <= 10)
@@ -173,24 +175,27 @@ TEST_P(corpus, reads_as_independent_readers_did) {
             EXPECT_EQ(own, other);
         }
 
-        // The facts the reader kept of each column are those of the cells it hands out.
-        for (int c = 1; c <= u.cols; ++c) {
-            const column_facts* kept = book->facts_of_column(u.first_col + c - 1);
-            const column_facts& want = summed[static_cast<std::size_t>(c - 1)];
-            SCOPED_TRACE("column " + std::to_string(u.first_col + c - 1));
-            if (want.kinds == 0 && !kept) continue;
-            ASSERT_TRUE(kept);
-            EXPECT_EQ(kept->kinds, want.kinds);
-            EXPECT_EQ(kept->longest_text, want.longest_text);
-            EXPECT_EQ(kept->fractions, want.fractions);
-            EXPECT_EQ(kept->wholes, want.wholes);
-            EXPECT_EQ(kept->infinite, want.infinite);
-            if (want.has_numbers() && !want.infinite) {
-                EXPECT_EQ(kept->least, want.least);
-                EXPECT_EQ(kept->greatest, want.greatest);
-                EXPECT_EQ(kept->dates, want.dates);
+        // The facts the reader kept of each column are those of the cells it hands out, with
+        // and without the first row.
+        for (int c = 1; c <= u.cols; ++c)
+            for (const int below_row : {0, u.first_row}) {
+                const column_facts* kept = book->facts_of_column(u.first_col + c - 1, below_row);
+                const column_facts& want = (below_row == 0 ? summed : summed_below)[static_cast<std::size_t>(c - 1)];
+                SCOPED_TRACE("column " + std::to_string(u.first_col + c - 1) + " below row " +
+                             std::to_string(below_row));
+                if (want.kinds == 0 && (!kept || kept->kinds == 0)) continue;
+                ASSERT_TRUE(kept);
+                EXPECT_EQ(kept->kinds, want.kinds);
+                EXPECT_EQ(kept->longest_text, want.longest_text);
+                EXPECT_EQ(kept->fractions, want.fractions);
+                EXPECT_EQ(kept->wholes, want.wholes);
+                EXPECT_EQ(kept->infinite, want.infinite);
+                if (want.has_numbers() && !want.infinite) {
+                    EXPECT_EQ(kept->least, want.least);
+                    EXPECT_EQ(kept->greatest, want.greatest);
+                    EXPECT_EQ(kept->dates, want.dates);
+                }
             }
-        }
     }
 }
 

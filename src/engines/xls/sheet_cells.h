@@ -41,10 +41,13 @@ public:
     // it along. Readers with cursors of their own may read on threads of their own.
     cell_value at(std::uint32_t row, std::uint32_t col, std::size_t& cursor) const;
 
-    // The facts of the used cells of 1-based sheet column `col`; null where it has none.
-    const column_facts* facts_of_column(int col) const {
+    // The facts of the used cells of 1-based sheet column `col` below sheet row `below_row`
+    // (or of all its cells); null where it has none.
+    const column_facts* facts_of_column(int col, int below_row) const {
+        const std::vector<column_facts>& facts =
+            below_row >= used_.first_row ? below_first_row_ : columns_;
         const auto at = static_cast<std::size_t>(col - 1);
-        return col >= 1 && at < columns_.size() ? &columns_[at] : nullptr;
+        return col >= 1 && at < facts.size() ? &facts[at] : nullptr;
     }
 
 private:
@@ -72,6 +75,7 @@ private:
     string_pool own_texts_;
     huge_page_vector<stored_cell> cells_;  // tens of megabytes for a large sheet
     std::vector<column_facts> columns_;  // by 0-based sheet column, up to the last used one
+    std::vector<column_facts> below_first_row_;  // the same without the first used row
     std::vector<row_start> rows_;  // one entry per row that holds cells, and an end sentinel
     used_range used_;
 };

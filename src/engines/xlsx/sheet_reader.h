@@ -36,8 +36,8 @@ public:
     // Whether row `row` (counted as in cell()) holds any value.
     bool row_has_values(int row);
 
-    const column_facts* facts_of_column(int sheet_col) const {
-        return store_.facts_of_column(sheet_col);
+    const column_facts* facts_of_column(int sheet_col, int below_row) const {
+        return store_.facts_of_column(sheet_col, below_row);
     }
 
     // Where the sheet's cells are kept, for readers of their own beside this one; null where

@@ -29,11 +29,13 @@ public:
     // Whether every used cell was kept.
     bool kept() const { return kept_; }
 
-    // The facts of the used cells of sheet column `col` (1-based), kept or not; null where the
-    // column has none.
-    const column_facts* facts_of_column(int col) const {
+    // The facts of the used cells of sheet column `col` (1-based) below sheet row `below_row`
+    // (or of all of them), kept or not; null where the column has none.
+    const column_facts* facts_of_column(int col, int below_row) const {
+        const std::vector<column_facts>& facts =
+            first_row != 0 && below_row >= first_row ? below_first_row_ : columns_;
         const auto at = static_cast<std::size_t>(col - 1);
-        return col >= 1 && at < columns_.size() ? &columns_[at] : nullptr;
+        return col >= 1 && at < facts.size() ? &facts[at] : nullptr;
     }
 
     // Calls `put(col, value)` for every kept cell of sheet row `row`; false when the row holds
@@ -92,6 +94,7 @@ private:
     huge_page_vector<stored_cell> cells_;
     huge_page_string pool_;
     std::vector<column_facts> columns_;  // by sheet column, up to the last used one
+    std::vector<column_facts> below_first_row_;  // the same without the first used row
 };
 
 template <class Put>
