@@ -31,6 +31,21 @@ void put_digits(char* at, int value, int width) {
     }
 }
 
+// The ISO forms have fixed widths (a civil time's year is at most 9999): made in a buffer and
+// appended at once, as a dump writes millions of them. Three numbers joined by `separator`,
+// the first `first_width` digits wide, the others two.
+void append_joined(std::string& out, int first, int first_width, char separator, int second,
+                   int third) {
+    char text[10];
+    auto at = static_cast<std::size_t>(first_width);
+    put_digits(text, first, first_width);
+    text[at] = separator;
+    put_digits(text + at + 1, second, 2);
+    text[at + 3] = separator;
+    put_digits(text + at + 4, third, 2);
+    out.append(text, at + 6);
+}
+
 // The patterns of the C locale and of ISO 8601: written without reading the pattern.
 constexpr std::string_view iso_date_pattern = "%Y-%m-%d";
 constexpr std::string_view iso_time_pattern = "%H:%M:%S";
@@ -114,26 +129,12 @@ void append_iso_duration(std::string& out, long long seconds) {
 
 void append_iso_year(std::string& out, const civil_time& t) { append_number(out, t.year, 4, '0'); }
 
-// The ISO forms have fixed widths (a civil time's year is at most 9999): made in a buffer and
-// appended at once, as a dump writes millions of them.
 void append_iso_date(std::string& out, const civil_time& t) {
-    char text[10];
-    put_digits(text, t.year, 4);
-    text[4] = '-';
-    put_digits(text + 5, t.month, 2);
-    text[7] = '-';
-    put_digits(text + 8, t.day, 2);
-    out.append(text, sizeof text);
+    append_joined(out, t.year, 4, '-', t.month, t.day);
 }
 
 void append_iso_time(std::string& out, const civil_time& t) {
-    char text[8];
-    put_digits(text, t.hour, 2);
-    text[2] = ':';
-    put_digits(text + 3, t.minute, 2);
-    text[5] = ':';
-    put_digits(text + 6, t.second, 2);
-    out.append(text, sizeof text);
+    append_joined(out, t.hour, 2, ':', t.minute, t.second);
 }
 
 void append_date_text(std::string& out, double serial, date_system system,
