@@ -102,7 +102,7 @@ bool workbook::row_has_values(int row) {
     return false;
 }
 
-const column_facts* workbook::facts_of_column(int, int) { return nullptr; }
+std::optional<column_facts> workbook::facts_of_column(int, int) { return std::nullopt; }
 
 std::unique_ptr<workbook> workbook::second_reader() { return nullptr; }
 

@@ -4,6 +4,7 @@
 // in workbook order), activates one, and answers its used range and the value of any cell.
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -51,7 +52,7 @@ public:
     // on the sheet, not from the used range) of the active worksheet that stand below sheet
     // row `below_row`, or of more of its cells (a row of names above the data is left out when
     // it is the sheet's first used row); null from a reader that keeps no such facts.
-    virtual const column_facts* facts_of_column(int sheet_col, int below_row);
+    virtual std::optional<column_facts> facts_of_column(int sheet_col, int below_row);
 
     // Another reader of the active worksheet's cells, with a place of its own, that another
     // thread may read beside this one for as long as neither activates another worksheet and

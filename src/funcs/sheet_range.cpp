@@ -59,7 +59,7 @@ public:
     }
     // The facts of the whole column cover the range's part of it: a check judged by them
     // errs only towards looking at the cells.
-    const column_facts* facts_of_column(int sheet_col, int below_row) override {
+    std::optional<column_facts> facts_of_column(int sheet_col, int below_row) override {
         return book_->facts_of_column(sheet_col, below_row);
     }
     std::unique_ptr<workbook> second_reader() override {

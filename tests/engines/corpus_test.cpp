@@ -179,7 +179,7 @@ TEST_P(corpus, reads_as_independent_readers_did) {
         // and without the first row.
         for (int c = 1; c <= u.cols; ++c)
             for (const int below_row : {0, u.first_row}) {
-                const column_facts* kept = book->facts_of_column(u.first_col + c - 1, below_row);
+                const std::optional<column_facts> kept = book->facts_of_column(u.first_col + c - 1, below_row);
                 const column_facts& want = (below_row == 0 ? summed : summed_below)[static_cast<std::size_t>(c - 1)];
                 SCOPED_TRACE("column " + std::to_string(u.first_col + c - 1) + " below row " +
                              std::to_string(below_row));

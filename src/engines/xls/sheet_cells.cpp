@@ -48,21 +48,14 @@ void sheet_cells::finish() {
     cells_.shrink_to_fit();
 
     rows_.clear();
-    columns_.clear();
-    below_first_row_.clear();
+    facts_.clear();
     std::uint32_t first_col = UINT32_MAX, last_col = 0;
     for (std::size_t i = 0; i < cells_.size(); ++i) {
         if (rows_.empty() || rows_.back().row != cells_[i].row)
             rows_.push_back({cells_[i].row, static_cast<std::uint32_t>(i)});
         first_col = std::min<std::uint32_t>(first_col, cells_[i].col);
         last_col = std::max<std::uint32_t>(last_col, cells_[i].col);
-        if (cells_[i].col >= columns_.size()) {
-            columns_.resize(cells_[i].col + std::size_t{1});
-            below_first_row_.resize(columns_.size());
-        }
-        const cell_value value = value_of(cells_[i]);
-        columns_[cells_[i].col].add(value);
-        if (cells_[i].row != cells_.front().row) below_first_row_[cells_[i].col].add(value);
+        facts_.add(cells_[i].col + 1, value_of(cells_[i]), cells_[i].row == cells_.front().row);
     }
     used_ = used_range{};
     if (!cells_.empty()) {

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "../cell_value.h"
-#include "../column_facts.h"
+#include "../sheet_facts.h"
 #include "../huge_pages.h"
 #include "../workbook.h"
 #include "string_pool.h"
@@ -43,11 +43,8 @@ public:
 
     // The facts of the used cells of 1-based sheet column `col` below sheet row `below_row`
     // (or of all its cells); null where it has none.
-    const column_facts* facts_of_column(int col, int below_row) const {
-        const std::vector<column_facts>& facts =
-            below_row >= used_.first_row ? below_first_row_ : columns_;
-        const auto at = static_cast<std::size_t>(col - 1);
-        return col >= 1 && at < facts.size() ? &facts[at] : nullptr;
+    std::optional<column_facts> facts_of_column(int col, int below_row) const {
+        return facts_.of_column(col, below_row < used_.first_row);
     }
 
 private:
@@ -74,8 +71,7 @@ private:
     date_system dates_;
     string_pool own_texts_;
     huge_page_vector<stored_cell> cells_;  // tens of megabytes for a large sheet
-    std::vector<column_facts> columns_;  // by 0-based sheet column, up to the last used one
-    std::vector<column_facts> below_first_row_;  // the same without the first used row
+    sheet_facts facts_;
     std::vector<row_start> rows_;  // one entry per row that holds cells, and an end sentinel
     used_range used_;
 };

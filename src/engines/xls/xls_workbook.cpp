@@ -38,7 +38,7 @@ public:
     }
     used_range used() override { return sheet_.used(); }
     cell_value cell(int row, int col) override { return cell_of(sheet_, row, col, cursor_); }
-    const column_facts* facts_of_column(int sheet_col, int below_row) override {
+    std::optional<column_facts> facts_of_column(int sheet_col, int below_row) override {
         return sheet_.facts_of_column(sheet_col, below_row);
     }
     const std::string& path() const override { return path_; }
@@ -99,7 +99,7 @@ public:
                                               path_);
     }
 
-    const column_facts* facts_of_column(int sheet_col, int below_row) override {
+    std::optional<column_facts> facts_of_column(int sheet_col, int below_row) override {
         return active_sheet().facts_of_column(sheet_col, below_row);
     }
 

@@ -25,7 +25,7 @@ public:
     used_range used() override { return used_; }
     cell_value cell(int row, int col) override;
     bool row_has_values(int row) override;
-    const column_facts* facts_of_column(int sheet_col, int below_row) override {
+    std::optional<column_facts> facts_of_column(int sheet_col, int below_row) override {
         return store_.facts_of_column(sheet_col, below_row);
     }
     const std::string& path() const override { return path_; }

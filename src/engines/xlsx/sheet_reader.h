@@ -36,7 +36,7 @@ public:
     // Whether row `row` (counted as in cell()) holds any value.
     bool row_has_values(int row);
 
-    const column_facts* facts_of_column(int sheet_col, int below_row) const {
+    std::optional<column_facts> facts_of_column(int sheet_col, int below_row) const {
         return store_.facts_of_column(sheet_col, below_row);
     }
 

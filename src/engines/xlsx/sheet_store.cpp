@@ -32,19 +32,7 @@ void sheet_store::cell(int col, const cell_value& value, std::size_t row_text_be
     last_row = row_;
     first_col = std::min(first_col, col);
     last_col = std::max(last_col, col);
-    if (static_cast<std::size_t>(col) > columns_.size()) {
-        columns_.resize(static_cast<std::size_t>(col));
-        below_first_row_.resize(columns_.size());
-    }
-    // The date system as value_of() hands the cell out, whatever the decoder set.
-    column_facts& facts = columns_[static_cast<std::size_t>(col - 1)];
-    facts.add(value);
-    facts.dates = dates_;
-    if (row_ != first_row) {
-        column_facts& below = below_first_row_[static_cast<std::size_t>(col - 1)];
-        below.add(value);
-        below.dates = dates_;
-    }
+    facts_.add(col, value, row_ == first_row);
     if (!kept_) return;
 
     stored_cell c;
@@ -99,16 +87,7 @@ void sheet_store::expect_xml(std::size_t xml_bytes) {
 }
 
 void sheet_store::append(sheet_store& later) {
-    // Every cell of `later` stands below this one's first row, unless this one has none.
-    if (later.columns_.size() > columns_.size()) {
-        columns_.resize(later.columns_.size());
-        below_first_row_.resize(columns_.size());
-    }
-    const std::vector<column_facts>& later_below = first_row != 0 ? later.columns_ : later.below_first_row_;
-    for (std::size_t c = 0; c < later.columns_.size(); ++c) {
-        columns_[c].merge(later.columns_[c]);
-        below_first_row_[c].merge(later_below[c]);
-    }
+    facts_.append(later.facts_, first_row == 0);
     used_cells_ += later.used_cells_;
     if (later.first_row != 0) {
         if (first_row == 0) {
@@ -146,8 +125,7 @@ void sheet_store::clear() {
     rows_.clear();
     cells_.clear();
     pool_.clear();
-    columns_.clear();
-    below_first_row_.clear();
+    facts_.clear();
 }
 
 void sheet_store::drop() {

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "../cell_value.h"
-#include "../column_facts.h"
+#include "../sheet_facts.h"
 #include "../huge_pages.h"
 #include "sheet_cells.h"
 
@@ -31,11 +31,11 @@ public:
 
     // The facts of the used cells of sheet column `col` (1-based) below sheet row `below_row`
     // (or of all of them), kept or not; null where the column has none.
-    const column_facts* facts_of_column(int col, int below_row) const {
-        const std::vector<column_facts>& facts =
-            first_row != 0 && below_row >= first_row ? below_first_row_ : columns_;
-        const auto at = static_cast<std::size_t>(col - 1);
-        return col >= 1 && at < facts.size() ? &facts[at] : nullptr;
+    std::optional<column_facts> facts_of_column(int col, int below_row) const {
+        std::optional<column_facts> facts = facts_.of_column(col, below_row < first_row);
+        // The date system as value_of() hands the cells out, whatever the decoder set.
+        if (facts) facts->dates = dates_;
+        return facts;
     }
 
     // Calls `put(col, value)` for every kept cell of sheet row `row`; false when the row holds
@@ -93,8 +93,7 @@ private:
     huge_page_vector<stored_row> rows_;
     huge_page_vector<stored_cell> cells_;
     huge_page_string pool_;
-    std::vector<column_facts> columns_;  // by sheet column, up to the last used one
-    std::vector<column_facts> below_first_row_;  // the same without the first used row
+    sheet_facts facts_;
 };
 
 template <class Put>

@@ -70,7 +70,7 @@ public:
         return named_by_sheet([&] { return active().row_has_values(row); });
     }
 
-    const column_facts* facts_of_column(int sheet_col, int below_row) override {
+    std::optional<column_facts> facts_of_column(int sheet_col, int below_row) override {
         return active().facts_of_column(sheet_col, below_row);
     }
 

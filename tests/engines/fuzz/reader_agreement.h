@@ -36,9 +36,10 @@ inline void check_reader_agreement(workbook& book, long most_cells) {
         for (int col = 1; col <= u.cols; ++col) {
             const cell_value v = book.cell(row, col);
             if (second && !same_cell(v, second->cell(row, col))) __builtin_trap();
-            const column_facts* facts = book.facts_of_column(u.first_col + col - 1, 0);
+            const std::optional<column_facts> facts = book.facts_of_column(u.first_col + col - 1, 0);
             if (facts && !covered(*facts, v)) __builtin_trap();
-            const column_facts* below = book.facts_of_column(u.first_col + col - 1, u.first_row);
+            const std::optional<column_facts> below =
+                book.facts_of_column(u.first_col + col - 1, u.first_row);
             if (row > 1 && below && !covered(*below, v)) __builtin_trap();
         }
 }
