@@ -329,7 +329,9 @@ TEST_F(export_runs_test, an_insert_of_several_rows_stays_within_a_mebibyte_unles
         for (std::size_t p = statement.find(" ),("); p != std::string::npos;
              p = statement.find(" ),(", p + 1))
             ++rows;
-        if (rows > 1) EXPECT_LE(statement.size(), std::size_t{1} << 20);
+        if (rows > 1) {
+            EXPECT_LE(statement.size(), std::size_t{1} << 20);
+        }
         rows_per_statement.push_back(rows);
         at = next;
     }

@@ -77,8 +77,9 @@ TEST(value_check, a_column_is_judged_whole_only_where_each_cell_passes) {
         SCOPED_TRACE(std::string(c.type) + "(" + c.length + "), case " + std::to_string(&c - cases));
         const bool whole_column = checker.holds_all(facts, field);
         EXPECT_EQ(whole_column, c.judged_whole);
-        if (whole_column)
+        if (whole_column) {
             for (const cell_value& v : c.column) EXPECT_FALSE(checker.check(v, field));
+        }
     }
 
     // Error cells written as NULL pass, so they no longer keep a column from being judged whole.
