@@ -64,6 +64,8 @@ if [ -n "$convert_deb" ]; then
   depends=$(dpkg-deb -f "$convert_deb" Depends)
   [ -n "$depends" ] || fail "tabrovia-convert depends on nothing: dpkg-shlibdeps did not run"
   if grep -qi 'qt' <<<"$depends"; then fail "tabrovia-convert depends on Qt: $depends"; fi
+  # libgsf is loaded when an .xls workbook is opened, where dpkg-shlibdeps does not look.
+  grep -q 'libgsf-1-' <<<"$depends" || fail "tabrovia-convert does not depend on libgsf: $depends"
 fi
 
 if [ "$gui" = ON ]; then

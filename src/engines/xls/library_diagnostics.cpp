@@ -1,5 +1,7 @@
 #include "library_diagnostics.h"
 
+#include "gsf_library.h"
+
 namespace tabrovia::xls {
 
 namespace {
@@ -13,15 +15,15 @@ constexpr std::size_t longest_kept = 200;
 
 }  // namespace
 
-library_diagnostics::library_diagnostics() {
+library_diagnostics::library_diagnostics(const gsf_library& gsf) : gsf_(gsf) {
     const auto levels = static_cast<GLogLevelFlags>(G_LOG_LEVEL_CRITICAL | G_LOG_LEVEL_WARNING |
                                                     G_LOG_LEVEL_MESSAGE);
     for (const char* domain : library_domains)
-        handlers_.emplace_back(domain, g_log_set_handler(domain, levels, &keep, this));
+        handlers_.emplace_back(domain, gsf_.log_set_handler(domain, levels, &keep, this));
 }
 
 library_diagnostics::~library_diagnostics() {
-    for (const auto& [domain, id] : handlers_) g_log_remove_handler(domain, id);
+    for (const auto& [domain, id] : handlers_) gsf_.log_remove_handler(domain, id);
 }
 
 void library_diagnostics::keep(const gchar*, GLogLevelFlags, const gchar* message,

@@ -12,9 +12,11 @@
 
 namespace tabrovia::xls {
 
+class gsf_library;
+
 class library_diagnostics {
 public:
-    library_diagnostics();
+    explicit library_diagnostics(const gsf_library& gsf);
     ~library_diagnostics();
     library_diagnostics(const library_diagnostics&) = delete;
     library_diagnostics& operator=(const library_diagnostics&) = delete;
@@ -27,6 +29,7 @@ private:
     static void keep(const gchar* domain, GLogLevelFlags level, const gchar* message,
                      gpointer self);
 
+    const gsf_library& gsf_;
     std::vector<std::pair<const char*, guint>> handlers_;
     std::string first_;
 };
