@@ -25,7 +25,8 @@ inline constexpr std::size_t cell_store = std::size_t{512} << 20;
 // grow by gigabytes.
 inline constexpr int nesting_depth = 256;
 // How many bytes a piece of a large part holds at least when pieces are parsed side by side;
-// a few of them are held at a time.
-inline constexpr std::size_t piece_size = std::size_t{2} << 20;
+// a few of them are held at a time. With the inflated chunk that runs past its cut, a piece
+// then fits in one 2 MiB huge page, the least memory the kernel clears for it.
+inline constexpr std::size_t piece_size = std::size_t{3} << 19;
 
 }  // namespace tabrovia::xlsx::part_limits

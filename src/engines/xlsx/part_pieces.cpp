@@ -10,6 +10,9 @@ namespace {
 // A piece is cut only where the next item's start tag lies wholly in this many bytes after
 // the cut, so that the parse of the piece can run on into it.
 constexpr std::size_t run_on = 4096;
+// Room in a piece's buffer beyond its least size: the inflated chunk that runs past the cut
+// (256 KiB at most) and the start of the next piece.
+constexpr std::size_t piece_slack = std::size_t{512} << 10;
 // Pieces never grow past this, nor the part's head before its first item: a part without
 // items to cut at is read in one stream.
 constexpr std::size_t max_piece = std::size_t{64} << 20;
@@ -86,7 +89,7 @@ std::optional<part_piece> part_cutter::next() {
                     pending_ = std::move(spare_.back());
                     spare_.pop_back();
                 }
-                pending_.reserve(piece_size_ + (std::size_t{1} << 20));
+                pending_.reserve(piece_size_ + piece_slack);
                 pending_.assign(piece.bytes, at);
                 piece.bytes.resize(std::min(at + run_on, piece.bytes.size()));
                 return piece;

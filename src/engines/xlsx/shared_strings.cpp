@@ -66,6 +66,9 @@ bool shared_strings::read_in_pieces(const zip_archive& archive, const std::strin
     spare_results<table_piece> spares;
     const auto read = [&](const part_piece& piece, piece_reading how) {
         table_piece result = spares.take().value_or(table_piece{});
+        // A piece's texts are never longer than its XML: room for them at once, on huge
+        // pages, rather than growing by copies into fresh memory.
+        result.chars.reserve(piece.bytes.size());
         shared_strings_handler handler(result.chars, result.ends);
         if (how == piece_reading::scanned) scan_piece(handler, layout, piece);
         else parse_piece(handler, layout, piece);
