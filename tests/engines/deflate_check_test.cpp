@@ -95,7 +95,9 @@ TEST(deflate_check, refuses_what_zlib_refuses_at_a_header) {
             bool refused = false;
             const std::string given = passed(stream.data, chunk, refused);
             EXPECT_EQ(refused, !stream.zlib_takes);
-            if (stream.zlib_takes) EXPECT_EQ(given, stream.data);
+            if (stream.zlib_takes) {
+                EXPECT_EQ(given, stream.data);
+            }
         }
     }
 }

@@ -96,7 +96,9 @@ TEST_P(zip_entry, reads_as_libzip_reads) {
     const auto tail = [](const std::string& s) { return s.substr(s.size() - std::min<std::size_t>(s.size(), 200)); };
     EXPECT_TRUE(got == expected) << got.size() << " bytes ending " << tail(got) << "\nlibzip: "
                                  << expected.size() << " bytes ending " << tail(expected);
-    if (std::string(GetParam().name) == "intact") EXPECT_TRUE(expected == text);
+    if (std::string(GetParam().name) == "intact") {
+        EXPECT_TRUE(expected == text);
+    }
 }
 
 // The central directory's record of the only entry: its CRC-32 at 16, sizes at 20 and 24.
