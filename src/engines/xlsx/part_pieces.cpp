@@ -1,5 +1,6 @@
 #include "part_pieces.h"
 
+#include <algorithm>
 #include <stdexcept>
 #include <string_view>
 
@@ -38,7 +39,12 @@ std::size_t find_start_tag(std::string_view text, std::string_view tag, std::siz
 
 part_cutter::part_cutter(const zip_archive& archive, const std::string& part,
                          std::uint64_t max_size, std::size_t piece_size)
-    : source_(archive, part, max_size), piece_size_(piece_size) {}
+    : archive_(archive), source_(archive, part, max_size), piece_size_(piece_size),
+      pending_(archive.take_piece_buffer()) {
+    // Room for a piece at once, or for the whole of a smaller part.
+    pending_.reserve(static_cast<std::size_t>(
+        std::min<std::uint64_t>(source_.declared_size() + 1, piece_size_ + piece_slack)));
+}
 
 void part_cutter::pull() {
     const std::string_view chunk = source_.next();
@@ -84,11 +90,7 @@ std::optional<part_piece> part_cutter::next() {
                 std::string_view(pending_).substr(0, end + item_tag_.size()), item_tag_, searched);
             if (at != std::string_view::npos && at < end) {
                 part_piece piece{std::move(pending_), at, false};
-                pending_.clear();
-                if (!spare_.empty()) {
-                    pending_ = std::move(spare_.back());
-                    spare_.pop_back();
-                }
+                pending_ = archive_.take_piece_buffer();
                 pending_.reserve(piece_size_ + piece_slack);
                 pending_.assign(piece.bytes, at);
                 piece.bytes.resize(std::min(at + run_on, piece.bytes.size()));
@@ -106,8 +108,7 @@ std::optional<part_piece> part_cutter::next() {
 }
 
 void part_cutter::recycle(huge_page_string&& bytes) {
-    // As many as are read at once, and the one filling.
-    if (spare_.size() < max_pieces_at_once + 1) spare_.push_back(std::move(bytes));
+    archive_.give_piece_buffer(std::move(bytes));
 }
 
 void parse_piece(piece_handler& decoder, const piece_layout& layout, const part_piece& piece) {

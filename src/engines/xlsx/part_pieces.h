@@ -63,16 +63,17 @@ public:
     // The next piece, after the head; none when no cut is found within the largest piece.
     std::optional<part_piece> next();
     // Takes back the bytes of a piece that was read, to fill again: fresh memory costs a page
-    // fault every few kilobytes, more than the inflating that fills it.
+    // fault every few kilobytes, more than the inflating that fills it. They go back to the
+    // archive, for this part's next pieces or a later part's.
     void recycle(huge_page_string&& bytes);
 
 private:
     void pull();
 
+    const zip_archive& archive_;
     inflate_ahead source_;
     std::size_t piece_size_;
     huge_page_string pending_;  // the part's bytes from the next piece's start on
-    std::vector<huge_page_string> spare_;
     bool ended_ = false;
     piece_layout layout_;
     std::string item_tag_;  // "<" and the item's name

@@ -201,6 +201,23 @@ void zip_archive::entry::fall_back_to_libzip() {
     }
 }
 
+huge_page_string zip_archive::take_piece_buffer() const {
+    const std::lock_guard lock(spare_lock_);
+    if (spare_pieces_.empty()) return {};
+    huge_page_string buffer = std::move(spare_pieces_.back());
+    spare_pieces_.pop_back();
+    buffer.clear();
+    return buffer;
+}
+
+void zip_archive::give_piece_buffer(huge_page_string&& buffer) const {
+    // As many as one part's pieces use at a time: those read at once, the one filling and
+    // the next.
+    constexpr std::size_t kept = 6;
+    const std::lock_guard lock(spare_lock_);
+    if (spare_pieces_.size() < kept) spare_pieces_.push_back(std::move(buffer));
+}
+
 std::size_t zip_archive::entry::read(char* buffer, std::size_t size) {
     // Ask for one byte past the declared size: getting it proves the entry inflates further
     // than its header says, which only a damaged or crafted archive does.

@@ -12,7 +12,9 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <vector>
 
+#include "../huge_pages.h"
 #include "../read_meter.h"
 #include "fast_inflate.h"
 
@@ -41,6 +43,13 @@ public:
     // Every byte that any entry inflates from now on is added to `meter` (null: none).
     void set_meter(read_meter* meter) { meter_ = meter; }
 
+    // The buffers of the pieces of this archive's parts (part_pieces.h), given back once read
+    // and taken again by the next pieces, of this part or a later one: the memory the kernel
+    // cleared for the shared strings' pieces then serves the worksheet's. An empty buffer when
+    // none is spare.
+    huge_page_string take_piece_buffer() const;
+    void give_piece_buffer(huge_page_string&& buffer) const;
+
     const std::string& path() const { return path_; }
 
     class entry;
@@ -61,6 +70,8 @@ private:
     // many entries the archive holds.
     std::unordered_map<std::string, std::uint64_t> entries_;
     mutable std::mutex lock_;
+    mutable std::mutex spare_lock_;
+    mutable std::vector<huge_page_string> spare_pieces_;
 };
 
 // A fault of one part of the archive. what() names the archive and the part; a reader that
