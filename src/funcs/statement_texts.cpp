@@ -196,7 +196,12 @@ std::string show_columns_text(const std::string& table) {
 }
 
 bool needs_escaping(std::string_view s) {
-    return std::any_of(s.begin(), s.end(), is_escaped);
+    // Eight bytes at a time, as append_escaped scans: every number and date cell of a text
+    // field is asked.
+    std::size_t i = 0;
+    for (; i + 8 <= s.size(); i += 8)
+        if (holds_special_byte(s.data() + i)) return true;
+    return std::any_of(s.begin() + static_cast<std::ptrdiff_t>(i), s.end(), is_escaped);
 }
 
 void append_escaped(std::string& out, std::string_view s) {

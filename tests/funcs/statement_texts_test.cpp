@@ -158,6 +158,9 @@ TEST(MysqlEscap, FindsSpecialBytesAtEveryPlace) {
                 const char escape = special == '\0' ? '0' : special == '\r' ? 'r' : special;
                 std::string expected = in.substr(0, at) + '\\' + escape + in.substr(at + 1);
                 ASSERT_EQ(myfuns::mysql_escap(in), expected) << int(special) << " " << at;
+                ASSERT_TRUE(needs_escaping(in)) << int(special) << " " << at;
+                in[at] = '.';
+                ASSERT_FALSE(needs_escaping(in)) << length << " " << at;
             }
         }
     }
