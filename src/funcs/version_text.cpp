@@ -1,11 +1,11 @@
 #include "version_text.h"
 
 #include <expat.h>
-#include <mysql.h>
 #include <zip.h>
 
 #include <stdexcept>
 
+#include "../engines/mysql/mariadb_library.h"
 #include "../engines/xls/gsf_library.h"
 
 namespace tabrovia {
@@ -15,13 +15,18 @@ std::string version_text(std::string_view program) {
     text += " " TABROVIA_VERSION "\n";
     text += "libzip " + std::string(zip_libzip_version()) + ", ";
     text += std::string(XML_ExpatVersion()) + ", ";
-    // libgsf is loaded only to read an .xls workbook; here, to tell its version.
+    // libgsf and the client library are loaded only when a run needs them; here, to tell
+    // their versions.
     try {
         text += "libgsf " + xls::gsf_library().version() + ", ";
     } catch (const std::runtime_error&) {
         text += "libgsf (not installed), ";
     }
-    text += "MariaDB Connector/C " + std::string(mysql_get_client_info()) + "\n";
+    try {
+        text += "MariaDB Connector/C " + std::string(mariadb_library().get_client_info()) + "\n";
+    } catch (const std::runtime_error&) {
+        text += "MariaDB Connector/C (not installed)\n";
+    }
     return text;
 }
 

@@ -64,8 +64,10 @@ if [ -n "$convert_deb" ]; then
   depends=$(dpkg-deb -f "$convert_deb" Depends)
   [ -n "$depends" ] || fail "tabrovia-convert depends on nothing: dpkg-shlibdeps did not run"
   if grep -qi 'qt' <<<"$depends"; then fail "tabrovia-convert depends on Qt: $depends"; fi
-  # libgsf is loaded when an .xls workbook is opened, where dpkg-shlibdeps does not look.
+  # libgsf and the client library are loaded when a run needs them, where dpkg-shlibdeps
+  # does not look.
   grep -q 'libgsf-1-' <<<"$depends" || fail "tabrovia-convert does not depend on libgsf: $depends"
+  grep -q 'libmariadb' <<<"$depends" || fail "tabrovia-convert does not depend on libmariadb: $depends"
 fi
 
 if [ "$gui" = ON ]; then

@@ -24,6 +24,16 @@ constexpr const char* clear_password_methods = ",mysql_clear_password,dialog";
 
 constexpr const char* tls_check_name = "tabrovia_tls_check";
 
+// The client library's functions that the TLS step calls. The library calls the step with
+// its handle alone, so they are taken when the step is registered, once for the process as
+// the registration is; the library stays loaded for good.
+struct tls_step_calls {
+    decltype(&mysql_get_optionv) get_optionv = nullptr;
+    decltype(&mysql_errno) error_number = nullptr;
+    decltype(&mysql_get_ssl_cipher) get_ssl_cipher = nullptr;
+};
+tls_step_calls step_calls;
+
 // The first authentication step of every connection. It sends the login packet with no
 // password data, the TLS handshake first where the server offers TLS; the server then
 // switches to the account's own method, which the client library runs. Where TLS is
@@ -31,7 +41,7 @@ constexpr const char* tls_check_name = "tabrovia_tls_check";
 // is not encrypted after it before any password goes out.
 int check_tls_then_log_in(MYSQL_PLUGIN_VIO* vio, MYSQL* mysql) {
     void* data = nullptr;
-    mysql_get_optionv(mysql, MARIADB_OPT_USERDATA, const_cast<char*>(tls_check_name), &data);
+    step_calls.get_optionv(mysql, MARIADB_OPT_USERDATA, const_cast<char*>(tls_check_name), &data);
     auto* check = static_cast<tls_check*>(data);
     if (!check) return CR_ERROR;
     if (check->require_tls && !(mysql->server_capabilities & CLIENT_SSL)) {
@@ -39,8 +49,9 @@ int check_tls_then_log_in(MYSQL_PLUGIN_VIO* vio, MYSQL* mysql) {
         return CR_ERROR;
     }
     // A failed TLS handshake or certificate check leaves the client library's own error.
-    if (vio->write_packet(vio, nullptr, 0) != 0 || mysql_errno(mysql) != 0) return CR_ERROR;
-    if (check->require_tls && !mysql_get_ssl_cipher(mysql)) {
+    if (vio->write_packet(vio, nullptr, 0) != 0 || step_calls.error_number(mysql) != 0)
+        return CR_ERROR;
+    if (check->require_tls && !step_calls.get_ssl_cipher(mysql)) {
         check->result = tls_check::not_encrypted;
         return CR_ERROR;
     }
@@ -84,18 +95,19 @@ authentication_plugin tls_check_plugin = {
 };
 
 // The client library keeps its plugins for the whole process; the step is made known once.
-void register_tls_check(MYSQL* m) {
+void register_tls_check(mysql_client c) {
     static std::once_flag once;
-    std::call_once(once, [m] {
-        if (!mysql_client_register_plugin(
-                m, reinterpret_cast<st_mysql_client_plugin*>(&tls_check_plugin)))
+    std::call_once(once, [c] {
+        step_calls = {c.api.get_optionv, c.api.error_number, c.api.get_ssl_cipher};
+        if (!c.api.client_register_plugin(
+                c.m, reinterpret_cast<st_mysql_client_plugin*>(&tls_check_plugin)))
             throw std::runtime_error(std::string("The TLS check can't be set up: ") +
-                                     mysql_error(m));
+                                     c.api.error(c.m));
     });
 }
 
-void set_text_option(MYSQL* m, mysql_option option, const std::string& value) {
-    if (!value.empty()) mysql_optionsv(m, option, value.c_str());
+void set_text_option(mysql_client c, mysql_option option, const std::string& value) {
+    if (!value.empty()) c.api.optionsv(c.m, option, value.c_str());
 }
 
 // A port from the command line or an option file, which the client library would otherwise
@@ -185,33 +197,34 @@ connection_target settle_target(const connection_request& request,
     return target;
 }
 
-void apply_tls_and_authentication(MYSQL* m, const connection_options& options, tls_check& check) {
-    register_tls_check(m);
+void apply_tls_and_authentication(mysql_client c, const connection_options& options,
+                                  tls_check& check) {
+    register_tls_check(c);
     check = tls_check{};
     check.require_tls = requires_tls(options.ssl);
-    mysql_optionsv(m, MARIADB_OPT_USERDATA, tls_check_name, &check);
-    mysql_optionsv(m, MYSQL_DEFAULT_AUTH, tls_check_name);
+    c.api.optionsv(c.m, MARIADB_OPT_USERDATA, tls_check_name, &check);
+    c.api.optionsv(c.m, MYSQL_DEFAULT_AUTH, tls_check_name);
     // The password may go in clear text only where the TLS step has made sure the connection
     // is encrypted, and only where the user asked for it.
     const std::string methods = std::string(sealed_password_methods) +
                                 (check.require_tls && options.cleartext_allowed
                                      ? clear_password_methods
                                      : "");
-    mysql_optionsv(m, MARIADB_OPT_RESTRICTED_AUTH, methods.c_str());
+    c.api.optionsv(c.m, MARIADB_OPT_RESTRICTED_AUTH, methods.c_str());
 
     if (options.ssl == ssl_mode::disabled) return;
-    set_text_option(m, MYSQL_OPT_SSL_CA, options.ssl_ca);
-    set_text_option(m, MYSQL_OPT_SSL_CERT, options.ssl_cert);
-    set_text_option(m, MYSQL_OPT_SSL_KEY, options.ssl_key);
+    set_text_option(c, MYSQL_OPT_SSL_CA, options.ssl_ca);
+    set_text_option(c, MYSQL_OPT_SSL_CERT, options.ssl_cert);
+    set_text_option(c, MYSQL_OPT_SSL_KEY, options.ssl_key);
     // Without a file of its own to use, the client library would not ask for TLS at all.
-    m->options.use_ssl = 1;
+    c.m->options.use_ssl = 1;
     const my_bool on = 1;
-    if (check.require_tls) mysql_optionsv(m, MYSQL_OPT_SSL_ENFORCE, &on);
+    if (check.require_tls) c.api.optionsv(c.m, MYSQL_OPT_SSL_ENFORCE, &on);
     // The client library checks the chain against a CA file given to it; asked to verify the
     // server, it checks the host name too, against the system's CAs when none is given.
     const bool verify_chain = options.ssl == ssl_mode::verify_ca && options.ssl_ca.empty();
     if (verify_chain || options.ssl == ssl_mode::verify_identity)
-        mysql_optionsv(m, MYSQL_OPT_SSL_VERIFY_SERVER_CERT, &on);
+        c.api.optionsv(c.m, MYSQL_OPT_SSL_VERIFY_SERVER_CERT, &on);
 }
 
 void explain_tls_refusal(const connection_options& options, const tls_check& check,
@@ -230,11 +243,11 @@ void explain_tls_refusal(const connection_options& options, const tls_check& che
     }
 }
 
-void enforce_tls(MYSQL* m, const connection_options& options, const std::string& server) {
+void enforce_tls(mysql_client c, const connection_options& options, const std::string& server) {
     const std::string mode = std::string("--ssl-mode ") + ssl_mode_name(options.ssl);
     // Checked again once connected: a server too old to name authentication methods (no
     // CLIENT_PLUGIN_AUTH) does not meet the TLS step.
-    if (requires_tls(options.ssl) && !mysql_get_ssl_cipher(m))
+    if (requires_tls(options.ssl) && !c.api.get_ssl_cipher(c.m))
         throw mysql_failure("The connection to " + server + " is not encrypted, which " + mode +
                                 " requires",
                             CR_SSL_CONNECTION_ERROR);

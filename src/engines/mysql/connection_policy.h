@@ -22,6 +22,7 @@
 
 #include "connection_options.h"
 #include "option_files.h"
+#include "statement_round_trips.h"
 
 namespace tabrovia {
 
@@ -60,7 +61,8 @@ struct tls_check {
 
 // Tells the handle the TLS mode, the CA and client certificate, and the authentication
 // methods allowed; `check` must outlive the connect.
-void apply_tls_and_authentication(MYSQL* m, const connection_options& options, tls_check& check);
+void apply_tls_and_authentication(mysql_client c, const connection_options& options,
+                                  tls_check& check);
 
 // After a failed connect: throws when the TLS step refused the server, with a message naming
 // the ssl-mode and the server; returns when the failure had another cause.
@@ -68,6 +70,6 @@ void explain_tls_refusal(const connection_options& options, const tls_check& che
                          const std::string& server);
 
 // After a connect: throws when TLS is required and the connection is not encrypted.
-void enforce_tls(MYSQL* m, const connection_options& options, const std::string& server);
+void enforce_tls(mysql_client c, const connection_options& options, const std::string& server);
 
 }  // namespace tabrovia

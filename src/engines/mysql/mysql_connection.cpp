@@ -61,15 +61,17 @@ struct mysql_connection::impl {
     bool password_from_files = false;
     // The password is wiped once a connection has used it; a later open needs it set again.
     bool password_spent = false;
+    // Loaded by the first open(); kept for the handles it makes.
+    std::optional<mariadb_library> api;
     mysql_handle handle;
 
-    MYSQL* require_open() const {
+    mysql_client require_open() const {
         if (!handle)
             throw std::runtime_error("The connection to the MySQL server is not open");
-        return handle.get();
+        return {*api, handle.get()};
     }
 
-    [[noreturn]] void fail() const { fail_on(handle.get()); }
+    [[noreturn]] void fail() const { fail_on(require_open()); }
 };
 
 mysql_connection::mysql_connection() : impl_(std::make_unique<impl>()) {}
@@ -119,7 +121,8 @@ void mysql_connection::set_options(const connection_options& options) {
 }
 
 void mysql_connection::set_database(const std::string& name) {
-    if (impl_->handle && mysql_select_db(impl_->handle.get(), name.c_str()) != 0) impl_->fail();
+    if (impl_->handle && impl_->api->select_db(impl_->handle.get(), name.c_str()) != 0)
+        impl_->fail();
     impl_->database = name;
 }
 
@@ -138,24 +141,27 @@ void mysql_connection::open() {
     const wiped_at_exit target_password{target.file_password};
     const connection_options& options = target.options;
 
-    mysql_handle m(mysql_init(nullptr));
+    if (!impl_->api) impl_->api.emplace();
+    const mariadb_library& api = *impl_->api;
+    mysql_handle m(api.init(nullptr), {&api});
     if (!m) throw std::runtime_error("Not enough memory for a MySQL connection");
-    mysql_options(m.get(), MYSQL_OPT_CONNECT_TIMEOUT, &connect_timeout_seconds);
+    const mysql_client client{api, m.get()};
+    api.options(m.get(), MYSQL_OPT_CONNECT_TIMEOUT, &connect_timeout_seconds);
     // Without these, a server that stops answering would keep the run waiting forever.
-    mysql_options(m.get(), MYSQL_OPT_READ_TIMEOUT, &options.timeout_seconds);
-    mysql_options(m.get(), MYSQL_OPT_WRITE_TIMEOUT, &options.timeout_seconds);
+    api.options(m.get(), MYSQL_OPT_READ_TIMEOUT, &options.timeout_seconds);
+    api.options(m.get(), MYSQL_OPT_WRITE_TIMEOUT, &options.timeout_seconds);
     // Texts travel as UTF-8 of any plane: utf8 (utf8mb3) would refuse emoji and other
     // characters beyond the Basic Multilingual Plane.
-    mysql_options(m.get(), MYSQL_SET_CHARSET_NAME, "utf8mb4");
+    api.options(m.get(), MYSQL_SET_CHARSET_NAME, "utf8mb4");
     // Without this the client library would take "localhost" as its default Unix socket and
     // silently ignore the port.
     const unsigned int protocol = target.tcp ? MYSQL_PROTOCOL_TCP : MYSQL_PROTOCOL_SOCKET;
-    mysql_options(m.get(), MYSQL_OPT_PROTOCOL, &protocol);
+    api.options(m.get(), MYSQL_OPT_PROTOCOL, &protocol);
     // No statement of ours reads client files; a hostile server must not either.
     const unsigned int no_local_files = 0;
-    mysql_options(m.get(), MYSQL_OPT_LOCAL_INFILE, &no_local_files);
+    api.options(m.get(), MYSQL_OPT_LOCAL_INFILE, &no_local_files);
     tls_check check;
-    apply_tls_and_authentication(m.get(), options, check);
+    apply_tls_and_authentication(client, options, check);
 
     const auto given = [](const std::string& s) { return s.empty() ? nullptr : s.c_str(); };
     const char* password = impl_->password_given ? impl_->password.c_str()
@@ -163,7 +169,7 @@ void mysql_connection::open() {
                                                         : nullptr;
     // Statements go to the server many to a round trip; each still takes effect on its own.
     const unsigned long flags = CLIENT_MULTI_STATEMENTS | CLIENT_MULTI_RESULTS;
-    MYSQL* const connected = mysql_real_connect(
+    MYSQL* const connected = api.real_connect(
         m.get(), target.tcp ? given(target.host) : "localhost", given(target.user), password,
         given(impl_->database), target.port, given(target.socket), flags);
     impl_->password_from_files = target.password_from_files;
@@ -173,15 +179,15 @@ void mysql_connection::open() {
                    : (target.socket.empty() ? "the local socket" : target.socket);
     if (!connected) {
         explain_tls_refusal(options, check, server);
-        if (mysql_errno(m.get()) == CR_PLUGIN_NOT_ALLOWED)
+        if (api.error_number(m.get()) == CR_PLUGIN_NOT_ALLOWED)
             throw mysql_failure(
                 "The server asks for the password in clear text; it was not sent. That is "
                 "allowed only over a connection that must be encrypted (ssl-mode REQUIRED "
                 "or stronger) and with --enable-cleartext-plugin. " +
-                    std::string(mysql_error(m.get())),
+                    std::string(api.error(m.get())),
                 CR_PLUGIN_NOT_ALLOWED);
         // The library says why a host is out of reach by a number alone.
-        const unsigned int code = mysql_errno(m.get());
+        const unsigned int code = api.error_number(m.get());
         const bool unreachable =
             code == CR_CONNECTION_ERROR || code == CR_CONN_HOST_ERROR || code == CR_UNKNOWN_HOST;
         if (unreachable && target.tcp) {
@@ -189,9 +195,9 @@ void mysql_connection::open() {
                 target.host.empty() ? "localhost" : target.host,
                 static_cast<int>(target.port ? target.port : MYSQL_PORT));
             if (!reason.empty())
-                throw mysql_failure(std::string(mysql_error(m.get())) + "; " + reason, code);
+                throw mysql_failure(std::string(api.error(m.get())) + "; " + reason, code);
         }
-        fail_on(m.get());
+        fail_on(client);
     }
     // The client library keeps its own copies for an automatic reconnect, which is off: wipe
     // them.
@@ -201,11 +207,11 @@ void mysql_connection::open() {
         wipe(impl_->password);
         impl_->password_spent = true;
     }
-    enforce_tls(m.get(), options, server);
+    enforce_tls(client, options, server);
 
     impl_->handle = std::move(m);
     try {
-        run_statements(impl_->handle.get(), clear_backslash_mode, 0, {});
+        run_statements(impl_->require_open(), clear_backslash_mode, 0, {});
     } catch (...) {
         impl_->handle.reset();
         throw;
@@ -217,15 +223,17 @@ bool mysql_connection::connected() const { return impl_->handle != nullptr; }
 bool mysql_connection::password_from_option_files() const { return impl_->password_from_files; }
 
 std::string mysql_connection::where() const {
-    MYSQL* m = impl_->require_open();
-    const std::string_view info = mysql_get_host_info(m);
+    const mysql_client c = impl_->require_open();
+    MYSQL* m = c.m;
+    const std::string_view info = c.api.get_host_info(m);
     if (info.ends_with("TCP/IP") && m->host)
         return std::string(m->host) + ":" + std::to_string(m->port);
     return m->unix_socket ? m->unix_socket : std::string(info);
 }
 
 std::string mysql_connection::tls_cipher() const {
-    const char* cipher = mysql_get_ssl_cipher(impl_->require_open());
+    const mysql_client c = impl_->require_open();
+    const char* cipher = c.api.get_ssl_cipher(c.m);
     return cipher ? cipher : "";
 }
 
@@ -248,7 +256,7 @@ std::vector<std::pair<std::string, std::string>> mysql_connection::name_values(
 }
 
 bool mysql_connection::multi_statements() const {
-    return (impl_->require_open()->server_capabilities & CLIENT_MULTI_STATEMENTS) != 0;
+    return (impl_->require_open().m->server_capabilities & CLIENT_MULTI_STATEMENTS) != 0;
 }
 
 void mysql_connection::exec_sql(std::string_view statement) {

@@ -12,31 +12,42 @@
 #include <utility>
 #include <vector>
 
+#include "mariadb_library.h"
+
 namespace tabrovia {
 
+// An open handle of the client library, with the library it came from.
+struct mysql_client {
+    const mariadb_library& api;
+    MYSQL* m;
+};
+
 struct mysql_closer {
-    void operator()(MYSQL* m) const { mysql_close(m); }
+    const mariadb_library* api;
+    void operator()(MYSQL* m) const { api->close(m); }
 };
 using mysql_handle = std::unique_ptr<MYSQL, mysql_closer>;
 
 struct result_freer {
-    void operator()(MYSQL_RES* r) const { mysql_free_result(r); }
+    const mariadb_library* api;
+    void operator()(MYSQL_RES* r) const { api->free_result(r); }
 };
 using result_handle = std::unique_ptr<MYSQL_RES, result_freer>;
 
 // Throws mysql_failure with the handle's last error.
-[[noreturn]] void fail_on(MYSQL* m);
+[[noreturn]] void fail_on(mysql_client c);
 
 // Sends `text` and reads the results of its statements in turn, up to `count` of them (all
 // when `count` is 0), calling `done` after each; reads on to the last result, so that the
 // connection stays in step with the server.
-void run_statements(MYSQL* m, std::string_view text, std::size_t count,
+void run_statements(mysql_client c, std::string_view text, std::size_t count,
                     const std::function<void(std::size_t)>& done);
 
 // The first column of the rows that `query` returns, as text (NULL as "").
-std::vector<std::string> first_column_of(MYSQL* m, std::string_view query);
+std::vector<std::string> first_column_of(mysql_client c, std::string_view query);
 
 // The first two columns of the rows of every result set of `text` (NULL as "").
-std::vector<std::pair<std::string, std::string>> name_values_of(MYSQL* m, std::string_view text);
+std::vector<std::pair<std::string, std::string>> name_values_of(mysql_client c,
+                                                                std::string_view text);
 
 }  // namespace tabrovia

@@ -13,6 +13,8 @@
 
 #include <string>
 
+#include "../loaded_library.h"
+
 namespace tabrovia::xls {
 
 class gsf_library {
@@ -20,9 +22,6 @@ public:
     // Loads the library, or finds it loaded; throws std::runtime_error naming it when it can't
     // be loaded or lacks an entry point.
     gsf_library();
-    ~gsf_library();
-    gsf_library(const gsf_library&) = delete;
-    gsf_library& operator=(const gsf_library&) = delete;
 
     decltype(&gsf_input_stdio_new) input_stdio_new;
     decltype(&gsf_input_memory_new) input_memory_new;
@@ -41,10 +40,7 @@ public:
     std::string version() const;
 
 private:
-    template <class Function>
-    void take(Function& entry, const char* name);
-
-    void* handle_;
+    loaded_library library_;
 };
 
 }  // namespace tabrovia::xls

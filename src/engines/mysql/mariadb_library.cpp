@@ -1,0 +1,30 @@
+#include "mariadb_library.h"
+
+namespace tabrovia {
+
+mariadb_library::mariadb_library()
+    : library_(TABROVIA_MARIADB_SONAME, "it is needed to reach a MySQL or MariaDB server") {
+    library_.take(init, "mysql_init");
+    library_.take(options, "mysql_options");
+    library_.take(optionsv, "mysql_optionsv");
+    library_.take(get_optionv, "mysql_get_optionv");
+    library_.take(real_connect, "mysql_real_connect");
+    library_.take(close, "mysql_close");
+    library_.take(select_db, "mysql_select_db");
+    library_.take(error, "mysql_error");
+    library_.take(error_number, "mysql_errno");
+    library_.take(get_host_info, "mysql_get_host_info");
+    library_.take(get_ssl_cipher, "mysql_get_ssl_cipher");
+    library_.take(get_client_info, "mysql_get_client_info");
+    library_.take(client_register_plugin, "mysql_client_register_plugin");
+    library_.take(real_query, "mysql_real_query");
+    library_.take(next_result, "mysql_next_result");
+    library_.take(field_count, "mysql_field_count");
+    library_.take(store_result, "mysql_store_result");
+    library_.take(free_result, "mysql_free_result");
+    library_.take(fetch_row, "mysql_fetch_row");
+    library_.take(fetch_lengths, "mysql_fetch_lengths");
+    library_.take(num_rows, "mysql_num_rows");
+}
+
+}  // namespace tabrovia
