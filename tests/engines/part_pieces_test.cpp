@@ -220,6 +220,12 @@ INSTANTIATE_TEST_SUITE_P(
                    "<si><t>a</t></si><!-- <si><t>no</t></si> --><si><t><![CDATA[<si><t>x]]></t></si>"
                    "<si><t>b</t></si>",
                    "a|<si><t>x|b|"},
+        // Each piece writes its items where its XML starts, then they move down behind the
+        // items before them: texts shorter than their XML leave gaps that must close.
+        table_case{"escapes_and_references_shorter_than_their_xml",
+                   "<si><t>_x0041_b</t></si><si><t>&#x1F600;</t></si><si><t/></si>"
+                   "<si><t>c&lt;d</t></si><si><t>e</t></si>",
+                   "Ab|\xF0\x9F\x98\x80||c<d|e|"},
         table_case{"an_item_left_open", "<si><t>a</t></si><si><t>b</t><si><t>c</t></si>",
                    "not well-formed XML"},
         table_case{"an_overlong_text",

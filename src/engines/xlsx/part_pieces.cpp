@@ -89,7 +89,8 @@ std::optional<part_piece> part_cutter::next() {
             const std::size_t at = find_start_tag(
                 std::string_view(pending_).substr(0, end + item_tag_.size()), item_tag_, searched);
             if (at != std::string_view::npos && at < end) {
-                part_piece piece{std::move(pending_), at, false};
+                part_piece piece{std::move(pending_), at, false, cut_};
+                cut_ += at;
                 pending_ = archive_.take_piece_buffer();
                 pending_.reserve(piece_size_ + piece_slack);
                 pending_.assign(piece.bytes, at);
@@ -100,7 +101,9 @@ std::optional<part_piece> part_cutter::next() {
         }
         if (ended_) {
             const std::size_t length = pending_.size();
-            return part_piece{std::move(pending_), length, true};
+            part_piece piece{std::move(pending_), length, true, cut_};
+            cut_ += length;
+            return piece;
         }
         if (pending_.size() > max_piece) return std::nullopt;
         pull();

@@ -34,6 +34,7 @@ struct part_piece {
     huge_page_string bytes;
     std::size_t length = 0;  // the piece's own bytes
     bool last = false;       // the piece runs to the part's end
+    std::size_t offset = 0;  // the bytes of the pieces before it
 };
 
 // What every piece of a part shares: the item element's name as the part writes it, and the
@@ -74,6 +75,7 @@ private:
     inflate_ahead source_;
     std::size_t piece_size_;
     huge_page_string pending_;  // the part's bytes from the next piece's start on
+    std::size_t cut_ = 0;       // the bytes of the pieces handed out
     bool ended_ = false;
     piece_layout layout_;
     std::string item_tag_;  // "<" and the item's name
