@@ -18,6 +18,32 @@ constexpr unsigned char length_extra[29] = {0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 1, 1, 
 constexpr unsigned char distance_extra[30] = {0, 0, 0, 0, 1, 1, 2, 2,  3,  3,  4,  4,  5,  5,  6,
                                               6, 7, 7, 8, 8, 9, 9, 10, 10, 11, 11, 12, 12, 13, 13};
 
+// The walk's entries of a literal/length code: the bits a symbol takes with its extra bits,
+// and its kind above them. A literal's entry is the bits alone, 1 to 15, so that one test
+// tells it.
+constexpr unsigned walk_length = 1 << 5;         // a length, a distance code to follow
+constexpr unsigned walk_end_of_block = 2 << 5;
+constexpr unsigned walk_refused = 3 << 5;        // 286 and 287, which no stream may use
+constexpr unsigned walk_bits = 31;
+
+std::uint16_t literal_entry(unsigned symbol, unsigned length) {
+    if (symbol < 256) return static_cast<std::uint16_t>(length);
+    if (symbol == 256) return static_cast<std::uint16_t>(walk_end_of_block | length);
+    if (symbol - 257 < 29) return static_cast<std::uint16_t>(walk_length | (length + length_extra[symbol - 257]));
+    return static_cast<std::uint16_t>(walk_refused | length);
+}
+
+// A distance's entry: its bits with its extra bits; 0 for 30 and 31, which no stream may use.
+std::uint16_t distance_entry(unsigned symbol, unsigned length) {
+    return symbol < 30 ? static_cast<std::uint16_t>(length + distance_extra[symbol]) : 0;
+}
+
+std::uint16_t lengths_entry(unsigned symbol, unsigned length) {
+    return static_cast<std::uint16_t>(symbol << 4 | length);
+}
+
+using entry_maker = std::uint16_t (*)(unsigned symbol, unsigned length);
+
 unsigned reversed(unsigned code, unsigned length) {
     unsigned out = 0;
     for (unsigned i = 0; i < length; ++i, code >>= 1) out = out << 1 | (code & 1);
@@ -28,7 +54,8 @@ unsigned reversed(unsigned code, unsigned length) {
 // over-subscribed set always, an incomplete one unless `single_allowed` and its one code is
 // one bit long, as zlib lets a literal/length or distance code be. A distance code of no
 // symbols at all zlib takes too; using it is refused as any missing code.
-bool build(const unsigned char* lengths, unsigned n, bool single_allowed, deflate_check::code& out) {
+bool build(const unsigned char* lengths, unsigned n, bool single_allowed, entry_maker entry_of,
+           deflate_check::code& out) {
     unsigned count[16] = {};
     for (unsigned i = 0; i < n; ++i) ++count[lengths[i]];
     count[0] = 0;
@@ -56,7 +83,7 @@ bool build(const unsigned char* lengths, unsigned n, bool single_allowed, deflat
     for (unsigned symbol = 0; symbol < n; ++symbol) {
         const unsigned length = lengths[symbol];
         if (length == 0) continue;
-        const auto entry = static_cast<std::uint16_t>(symbol << 4 | length);
+        const std::uint16_t entry = entry_of(symbol, length);
         for (std::size_t i = reversed(next[length]++, length); i < out.table.size(); i += std::size_t{1} << length)
             out.table[i] = entry;
     }
@@ -69,9 +96,9 @@ struct fixed_codes {
     fixed_codes() {
         unsigned char lengths[288];
         for (unsigned i = 0; i < 288; ++i) lengths[i] = i < 144 ? 8 : i < 256 ? 9 : i < 280 ? 7 : 8;
-        build(lengths, 288, false, literals);
+        build(lengths, 288, false, literal_entry, literals);
         std::memset(lengths, 5, 32);
-        build(lengths, 32, false, distances);
+        build(lengths, 32, false, distance_entry, distances);
     }
 };
 
@@ -172,7 +199,7 @@ bool deflate_check::read_dynamic_tables() {
     unsigned char code_lengths[19] = {};
     for (unsigned i = 0; i < length_codes; ++i) code_lengths[order[i]] = static_cast<unsigned char>(take(3));
     code lengths_code;
-    if (!build(code_lengths, 19, false, lengths_code)) return false;
+    if (!build(code_lengths, 19, false, lengths_entry, lengths_code)) return false;
 
     const unsigned total = literal_count + distance_count;
     unsigned char lengths[286 + 30] = {};
@@ -203,8 +230,8 @@ bool deflate_check::read_dynamic_tables() {
     }
     if (bit_ > size_ * 8) return false;
     if (lengths[256] == 0) return false;  // no end-of-block code
-    return build(lengths, literal_count, true, literals_) &&
-           build(lengths + literal_count, distance_count, true, distances_);
+    return build(lengths, literal_count, true, literal_entry, literals_) &&
+           build(lengths + literal_count, distance_count, true, distance_entry, distances_);
 }
 
 bool deflate_check::walk_stored(bool last) {
@@ -221,7 +248,8 @@ bool deflate_check::walk_stored(bool last) {
 }
 
 // The hot loop: every symbol of the block is decoded, so that its end, and the next header,
-// are found; nothing is written.
+// are found; nothing is written. A length's distance code is read from the same load of 64
+// bits, which holds a length code, its extra bits and a distance code (at most 35 bits).
 bool deflate_check::walk_coded(bool last) {
     const std::uint16_t* literals = literal_code_->table.data();
     const std::uint16_t* distances = distance_code_->table.data();
@@ -234,25 +262,22 @@ bool deflate_check::walk_coded(bool last) {
         return false;
     };
     while (bit_ < stop || (last && bit_ <= end)) {
-        std::uint64_t bits = peek();
-        std::uint16_t entry = literals[bits & literal_mask];
-        unsigned length = entry & 15;
-        if (length == 0) return refuse();
-        bit_ += length;
-        unsigned symbol = entry >> 4;
-        if (symbol < 256) continue;
-        if (symbol == 256) {
+        const std::uint64_t bits = peek();
+        const std::uint16_t entry = literals[bits & literal_mask];
+        const unsigned taken = entry & walk_bits;
+        if (entry - 1u < walk_bits) {  // a literal
+            bit_ += taken;
+            continue;
+        }
+        if ((entry & ~walk_bits) != walk_length) {
+            if ((entry & ~walk_bits) != walk_end_of_block) return refuse();  // missing or refused
+            bit_ += taken;
             at_ = final_block_ ? at::ended : at::header;
             return bit_ <= end || refuse();
         }
-        symbol -= 257;
-        if (symbol >= 29) return refuse();
-        bit_ += length_extra[symbol];
-        bits = peek();
-        entry = distances[bits & distance_mask];
-        length = entry & 15;
-        if (length == 0 || (entry >> 4) >= 30) return refuse();
-        bit_ += length + distance_extra[entry >> 4];
+        const std::uint16_t distance = distances[(bits >> taken) & distance_mask];
+        if (distance == 0) return refuse();
+        bit_ += taken + distance;
     }
     return last ? refuse() : false;
 }

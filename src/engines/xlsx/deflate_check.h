@@ -23,8 +23,10 @@ public:
     std::span<const std::uint8_t> pass(const std::uint8_t* data, std::size_t size, bool last);
     bool refused() const { return refused_; }
 
-    // A canonical Huffman code as a lookup table of its longest code's length in bits: entry
-    // (symbol << 4 | length), 0 where no code begins with those bits.
+    // A canonical Huffman code as a lookup table of its longest code's length in bits, 0
+    // where no code begins with those bits. The code lengths' code has entries
+    // (symbol << 4 | length). The walk's codes have what the walk needs of a symbol in one
+    // step: the bits it takes with its extra bits, and for a literal/length code its kind.
     struct code {
         std::vector<std::uint16_t> table;
         unsigned bits = 0;
