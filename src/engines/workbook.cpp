@@ -102,6 +102,10 @@ bool workbook::row_has_values(int row) {
     return false;
 }
 
+void workbook::row_values(int row, std::span<cell_value> values) {
+    for (std::size_t i = 0; i < values.size(); ++i) values[i] = cell(row, static_cast<int>(i) + 1);
+}
+
 std::optional<column_facts> workbook::facts_of_column(int, int) { return std::nullopt; }
 
 std::unique_ptr<workbook> workbook::second_reader() { return nullptr; }

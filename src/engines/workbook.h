@@ -5,6 +5,7 @@
 
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -47,6 +48,10 @@ public:
     // rows are empty answers without looking at their cells, so a sheet whose used range is
     // mostly empty rows is exported without reading each of their cells.
     virtual bool row_has_values(int row);
+
+    // The values of row `row` (counted as in cell()) in columns 1 to values.size(): what
+    // cell() gives each, the whole row in one call, as a dump reads its rows.
+    virtual void row_values(int row, std::span<cell_value> values);
 
     // What the reader learnt of the used cells of sheet column `sheet_col` (1-based, counted
     // on the sheet, not from the used range) of the active worksheet that stand below sheet

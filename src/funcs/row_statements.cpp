@@ -90,16 +90,18 @@ void row_statements::make_span(std::stop_token stop, workbook& book, int span, b
     const int cols = range_.cols;
     const int first = first_row_ + span * span_rows_;
     const int last = std::min(range_.rows, first + span_rows_ - 1);
+    filling.row.resize(static_cast<std::size_t>(cols));
     int r = first;
     int c = 1;
     try {
         for (; r <= last; ++r) {
             if (stop.stop_requested()) return;
             if (!book.row_has_values(r)) continue;
+            book.row_values(r, filling.row);
             const std::size_t row_begin = filling.texts.size();
             bool has_data = false;
             for (c = 1; c <= cols; ++c) {
-                const cell_value v = book.cell(r, c);
+                const cell_value& v = filling.row[static_cast<std::size_t>(c - 1)];
                 has_data = has_data || v.kind != cell_kind::empty;
                 begin_insert_value(filling.texts, c == 1);
                 append_field_value(filling.texts, v, values_.form(static_cast<std::size_t>(c - 1)),

@@ -25,6 +25,7 @@ public:
     used_range used() override { return used_; }
     cell_value cell(int row, int col) override;
     bool row_has_values(int row) override;
+    void row_values(int row, std::span<cell_value> values) override;
     std::optional<column_facts> facts_of_column(int sheet_col, int below_row) override {
         return store_.facts_of_column(sheet_col, below_row);
     }

@@ -1,5 +1,7 @@
 #include "sheet_reader.h"
 
+#include <algorithm>
+
 #include "part_limits.h"
 #include "sheet_first_pass.h"
 
@@ -85,6 +87,21 @@ cell_value sheet_reader::cell(int row, int col) {
     if (text_begin != std::string::npos)
         value.text = cells_->row_texts().substr(text_begin, value.text.size());
     return value;
+}
+
+void sheet_reader::row_values(int row, std::span<cell_value> values) {
+    std::size_t held = 0;
+    if (row >= 1 && row <= used_.rows && seek(used_.first_row + row - 1)) {
+        held = std::min(values.size(), static_cast<std::size_t>(used_.cols));
+        for (std::size_t i = 0; i < held; ++i) {
+            const int col = static_cast<int>(i) + 1;
+            values[i] = row_.value(col);
+            const std::size_t text_begin = row_.row_text_begin(col);
+            if (text_begin != std::string::npos)
+                values[i].text = cells_->row_texts().substr(text_begin, values[i].text.size());
+        }
+    }
+    std::fill(values.begin() + static_cast<std::ptrdiff_t>(held), values.end(), cell_value{});
 }
 
 bool sheet_reader::row_has_values(int row) {

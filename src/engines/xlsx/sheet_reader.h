@@ -36,6 +36,9 @@ public:
     // Whether row `row` (counted as in cell()) holds any value.
     bool row_has_values(int row);
 
+    // The values of row `row` (counted as in cell()) in columns 1 to values.size().
+    void row_values(int row, std::span<cell_value> values);
+
     std::optional<column_facts> facts_of_column(int sheet_col, int below_row) const {
         return store_.facts_of_column(sheet_col, below_row);
     }

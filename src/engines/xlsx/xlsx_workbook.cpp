@@ -70,6 +70,10 @@ public:
         return named_by_sheet([&] { return active().row_has_values(row); });
     }
 
+    void row_values(int row, std::span<cell_value> values) override {
+        named_by_sheet([&] { active().row_values(row, values); });
+    }
+
     std::optional<column_facts> facts_of_column(int sheet_col, int below_row) override {
         return active().facts_of_column(sheet_col, below_row);
     }
