@@ -79,11 +79,15 @@ std::string mismatch(const cell_value& v, const json* expected, bool date1904) {
 
 // Every cell of the used range `u` of the active worksheet, as text to compare, rows last to
 // first and back again, so that a reader's place is moved both ways.
-std::vector<std::string> every_cell(workbook& book, const used_range& u) {
+// Every cell of the used range, bottom row first and then top down, one by one or a row at a
+// time (`whole_rows`).
+std::vector<std::string> every_cell(workbook& book, const used_range& u, bool whole_rows) {
     std::vector<std::string> cells;
+    std::vector<cell_value> row(static_cast<std::size_t>(u.cols));
     const auto read = [&](int r) {
+        if (whole_rows) book.row_values(r, row);
         for (int c = 1; c <= u.cols; ++c) {
-            const cell_value v = book.cell(r, c);
+            const cell_value v = whole_rows ? row[static_cast<std::size_t>(c - 1)] : book.cell(r, c);
             cells.push_back(std::to_string(static_cast<int>(v.kind)) + ' ' + std::to_string(v.number) +
                             ' ' + std::string(v.text) + ' ' + std::to_string(v.error_code));
         }
@@ -164,13 +168,15 @@ TEST_P(corpus, reads_as_independent_readers_did) {
             }
         EXPECT_EQ(reported, 0) << "cells that differ";
 
-        // A second reader reads the same cells while the workbook's own reads on another
-        // thread.
+        // Rows read whole hold the cells read one by one; a second reader reads the same
+        // rows while the workbook's own reads on another thread.
+        const std::vector<std::string> one_by_one = every_cell(*book, u, false);
+        EXPECT_EQ(every_cell(*book, u, true), one_by_one);
         if (std::unique_ptr<workbook> second = book->second_reader()) {
             ASSERT_EQ(second->used().rows, u.rows);
             std::vector<std::string> own, other;
-            std::thread beside([&] { own = every_cell(*book, u); });
-            other = every_cell(*second, u);
+            std::thread beside([&] { own = every_cell(*book, u, false); });
+            other = every_cell(*second, u, true);
             beside.join();
             EXPECT_EQ(own, other);
         }

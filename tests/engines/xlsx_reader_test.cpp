@@ -282,6 +282,12 @@ TEST_P(reading_order, gives_the_same_cells_in_any_order) {
             ASSERT_EQ(values[static_cast<std::size_t>(u.cols - c)].text, expected(row, c))
                 << row << "," << c;
         EXPECT_EQ(book->row_has_values(row), row % 2 == 1) << row;
+        // The row read whole, one column past the used range.
+        std::vector<cell_value> whole(static_cast<std::size_t>(u.cols) + 1);
+        book->row_values(row, whole);
+        for (int c = 1; c <= u.cols; ++c)
+            ASSERT_EQ(whole[static_cast<std::size_t>(c - 1)].text, expected(row, c)) << row << "," << c;
+        EXPECT_EQ(whole.back().kind, cell_kind::empty);
     };
     for (int r = u.rows; r >= 1; r -= 3) check_row(r);
     for (int r = 1; r <= u.rows; ++r) check_row(r);

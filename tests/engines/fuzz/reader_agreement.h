@@ -1,11 +1,13 @@
 #pragma once
 // What the fuzz targets ask of an active worksheet beyond reading it: a second reader hands
-// out the very cells the workbook's own does, and the facts kept of each column cover every
-// cell of it, as the value check relies on. A difference traps.
+// out the very cells the workbook's own does, a row read whole holds the cells read one by
+// one, and the facts kept of each column cover every cell of it, as the value check relies
+// on. A difference traps.
 
 #include <cmath>
 #include <cstring>
 #include <memory>
+#include <vector>
 
 #include "engines/workbook.h"
 
@@ -32,7 +34,18 @@ inline void check_reader_agreement(workbook& book, long most_cells) {
     const used_range u = book.used();
     if (static_cast<long>(u.rows) * u.cols > most_cells) return;
     const std::unique_ptr<workbook> second = book.second_reader();
-    for (int row = 1; row <= u.rows; ++row)
+    // One column past the used range, which reads empty.
+    std::vector<cell_value> whole(static_cast<std::size_t>(u.cols) + 1);
+    std::vector<cell_value> second_whole(whole.size());
+    for (int row = 1; row <= u.rows; ++row) {
+        if (second) second->row_values(row, second_whole);
+        for (int col = 1; col <= u.cols + 1; ++col) {
+            const cell_value v = book.cell(row, col);
+            if (second && !same_cell(v, second_whole[static_cast<std::size_t>(col - 1)])) __builtin_trap();
+        }
+        book.row_values(row, whole);
+        for (int col = 1; col <= u.cols + 1; ++col)
+            if (!same_cell(book.cell(row, col), whole[static_cast<std::size_t>(col - 1)])) __builtin_trap();
         for (int col = 1; col <= u.cols; ++col) {
             const cell_value v = book.cell(row, col);
             if (second && !same_cell(v, second->cell(row, col))) __builtin_trap();
@@ -42,6 +55,7 @@ inline void check_reader_agreement(workbook& book, long most_cells) {
                 book.facts_of_column(u.first_col + col - 1, u.first_row);
             if (row > 1 && below && !covered(*below, v)) __builtin_trap();
         }
+    }
 }
 
 }  // namespace tabrovia::fuzzing
