@@ -21,6 +21,14 @@ constexpr std::size_t max_attributes = 16;
 
 [[noreturn]] void unsure() { throw scan_unsure("the piece is left to the XML parser"); }
 
+// Whether the `size` bytes at `a` and at `b` are the same. The names compared are a few bytes
+// long, and every cell's tags compare some: a call of memcmp costs more than the comparing.
+bool same_bytes(const char* a, const char* b, std::size_t size) {
+    for (std::size_t i = 0; i < size; ++i)
+        if (a[i] != b[i]) return false;
+    return true;
+}
+
 // What a byte is in text: plain bytes run on; the others need a closer look.
 enum byte_class : std::uint8_t { plain, markup, reference, bracket, multibyte, refused };
 
@@ -172,7 +180,7 @@ private:
             const std::size_t name_size = static_cast<std::size_t>(p - name_begin);
             for (std::size_t i = 0; i < count; ++i)
                 if (found[i].name_end - found[i].name == name_size &&
-                    std::equal(name_begin, p, from + found[i].name))
+                    same_bytes(name_begin, from + found[i].name, name_size))
                     unsure();  // expat refuses the tag
             bounds& b = found[count++];
             b.name = at(name_begin);
@@ -227,7 +235,7 @@ private:
             const open_element open = open_.back();
             p += 2;
             if (static_cast<std::size_t>(end_ - p) <= open.written.size() ||
-                std::memcmp(p, open.written.data(), open.written.size()) != 0)
+                !same_bytes(p, open.written.data(), open.written.size()))
                 unsure();
             p += open.written.size();
             while (p < end_ && blank(*p)) ++p;

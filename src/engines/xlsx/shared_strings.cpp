@@ -136,6 +136,10 @@ shared_strings::shared_strings(const zip_archive& archive, const std::string& pa
         std::min(archive.declared_size(part), part_limits::shared_strings));
     chars_ = {huge_page_allocator<char>().allocate(std::max<std::size_t>(capacity, 1)),
               release{std::max<std::size_t>(capacity, 1)}};
+    // Room for the items' ends as tables write them, in 16 bytes of XML or more ("<si><t>a</t>
+    // </si>"), so that a large table's grow by no copy into fresh memory; a table of shorter
+    // items grows them further.
+    ends_.reserve(capacity / 16);
     bool read = false;
     try {
         read = read_in_pieces(archive, part, piece_size);
@@ -150,7 +154,6 @@ shared_strings::shared_strings(const zip_archive& archive, const std::string& pa
         xml_stream(archive, part, part_limits::shared_strings, handler).run_to_end();
         size_ = window.size();
     }
-    ends_.shrink_to_fit();
 }
 
 }  // namespace tabrovia::xlsx
