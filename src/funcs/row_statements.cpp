@@ -56,6 +56,7 @@ row_statements::batch row_statements::spare_batch() {
 // first error, or where a span before failed.
 void row_statements::make(std::stop_token stop, workbook& book, int first_span, int step) {
     const int ahead = ahead_per_maker * step;
+    std::vector<cell_value> row(static_cast<std::size_t>(range_.cols));
     for (int span = first_span; span < spans_; span += step) {
         {
             std::unique_lock lock(mutex_);
@@ -66,7 +67,7 @@ void row_statements::make(std::stop_token stop, workbook& book, int first_span, 
         }
         batch filling = spare_batch();
         try {
-            make_span(stop, book, span, filling);
+            make_span(stop, book, span, row, filling);
         } catch (...) {
             filling.error = std::current_exception();
         }
@@ -86,22 +87,22 @@ void row_statements::make(std::stop_token stop, workbook& book, int first_span, 
 // that the empty stretches of a sparse sheet cost nothing. Every cell is made into its value
 // before the row is judged, so that an error value anywhere in the row ends the run even when
 // another cell has data.
-void row_statements::make_span(std::stop_token stop, workbook& book, int span, batch& filling) {
+void row_statements::make_span(std::stop_token stop, workbook& book, int span,
+                               std::vector<cell_value>& row, batch& filling) {
     const int cols = range_.cols;
     const int first = first_row_ + span * span_rows_;
     const int last = std::min(range_.rows, first + span_rows_ - 1);
-    filling.row.resize(static_cast<std::size_t>(cols));
     int r = first;
     int c = 1;
     try {
         for (; r <= last; ++r) {
             if (stop.stop_requested()) return;
             if (!book.row_has_values(r)) continue;
-            book.row_values(r, filling.row);
+            book.row_values(r, row);
             const std::size_t row_begin = filling.texts.size();
             bool has_data = false;
             for (c = 1; c <= cols; ++c) {
-                const cell_value& v = filling.row[static_cast<std::size_t>(c - 1)];
+                const cell_value& v = row[static_cast<std::size_t>(c - 1)];
                 has_data = has_data || v.kind != cell_kind::empty;
                 begin_insert_value(filling.texts, c == 1);
                 append_field_value(filling.texts, v, values_.form(static_cast<std::size_t>(c - 1)),

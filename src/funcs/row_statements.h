@@ -70,11 +70,12 @@ private:
         std::string texts;              // each row's values, as an INSERT lists them
         std::vector<std::size_t> ends;  // where each row's values end
         std::exception_ptr error;       // what ended the span's rows after these
-        std::vector<cell_value> row;    // the cells of the row being made
     };
 
     void make(std::stop_token stop, workbook& book, int first_span, int step);
-    void make_span(std::stop_token stop, workbook& book, int span, batch& filling);
+    // `row`: the maker's room for the cells of the row it makes.
+    void make_span(std::stop_token stop, workbook& book, int span, std::vector<cell_value>& row,
+                   batch& filling);
     batch spare_batch();
     bool take_batch();
     void append_row_values();

@@ -18,12 +18,15 @@ struct gobject_release {
 template <typename T>
 using gobject_ptr = std::unique_ptr<T, gobject_release>;
 
+struct gerror_release {
+    const gsf_library* gsf;
+    void operator()(GError* error) const { gsf->error_free(error); }
+};
+
 [[noreturn]] void fail(const gsf_library& gsf, const char* what, GError* error) {
+    const std::unique_ptr<GError, gerror_release> owned(error, {&gsf});
     std::string message = what;
-    if (error) {
-        if (error->message) message += std::string(": ") + error->message;
-        gsf.error_free(error);
-    }
+    if (error && error->message) message += std::string(": ") + error->message;
     throw biff_error(message);
 }
 

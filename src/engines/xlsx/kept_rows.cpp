@@ -30,13 +30,12 @@ cell_value kept_rows::cell(int row, int col) {
 }
 
 void kept_rows::row_values(int row, std::span<cell_value> values) {
-    std::size_t held = 0;
-    if (row >= 1 && row <= used_.rows) {
-        seek(used_.first_row + row - 1);
-        held = std::min(values.size(), static_cast<std::size_t>(used_.cols));
-        for (std::size_t i = 0; i < held; ++i) values[i] = row_.value(static_cast<int>(i) + 1);
+    if (row < 1 || row > used_.rows) {
+        std::fill(values.begin(), values.end(), cell_value{});
+        return;
     }
-    std::fill(values.begin() + static_cast<std::ptrdiff_t>(held), values.end(), cell_value{});
+    seek(used_.first_row + row - 1);
+    row_.copy_to(values);
 }
 
 bool kept_rows::row_has_values(int row) {

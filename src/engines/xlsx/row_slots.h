@@ -3,7 +3,9 @@
 // from the kept cells or from the part's stream, and emptied slot by slot, so that a wide row
 // with few cells costs what it holds.
 
+#include <algorithm>
 #include <cstddef>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -49,6 +51,13 @@ public:
 
     // How many cells of the row hold a value.
     int values() const { return values_; }
+
+    // The values of used-range columns 1 to values.size(), empty past the used range.
+    void copy_to(std::span<cell_value> values) const {
+        const std::size_t held = std::min(values.size(), slots_.size());
+        for (std::size_t i = 0; i < held; ++i) values[i] = slots_[i].value;
+        std::fill(values.begin() + static_cast<std::ptrdiff_t>(held), values.end(), cell_value{});
+    }
 
 private:
     struct slot {

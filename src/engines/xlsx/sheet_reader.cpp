@@ -90,18 +90,18 @@ cell_value sheet_reader::cell(int row, int col) {
 }
 
 void sheet_reader::row_values(int row, std::span<cell_value> values) {
-    std::size_t held = 0;
-    if (row >= 1 && row <= used_.rows && seek(used_.first_row + row - 1)) {
-        held = std::min(values.size(), static_cast<std::size_t>(used_.cols));
-        for (std::size_t i = 0; i < held; ++i) {
-            const int col = static_cast<int>(i) + 1;
-            values[i] = row_.value(col);
-            const std::size_t text_begin = row_.row_text_begin(col);
-            if (text_begin != std::string::npos)
-                values[i].text = cells_->row_texts().substr(text_begin, values[i].text.size());
-        }
+    if (row < 1 || row > used_.rows || !seek(used_.first_row + row - 1)) {
+        std::fill(values.begin(), values.end(), cell_value{});
+        return;
     }
-    std::fill(values.begin() + static_cast<std::ptrdiff_t>(held), values.end(), cell_value{});
+    row_.copy_to(values);
+    // A streamed row's texts live in the row buffer, which may have moved since they were put.
+    const std::size_t held = std::min(values.size(), static_cast<std::size_t>(used_.cols));
+    for (std::size_t i = 0; i < held; ++i) {
+        const std::size_t text_begin = row_.row_text_begin(static_cast<int>(i) + 1);
+        if (text_begin != std::string::npos)
+            values[i].text = cells_->row_texts().substr(text_begin, values[i].text.size());
+    }
 }
 
 bool sheet_reader::row_has_values(int row) {
