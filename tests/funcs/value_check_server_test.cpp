@@ -31,9 +31,6 @@ struct value_case {
     const char* length;
     cell_value value;
     bool passes;
-    // Only where the server stores a value beyond the limits it documents, which the check
-    // keeps to.
-    bool beyond_documented = false;
 };
 
 std::vector<value_case> cases() {
@@ -102,7 +99,7 @@ std::vector<value_case> cases() {
         {"DOUBLE", "", text("1e400"), false},
         {"DOUBLE", "", text("abc"), false},
         {"DATE", "", date(1000, 1, 1), true},
-        {"DATE", "", date(999, 12, 31), false, true},
+        {"DATE", "", date(999, 12, 31), true},
         {"DATE", "", date(9999, 12, 31), true},
         {"DATE", "", text("2024-02-29"), true},
         {"DATE", "", text("2023-02-29"), false},
@@ -170,7 +167,7 @@ TEST_F(value_check_server, what_the_check_lets_through_is_stored_as_written) {
         EXPECT_EQ(!problem, c.passes);
         const bool is_text = field.rule.family == field_family::characters ||
                              field.rule.family == field_family::bytes;
-        EXPECT_EQ(stored_as_written(db, table, value, is_text), c.passes || c.beyond_documented);
+        EXPECT_EQ(stored_as_written(db, table, value, is_text), c.passes);
     }
 }
 

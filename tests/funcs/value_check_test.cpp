@@ -60,7 +60,9 @@ TEST(value_check, a_column_is_judged_whole_only_where_each_cell_passes) {
         {"DOUBLE UNSIGNED", "", {number(-1)}, false},
         {"DECIMAL", "12,2", {number(1)}, false},  // the digits of each value decide
         {"DATETIME", "", {date(2000, 1, 1, 5), date(2038, 1, 1)}, true},
-        {"DATE", "", {date(2000, 1, 1), date(999, 12, 31)}, false},
+        {"DATE", "", {date(2000, 1, 1), date(2000, 1, 1, 5)}, false},  // a time it would lose
+        {"FLOAT", "", {number(0.5)}, false},  // a FLOAT rounds most numbers
+        {"YEAR", "", {number(2019), number(2024)}, false},  // a number is a year or a serial
         {"DATE", "", {date(2000, 1, 1), text("2000-01-02")}, false},
         {"DATE", "", {date(2000, 1, 1), of_kind(cell_kind::boolean, 1)}, false},
         {"TIMESTAMP", "", {date(1971, 1, 1), date(2038, 1, 20)}, false},
