@@ -17,6 +17,7 @@ constexpr const char* remedies[problem_kinds] = {
     "make the field a text type such as VARCHAR, or mend the cells",
     "make the field a text type such as VARCHAR, or write the dates as YYYY-MM-DD",
     "give the field the decimals: DECIMAL with a Length such as 12,2, or DOUBLE",
+    "give the field the type the line names",
 };
 
 }  // namespace

@@ -25,8 +25,9 @@ enum class problem_kind : std::uint8_t {
     not_a_number,  // a text that a number field does not read
     not_a_date,    // a text that a date field does not read
     rounded,       // a number that its field would store rounded
+    changed,       // a value its field would store otherwise: a float's digits, a date's time
 };
-inline constexpr std::size_t problem_kinds = 10;
+inline constexpr std::size_t problem_kinds = 11;
 
 struct value_problem {
     problem_kind kind = problem_kind::unknown_type;

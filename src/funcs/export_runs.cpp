@@ -25,6 +25,7 @@
 #include "sql_dump_file.h"
 #include "statement_batches.h"
 #include "statement_texts.h"
+#include "table_limits.h"
 
 namespace tabrovia {
 
@@ -161,6 +162,9 @@ table_layout fit_layout(const server_needs& needs, main_window_values& window) {
     const engine_choice engine = choose_engine(needs, settings.engine);
     layout.engine = engine.engine;
     if (!engine.why.empty()) window.remark(engine.why);
+    // An engine the server forces has limits of its own: its keys' bytes, InnoDB's row.
+    if (settings.check_values && engine.engine != layout_of(settings).engine)
+        check_forced_layout(window.grid(), window.edit_prefix(), layout);
     check_primary_key(needs, layout.engine,
                       !layout.primary_key.empty() || !layout.id_column.empty());
     return layout;

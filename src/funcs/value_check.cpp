@@ -11,6 +11,7 @@
 #include "iso_value.h"
 #include "number_text.h"
 #include "statement_texts.h"
+#include "table_limits.h"
 
 namespace tabrovia {
 namespace {
@@ -170,7 +171,7 @@ std::optional<value_problem> check_floating(const decimal_number& n, std::string
         return problem(problem_kind::out_of_range,
                        shown + " is outside the range of " + field_words(field));
     if (outcome.fate == floating_fate::changed)
-        return problem(problem_kind::rounded,
+        return problem(problem_kind::changed,
                        shown + " would be stored as " + outcome.stored + " in " +
                            field_words(field) + (rule.single ? ": make it DOUBLE" : ": make it DECIMAL"));
     return std::nullopt;
@@ -384,7 +385,7 @@ std::optional<value_problem> value_checker::check_date(const cell_value& v,
             }
         } else if (const std::optional<civil_time> t = civil_in_range(v.number, v.dates)) {
             if (family == field_family::date && (t->hour != 0 || t->minute != 0 || t->second != 0))
-                return problem(problem_kind::rounded,
+                return problem(problem_kind::changed,
                                iso_words(*t, field_family::date_time) + " would lose its time in " +
                                    field_words(field) + ": make it DATETIME");
             return check_civil(*t, field);
@@ -477,7 +478,10 @@ check_report check_export(workbook& book, const std::string& sheet, const used_r
                           const checked_export& what) {
     check_report report(sheet);
     const std::vector<checked_field> fields = checked_fields(what.grid, what.prefix);
-    if (what.settings.existing_table != if_exists::append) check_table(what.table, fields, report);
+    if (what.settings.existing_table != if_exists::append) {
+        check_table(what.table, fields, report);
+        check_layout(what.grid, what.prefix, fields, layout_of(what.settings), report);
+    }
 
     value_checker checker(locale_format::user_default(), what.settings.errors == error_cells::null);
     // The columns whose facts do not show that their field holds them all, looked at cell by
