@@ -25,6 +25,7 @@
 #include "sql_dump_file.h"
 #include "statement_batches.h"
 #include "statement_texts.h"
+#include "transfer_session.h"
 
 namespace tabrovia {
 
@@ -127,13 +128,6 @@ void export_rows(main_window_values& window, open_sheet& sheet, const std::strin
     while (const std::optional<row_statement> statement = statements.next()) deliver(*statement);
 }
 
-// Under STRICT_TRANS_TABLES a MyISAM table takes a too long or wrong value in the second or a
-// later row of an INSERT cut or changed, with a warning only, where the same row alone is
-// refused. Strict for every table, such a row is refused in any place of the statement.
-constexpr std::string_view strict_for_every_row =
-    "SET SESSION sql_mode = IF(FIND_IN_SET('STRICT_TRANS_TABLES', @@SESSION.sql_mode) > 0, "
-    "CONCAT(@@SESSION.sql_mode, ',STRICT_ALL_TABLES'), @@SESSION.sql_mode)";
-
 // The statements that come before the rows, as the settings ask for an existing table; for an
 // all-or-nothing load, its opening.
 std::vector<std::string> table_statements(main_window_values& window, const table_layout& layout,
@@ -200,8 +194,8 @@ void check_append_target(mysql_connection& con, main_window_values& window) {
 
 namespace {
 
-// One table's statements appended to a dump file: the session's strictness, the table's head,
-// the rows, and for an all-or-nothing script the statements that put the table in place.
+// One table's statements appended to a dump file: the table's head, the rows, and for an
+// all-or-nothing script the statements that put the table in place.
 void append_table(main_window_values& window, const sheet_opener& open, sql_dump_file& file,
                   const sheet_list& sheets) {
     const export_settings settings = window.settings();
@@ -209,10 +203,6 @@ void append_table(main_window_values& window, const sheet_opener& open, sql_dump
     std::optional<atomic_plan> atomic;
     if (settings.atomic) atomic = plan_atomic(window.sql_table_name(), settings.existing_table);
     const std::vector<std::string> head = table_statements(window, layout, atomic);
-    // A script loaded by a client whose session is only STRICT_TRANS_TABLES would have the
-    // later rows of an INSERT into MyISAM changed with a warning; the transfer's session is
-    // strict for every table, and so is the script's.
-    if (settings.rows_per_insert > 1) file.append(std::string(strict_for_every_row) + ";");
     for (const std::string& statement : head) file.append(statement);
     auto sheet = open_or_report(window, open, sheets);
     // What the user is left with then: the byte-order mark and the CREATE TABLE text.
@@ -267,6 +257,8 @@ void myfuns::dump_file(sql_dump_file& file, const sheet_list& sheets) {
 
 void myfuns::start_transfer(const sheet_list& sheets) {
     mysql_connection& con = window_.con1();
+    // The session a dump file states in its preamble, before anything is sent for the table.
+    con.exec_sql(transfer_session);
     const export_settings settings = window_.settings();
     const server_needs needs = learn_server_needs(con);
     const table_layout layout = fit_layout(needs, window_);
@@ -287,7 +279,6 @@ void myfuns::start_transfer(const sheet_list& sheets) {
     if (atomic) guard.emplace(con, window_, *atomic);
     auto sheet = open_or_report(window_, open_sheet_, sheets);
     if (!sheet) return;
-    if (window_.settings().rows_per_insert > 1) con.exec_sql(strict_for_every_row);
     // Each statement takes effect on its own: no transaction (but an all-or-nothing append),
     // so the rows delivered before a refused one stay in the table (or the work table).
     row_tally tally(window_, *sheet);

@@ -121,8 +121,9 @@ TEST_F(ConvertDump, AtomicScriptsAndStrictMultiRowInserts) {
                                    c_locale);
     ASSERT_EQ(r.status, 0) << r.err;
     std::string script = read_file(out);
-    EXPECT_TRUE(script.starts_with(head + "SET SESSION sql_mode = IF(") &&
-                script.find("STRICT_ALL_TABLES") != std::string::npos)
+    // Strict for every table in the preamble: a later row of an INSERT into MyISAM is refused,
+    // not changed with a warning.
+    EXPECT_TRUE(script.starts_with(head) && head.find("STRICT_ALL_TABLES") != std::string::npos)
         << script;
     const std::size_t work = script.find("`~orders.work.");
     ASSERT_NE(work, std::string::npos) << script;

@@ -288,14 +288,8 @@ TEST_F(export_runs_test, dump_groups_rows_into_inserts_as_asked) {
     window.export_options.rows_per_insert = 2;
     const std::string dump = dir.file("orders.SQL");
     myfuns(window).dump_file(dump, select(1));
-    // Strict for every table, as the transfer's session is: a later row of an INSERT into
-    // MyISAM is refused, not changed with a warning.
     EXPECT_EQ(read_file(dump),
-              head +
-                  "SET SESSION sql_mode = IF(FIND_IN_SET('STRICT_TRANS_TABLES', "
-                  "@@SESSION.sql_mode) > 0, CONCAT(@@SESSION.sql_mode, ',STRICT_ALL_TABLES'), "
-                  "@@SESSION.sql_mode);" +
-                  create_orders +
+              head + create_orders +
                   "insert into `orders` values('1','it\\'s','back\\\\slash' ),('','','last' );"
                   "insert into `orders` values('2','   ','\xF0\x9F\x98\x80' );");
     EXPECT_EQ(window.events,
@@ -485,6 +479,47 @@ TEST_F(transfer_test, a_cell_error_comes_after_the_rows_gathered_before_it) {
     EXPECT_THROW(myfuns(window).start_transfer(select(0)), conversion_error);
     EXPECT_EQ(db->query("SELECT COUNT(*), MAX(n + 0) FROM orders"), (rows{{"1499", "1499"}}));
     EXPECT_EQ(window.rows_delivered, 1499);
+}
+
+// Measured on the server: a session that starts lax and two hours east of UTC stores the
+// first second of TIMESTAMP as zeros, 0e999999999 in an INT as 2147483647 and 2024-02-30 as a
+// zero date, all with warnings only. The transfer's own session stores the first and refuses
+// the others, in MyISAM and in InnoDB.
+TEST_F(transfer_test, a_lax_session_east_of_utc_stores_no_changed_value) {
+    struct lax_case {
+        const char* type;
+        const char* length;
+        const char* cell;
+        const char* stored;  // nullptr: refused
+    };
+    const lax_case cases[] = {
+        {"TIMESTAMP", "", "1970-01-01 00:00:01", "1970-01-01 00:00:01"},
+        {"TIMESTAMP", "", "1970-01-01 00:00:00", nullptr},
+        {"INT", "11", "0e999999999", nullptr},
+        {"DATE", "", "2024-02-30", nullptr},
+    };
+    window.workbook_path = dir.file("lax.xlsx");
+    window.names_in_first_row = false;
+    for (const char* engine : {"MyISAM", "InnoDB"}) {
+        for (const lax_case& c : cases) {
+            SCOPED_TRACE(std::string(engine) + " " + c.type + " " + c.cell);
+            write_workbook(window.workbook_path, {"Data"}, [&](const std::string&, lxw_worksheet* ws) {
+                worksheet_write_string(ws, 0, 0, c.cell, nullptr);
+            });
+            window.fields = FieldGrid{{{"v", c.type, c.length}}};
+            window.export_options.engine = engine;
+            window.export_options.existing_table = if_exists::replace;
+            window.connection.exec_sql("SET SESSION sql_mode = '', time_zone = '+02:00'");
+            if (c.stored) {
+                myfuns(window).start_transfer(select(0));
+                EXPECT_EQ(db->query("SET STATEMENT time_zone = '+00:00' FOR SELECT v FROM orders"),
+                          (rows{{c.stored}}));
+            } else {
+                EXPECT_THROW(myfuns(window).start_transfer(select(0)), statement_refused);
+                EXPECT_TRUE(db->query("SELECT v FROM orders").empty());
+            }
+        }
+    }
 }
 
 TEST_F(transfer_test, several_rows_to_an_insert_give_the_same_table) {
