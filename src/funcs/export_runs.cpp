@@ -172,10 +172,9 @@ void check_key_of(main_window_values& window, const sheet_opener& open, const sh
     } catch (const std::exception&) {
         return;
     }
-    const value_settings values = value_settings_for(window.grid(), window.settings().empty_null);
     check_key_values(*sheet->book, sheet->name, sheet->range, first_data_row(window),
-                     static_cast<int>(key) + 1, values.form(key), values.empty_null,
-                     locale_format::user_default(), window.grid().rows[key].name);
+                     static_cast<int>(key) + 1, window.grid().rows[key],
+                     window.settings().empty_null, locale_format::user_default());
 }
 
 // Appending needs a table of as many columns as there are field rows: the values go in by
