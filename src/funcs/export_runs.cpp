@@ -18,6 +18,8 @@
 #include "../engines/mysql/server_needs.h"
 #include "atomic_load.h"
 #include "cell_text.h"
+#include "column_collation.h"
+#include "key_form.h"
 #include "key_values.h"
 #include "myfuns.h"
 #include "row_statements.h"
@@ -160,12 +162,23 @@ table_layout fit_layout(const server_needs& needs, main_window_values& window) {
     return layout;
 }
 
-// The key field's values, each there and unique, held before anything is written or sent. A
-// sheet that can't be opened is passed over here: the run's own opening reports it.
+// The key field's values, each there and unique, held before anything is written or sent; its
+// texts compared under the collation of a new table, or of the column an append goes into on
+// `con`. A sheet that can't be opened is passed over here: the run's own opening reports it.
 void check_key_of(main_window_values& window, const sheet_opener& open, const sheet_list& sheets,
-                  const table_layout& layout) {
+                  const table_layout& layout, mysql_connection* con = nullptr) {
     if (layout.primary_key.empty()) return;
     const std::size_t key = key_field(window.edit_prefix(), window.grid(), layout.primary_key);
+    std::string collation(new_table_collation);
+    if (con && window.settings().existing_table == if_exists::append) {
+        // The values go in by position.
+        const std::string existing = column_collation(*con, window.sql_table_name(), key + 1);
+        if (!existing.empty()) collation = existing;
+        if (!key_form(window.grid().rows[key], collation).knows_collation())
+            window.remark("the key's texts are compared byte for byte, not as the column's "
+                          "collation " + collation + " does: the server may still hold two of "
+                          "them the same");
+    }
     std::optional<open_sheet> sheet;
     try {
         sheet = open_selected(open, window.filename(), sheets);
@@ -173,7 +186,7 @@ void check_key_of(main_window_values& window, const sheet_opener& open, const sh
         return;
     }
     check_key_values(*sheet->book, sheet->name, sheet->range, first_data_row(window),
-                     static_cast<int>(key) + 1, window.grid().rows[key],
+                     static_cast<int>(key) + 1, window.grid().rows[key], collation,
                      window.settings().empty_null, locale_format::user_default());
 }
 
@@ -265,7 +278,7 @@ void myfuns::start_transfer(const sheet_list& sheets) {
         check_append_target(con, window_);
         if (settings.atomic) check_transactional(con, window_.sql_table_name());
     }
-    check_key_of(window_, open_sheet_, sheets, layout);
+    check_key_of(window_, open_sheet_, sheets, layout, &con);
     std::optional<atomic_plan> atomic;
     if (settings.atomic)
         atomic = plan_atomic(window_.sql_table_name(), settings.existing_table,

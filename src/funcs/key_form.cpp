@@ -218,9 +218,23 @@ std::string first_word_upper(std::string_view type) {
     return word;
 }
 
+// The collations by which texts compare: utf8 general_ci by its weights; a binary one by the
+// bytes, which order as the code points do, and MariaDB's _bin ones pad with spaces, where
+// _nopad_bin and MySQL's _0900_bin do not.
+bool general_ci(std::string_view name) {
+    return name == "utf8mb4_general_ci" || name == "utf8mb3_general_ci" ||
+           name == "utf8_general_ci";
+}
+bool no_pad_binary(std::string_view name) {
+    return name.ends_with("_nopad_bin") || name.ends_with("_0900_bin") || name == "binary";
+}
+bool padded_binary(std::string_view name) {
+    return name.ends_with("_bin") && !no_pad_binary(name);
+}
+
 }  // namespace
 
-key_form::key_form(const field_row& field) {
+key_form::key_form(const field_row& field, std::string_view collation) {
     const std::string type = created_field_type(field);
     const std::string word = first_word_upper(type);
     const auto [first, second] = type_numbers(type);
@@ -253,7 +267,13 @@ key_form::key_form(const field_row& field) {
         // Compared byte for byte: the written text is the form.
         kind_ = kind::as_written;
     } else {
-        kind_ = kind::text;
+        std::string name(collation);
+        std::transform(name.begin(), name.end(), name.begin(),
+                       [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+        kind_ = general_ci(name)      ? kind::text
+                : padded_binary(name) ? kind::padded_bytes
+                                      : kind::as_written;
+        knows_collation_ = kind_ != kind::as_written || no_pad_binary(name);
     }
 }
 
@@ -269,6 +289,10 @@ void key_form::of(std::string& out, std::string_view value) const {
     switch (kind_) {
     case kind::text:
         append_general_ci_key(out, text);
+        return;
+    case kind::padded_bytes:
+        out = "b";
+        out += text.substr(0, text.find_last_not_of(' ') + 1);
         return;
     case kind::as_written:
         as_written();

@@ -12,10 +12,19 @@
 
 namespace tabrovia {
 
+// The collation of the texts of the tables Tabrovia makes.
+inline constexpr std::string_view new_table_collation = "utf8mb4_general_ci";
+
 class key_form {
 public:
-    // For the column of field row `field` in a table Tabrovia makes (utf8mb4_general_ci).
-    explicit key_form(const field_row& field);
+    // For the column of field row `field` whose texts compare under `collation`: that of a
+    // new table, or the column's own in an existing one.
+    explicit key_form(const field_row& field, std::string_view collation = new_table_collation);
+
+    // Whether texts are compared as their collation does. A collation the check does not
+    // know (but utf8 general_ci and the binary ones) leaves them compared byte for byte, so
+    // that the server may still hold two of them equal.
+    bool knows_collation() const { return knows_collation_; }
 
     // Sets `out` to the form of `value`, an SQL value as append_field_value writes it: a
     // quoted and escaped text, or a bare number. A value the type can't read (which the
@@ -24,9 +33,11 @@ public:
 
 private:
     enum class kind : std::uint8_t {
-        text, whole, decimal, float_number, double_number, date, date_time, time, year, as_written
+        text, padded_bytes, whole, decimal, float_number, double_number, date, date_time, time,
+        year, as_written
     };
     kind kind_ = kind::text;
+    bool knows_collation_ = true;
     // The digits a DECIMAL keeps after the point, or the fraction digits of a DATETIME,
     // TIMESTAMP or TIME.
     int places_ = 0;

@@ -31,13 +31,13 @@ bool row_has_data(workbook& book, int row, int cols) {
 }  // namespace
 
 void check_key_values(workbook& book, const std::string& sheet, const used_range& range,
-                      int first_row, int key_column, const field_row& field, bool empty_null,
-                      const locale_format& loc) {
+                      int first_row, int key_column, const field_row& field,
+                      std::string_view collation, bool empty_null, const locale_format& loc) {
     const auto place = [&](int row) {
         return sheet_place(sheet, range.first_row + row - 1, range.first_col + key_column - 1);
     };
     const value_form form = form_of_field_type(field.type);
-    const key_form compared(field);
+    const key_form compared(field, collation);
     struct first_seen {
         int row;
         std::string value;

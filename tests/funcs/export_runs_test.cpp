@@ -522,6 +522,50 @@ TEST_F(transfer_test, a_lax_session_east_of_utc_stores_no_changed_value) {
     }
 }
 
+// Appending, the key's texts are compared under the existing column's collation, as measured:
+// 'abc' and 'ABC ' are two values in a utf8mb4_bin key, one in a general_ci key, and one in a
+// latin1_swedish_ci key, which the check does not know and says so.
+TEST_F(transfer_test, an_append_compares_key_texts_under_the_columns_collation) {
+    struct remarking_window : recording_window {
+        std::vector<std::string> remarks;
+        void remark(const std::string& line) override { remarks.push_back(line); }
+    } remarking;
+    remarking.workbook_path = dir.file("codes.xlsx");
+    write_workbook(remarking.workbook_path, {"Data"}, [](const std::string&, lxw_worksheet* ws) {
+        worksheet_write_string(ws, 0, 0, "abc", nullptr);
+        worksheet_write_string(ws, 1, 0, "ABC ", nullptr);
+    });
+    remarking.table_name = "orders";
+    remarking.fields = FieldGrid{{{"code", "VARCHAR", "10"}}};
+    remarking.names_in_first_row = false;
+    remarking.export_options.existing_table = if_exists::append;
+    remarking.export_options.primary_key = "code";
+    server().connect(remarking.connection);
+    remarking.connection.set_database(db->name());
+    for (const char* collation : {"utf8mb4_bin", "utf8mb4_general_ci", "latin1_swedish_ci"}) {
+        SCOPED_TRACE(collation);
+        remarking.remarks.clear();
+        db->execute("DROP TABLE IF EXISTS orders");
+        db->execute(std::string("CREATE TABLE orders (code VARCHAR(10) CHARACTER SET ") +
+                    (collation[0] == 'l' ? "latin1" : "utf8mb4") + " COLLATE " + collation +
+                    " PRIMARY KEY)");
+        if (collation == std::string("utf8mb4_bin")) {
+            myfuns(remarking).start_transfer(select(0));
+            EXPECT_EQ(db->query("SELECT COUNT(*) FROM orders"), (rows{{"2"}}));
+            EXPECT_TRUE(remarking.remarks.empty());
+        } else if (collation == std::string("utf8mb4_general_ci")) {
+            EXPECT_THAT([&] { myfuns(remarking).start_transfer(select(0)); },
+                        ::testing::ThrowsMessage<std::runtime_error>(
+                            HasSubstr("holds 'ABC ', which the key holds equal to 'abc'")));
+            EXPECT_TRUE(db->query("SELECT * FROM orders").empty());
+        } else {
+            EXPECT_THROW(myfuns(remarking).start_transfer(select(0)), statement_refused);
+            ASSERT_EQ(remarking.remarks.size(), 1u);
+            EXPECT_THAT(remarking.remarks[0], HasSubstr("latin1_swedish_ci"));
+        }
+    }
+}
+
 TEST_F(transfer_test, several_rows_to_an_insert_give_the_same_table) {
     use_numbered_sheet(2500);
     myfuns(window).start_transfer(select(0));
