@@ -58,6 +58,10 @@ std::optional<char32_t> next_code_point(std::string_view s, std::size_t& at) {
 
 }  // namespace
 
+std::uint16_t general_ci_weight(char32_t c) {
+    return c < 0x10000 ? bmp_weights[c] : general_ci_supplementary_weight;
+}
+
 void append_general_ci_key(std::string& out, std::string_view text) {
     const std::size_t start = out.size();
     out += weighed_mark;
@@ -71,10 +75,12 @@ void append_general_ci_key(std::string& out, std::string_view text) {
             out += text;
             return;
         }
-        const std::uint16_t weight =
-            *c < 0x10000 ? bmp_weights[*c] : general_ci_supplementary_weight;
-        out += static_cast<char>(weight >> 8);
-        out += static_cast<char>(weight & 0xFF);
+        const std::uint16_t weight = general_ci_weight(*c);
+        // Seven bits a byte, the last byte's high bit clear: a key of a short text stays in
+        // the string's own room, where two bytes a weight would not.
+        if (weight >= 0x4000) out += static_cast<char>(0x80 | (weight >> 14));
+        if (weight >= 0x80) out += static_cast<char>(0x80 | ((weight >> 7) & 0x7F));
+        out += static_cast<char>(weight & 0x7F);
         if (weight != general_ci_space_weight) kept = out.size();
     }
     out.resize(kept);

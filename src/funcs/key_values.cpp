@@ -1,5 +1,6 @@
 #include "key_values.h"
 
+#include <algorithm>
 #include <stdexcept>
 #include <unordered_map>
 #include <vector>
@@ -38,12 +39,16 @@ void check_key_values(workbook& book, const std::string& sheet, const used_range
     };
     const value_form form = form_of_field_type(field.type);
     const key_form compared(field, collation);
+    // The first row of each value, and where its text stands in `first_values`: one string
+    // for them all, not one a row.
     struct first_seen {
         int row;
-        std::string value;
+        std::size_t at, size;
     };
+    std::string first_values;
     // By the value's form as the server compares it, not by its text.
     std::unordered_map<std::string, first_seen> first_of;
+    first_of.reserve(static_cast<std::size_t>(std::max(range.rows - first_row + 1, 0)));
     std::vector<std::string> problems;
     std::size_t more = 0;
     const auto note = [&](std::string problem) {
@@ -67,15 +72,18 @@ void check_key_values(workbook& book, const std::string& sheet, const used_range
             continue;
         }
         compared.of(key, value);
-        const auto [at, added] = first_of.try_emplace(key, first_seen{r, {}});
+        const auto [at, added] =
+            first_of.try_emplace(key, first_seen{r, first_values.size(), value.size()});
         if (added) {
-            at->second.value = value;
-        } else if (at->second.value == value) {
-            note(place(r) + " repeats the value " + shown(value) + " of " + place(at->second.row));
-        } else {
-            note(place(r) + " holds " + shown(value) + ", which the key holds equal to " +
-                 shown(at->second.value) + " of " + place(at->second.row));
+            first_values += value;
+            continue;
         }
+        const std::string first = first_values.substr(at->second.at, at->second.size);
+        if (first == value)
+            note(place(r) + " repeats the value " + shown(value) + " of " + place(at->second.row));
+        else
+            note(place(r) + " holds " + shown(value) + ", which the key holds equal to " +
+                 shown(first) + " of " + place(at->second.row));
     }
     if (problems.empty()) return;
     std::string message = "The primary key " + field.name +

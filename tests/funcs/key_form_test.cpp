@@ -35,6 +35,8 @@ const key_case cases[] = {
     {"VARCHAR", "20", "'strase'", "'stra\xC3\x9F" "e'", true},
     {"VARCHAR", "20", "'\xF0\x9F\x98\x80'", "'\xF0\x9F\x98\x81'", true},  // beyond the BMP
     {"CHAR", "10", "'\xC3\x85'", "'a'", true},
+    {"CHAR", "10", "'\xD0\xB4\xE4\xB8\x80'", "'\xD0\x94\xE4\xB8\x80'", true},
+    {"CHAR", "10", "'\xD0\xB4\xE4\xB8\x80'", "'\xD0\xB4\xE4\xB8\x81'", false},
     {"INT", "11", "1", "'1'", true},
     {"INT", "11", "1", "' 1'", true},
     {"INT", "11", "-0", "0", true},
@@ -114,35 +116,12 @@ TEST_F(key_form_server, general_ci_weights_are_the_servers) {
         server(), "mysql",
         "SELECT seq, HEX(WEIGHT_STRING(CONVERT(CHAR(seq USING utf32) USING utf8mb4) COLLATE "
         "utf8mb4_general_ci)) FROM seq_0_to_1114111_step_97 WHERE seq NOT BETWEEN 55296 AND "
-        "57343 AND seq <> 32");
+        "57343");
     ASSERT_GT(rows.size(), 11000u);
-    std::string key;
     for (const auto& row : rows) {
         const char32_t c = static_cast<char32_t>(std::stoul(row.at(0)));
-        std::string text;
-        if (c < 0x80) {
-            text += static_cast<char>(c);
-        } else if (c < 0x800) {
-            text += static_cast<char>(0xC0 | (c >> 6));
-            text += static_cast<char>(0x80 | (c & 0x3F));
-        } else if (c < 0x10000) {
-            text += static_cast<char>(0xE0 | (c >> 12));
-            text += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-            text += static_cast<char>(0x80 | (c & 0x3F));
-        } else {
-            text += static_cast<char>(0xF0 | (c >> 18));
-            text += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-            text += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-            text += static_cast<char>(0x80 | (c & 0x3F));
-        }
-        key.clear();
-        append_general_ci_key(key, text);
-        std::string hex;
-        for (std::size_t i = 1; i < key.size(); ++i) {
-            char byte[3];
-            std::snprintf(byte, sizeof byte, "%02X", static_cast<unsigned char>(key[i]));
-            hex += byte;
-        }
+        char hex[5];
+        std::snprintf(hex, sizeof hex, "%04X", general_ci_weight(c));
         EXPECT_EQ(hex, row.at(1)) << "U+" << row.at(0);
     }
 }
