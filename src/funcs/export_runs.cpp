@@ -18,6 +18,8 @@
 #include "../engines/mysql/server_needs.h"
 #include "atomic_load.h"
 #include "cell_text.h"
+#include "column_collation.h"
+#include "key_form.h"
 #include "key_values.h"
 #include "myfuns.h"
 #include "row_statements.h"
@@ -26,6 +28,7 @@
 #include "statement_batches.h"
 #include "statement_texts.h"
 #include "table_limits.h"
+#include "transfer_session.h"
 
 namespace tabrovia {
 
@@ -128,13 +131,6 @@ void export_rows(main_window_values& window, open_sheet& sheet, const std::strin
     while (const std::optional<row_statement> statement = statements.next()) deliver(*statement);
 }
 
-// Under STRICT_TRANS_TABLES a MyISAM table takes a too long or wrong value in the second or a
-// later row of an INSERT cut or changed, with a warning only, where the same row alone is
-// refused. Strict for every table, such a row is refused in any place of the statement.
-constexpr std::string_view strict_for_every_row =
-    "SET SESSION sql_mode = IF(FIND_IN_SET('STRICT_TRANS_TABLES', @@SESSION.sql_mode) > 0, "
-    "CONCAT(@@SESSION.sql_mode, ',STRICT_ALL_TABLES'), @@SESSION.sql_mode)";
-
 // The statements that come before the rows, as the settings ask for an existing table; for an
 // all-or-nothing load, its opening.
 std::vector<std::string> table_statements(main_window_values& window, const table_layout& layout,
@@ -170,22 +166,32 @@ table_layout fit_layout(const server_needs& needs, main_window_values& window) {
     return layout;
 }
 
-// The key field's values, each there and unique, held before anything is written or sent. A
-// sheet that can't be opened is passed over here: the run's own opening reports it.
+// The key field's values, each there and unique, held before anything is written or sent; its
+// texts compared under the collation of a new table, or of the column an append goes into on
+// `con`. A sheet that can't be opened is passed over here: the run's own opening reports it.
 void check_key_of(main_window_values& window, const sheet_opener& open, const sheet_list& sheets,
-                  const table_layout& layout) {
+                  const table_layout& layout, mysql_connection* con = nullptr) {
     if (layout.primary_key.empty()) return;
     const std::size_t key = key_field(window.edit_prefix(), window.grid(), layout.primary_key);
+    std::string collation(new_table_collation);
+    if (con && window.settings().existing_table == if_exists::append) {
+        // The values go in by position.
+        const std::string existing = column_collation(*con, window.sql_table_name(), key + 1);
+        if (!existing.empty()) collation = existing;
+        if (!key_form(window.grid().rows[key], collation).knows_collation())
+            window.remark("the key's texts are compared byte for byte, not as the column's "
+                          "collation " + collation + " does: the server may still hold two of "
+                          "them the same");
+    }
     std::optional<open_sheet> sheet;
     try {
         sheet = open_selected(open, window.filename(), sheets);
     } catch (const std::exception&) {
         return;
     }
-    const value_settings values = value_settings_for(window.grid(), window.settings().empty_null);
     check_key_values(*sheet->book, sheet->name, sheet->range, first_data_row(window),
-                     static_cast<int>(key) + 1, values.form(key), values.empty_null,
-                     locale_format::user_default(), window.grid().rows[key].name);
+                     static_cast<int>(key) + 1, window.grid().rows[key], collation,
+                     window.settings().empty_null, locale_format::user_default());
 }
 
 // Appending needs a table of as many columns as there are field rows: the values go in by
@@ -204,8 +210,8 @@ void check_append_target(mysql_connection& con, main_window_values& window) {
 
 namespace {
 
-// One table's statements appended to a dump file: the session's strictness, the table's head,
-// the rows, and for an all-or-nothing script the statements that put the table in place.
+// One table's statements appended to a dump file: the table's head, the rows, and for an
+// all-or-nothing script the statements that put the table in place.
 void append_table(main_window_values& window, const sheet_opener& open, sql_dump_file& file,
                   const sheet_list& sheets) {
     const export_settings settings = window.settings();
@@ -213,10 +219,6 @@ void append_table(main_window_values& window, const sheet_opener& open, sql_dump
     std::optional<atomic_plan> atomic;
     if (settings.atomic) atomic = plan_atomic(window.sql_table_name(), settings.existing_table);
     const std::vector<std::string> head = table_statements(window, layout, atomic);
-    // A script loaded by a client whose session is only STRICT_TRANS_TABLES would have the
-    // later rows of an INSERT into MyISAM changed with a warning; the transfer's session is
-    // strict for every table, and so is the script's.
-    if (settings.rows_per_insert > 1) file.append(std::string(strict_for_every_row) + ";");
     for (const std::string& statement : head) file.append(statement);
     auto sheet = open_or_report(window, open, sheets);
     // What the user is left with then: the byte-order mark and the CREATE TABLE text.
@@ -271,6 +273,8 @@ void myfuns::dump_file(sql_dump_file& file, const sheet_list& sheets) {
 
 void myfuns::start_transfer(const sheet_list& sheets) {
     mysql_connection& con = window_.con1();
+    // The session a dump file states in its preamble, before anything is sent for the table.
+    con.exec_sql(transfer_session);
     const export_settings settings = window_.settings();
     const server_needs needs = learn_server_needs(con);
     const table_layout layout = fit_layout(needs, window_);
@@ -278,7 +282,7 @@ void myfuns::start_transfer(const sheet_list& sheets) {
         check_append_target(con, window_);
         if (settings.atomic) check_transactional(con, window_.sql_table_name());
     }
-    check_key_of(window_, open_sheet_, sheets, layout);
+    check_key_of(window_, open_sheet_, sheets, layout, &con);
     std::optional<atomic_plan> atomic;
     if (settings.atomic)
         atomic = plan_atomic(window_.sql_table_name(), settings.existing_table,
@@ -291,7 +295,6 @@ void myfuns::start_transfer(const sheet_list& sheets) {
     if (atomic) guard.emplace(con, window_, *atomic);
     auto sheet = open_or_report(window_, open_sheet_, sheets);
     if (!sheet) return;
-    if (window_.settings().rows_per_insert > 1) con.exec_sql(strict_for_every_row);
     // Each statement takes effect on its own: no transaction (but an all-or-nothing append),
     // so the rows delivered before a refused one stay in the table (or the work table).
     row_tally tally(window_, *sheet);

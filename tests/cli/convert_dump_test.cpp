@@ -114,6 +114,45 @@ TEST_F(ConvertDump, APrimaryKeyNeedsAValueInEveryRowEachOneDifferent) {
     EXPECT_NE(read_file(out).find(", PRIMARY KEY (`n`)"), std::string::npos);
 }
 
+// Key values are compared as the server compares them, by the key's type and the table's
+// collation (utf8mb4_general_ci: no case, no accents, trailing spaces ignored), naming both
+// cells; an error cell, written as NULL where error cells become NULL, is no key either.
+TEST_F(ConvertDump, KeyValuesAreComparedAsTheServerComparesThem) {
+    const std::string out = dir.file("keys.sql");
+    const struct {
+        sheet_rows rows;
+        std::vector<std::string> key;
+        std::string problem;
+    } cases[] = {
+        {{{"Code"}, {"abc"}, {"ABC "}}, {"--primary-key", "code"},
+         "sheet \"Data\", cell A3 holds 'ABC ', which the key holds equal to 'abc' of sheet "
+         "\"Data\", cell A2"},
+        {{{"Code"}, {"resume"}, {"x"}, {"R\xC3\xA9sum\xC3\xA9"}}, {"--primary-key", "code"},
+         "cell A4 holds 'R\xC3\xA9sum\xC3\xA9', which the key holds equal to 'resume' of"},
+        {{{"N"}, {1.0}, {"1"}}, {"--field", "1:n:INT", "--primary-key", "n"},
+         "cell A3 holds '1', which the key holds equal to 1 of sheet \"Data\", cell A2"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.problem);
+        const std::string book = dir.file("keys.xlsx");
+        write_xlsx(book, {{"Data", c.rows}});
+        std::vector<std::string> args = {"--names", "-o", out, book};
+        args.insert(args.begin(), c.key.begin(), c.key.end());
+        const process_result r = run_convert(args, c_locale);
+        EXPECT_EQ(r.status, 1);
+        EXPECT_NE(r.err.find(c.problem), std::string::npos) << r.err;
+        EXPECT_FALSE(std::filesystem::exists(out));
+    }
+    const process_result r =
+        run_convert({"--error-cells", "null", "--field", "3:k:INT", "--primary-key", "k", "-o",
+                     out, TABROVIA_FIXTURES_DIR "/error_in_c7.xlsx"},
+                    c_locale);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.err.find("sheet \"Data\", cell C7 holds an error value"), std::string::npos)
+        << r.err;
+    EXPECT_FALSE(std::filesystem::exists(out));
+}
+
 TEST_F(ConvertDump, AtomicScriptsAndStrictMultiRowInserts) {
     const std::string out = dir.file("out.sql");
     process_result r = run_convert({"--names", "--table", "orders", "--atomic", "--if-exists",
@@ -121,8 +160,9 @@ TEST_F(ConvertDump, AtomicScriptsAndStrictMultiRowInserts) {
                                    c_locale);
     ASSERT_EQ(r.status, 0) << r.err;
     std::string script = read_file(out);
-    EXPECT_TRUE(script.starts_with(head + "SET SESSION sql_mode = IF(") &&
-                script.find("STRICT_ALL_TABLES") != std::string::npos)
+    // Strict for every table in the preamble: a later row of an INSERT into MyISAM is refused,
+    // not changed with a warning.
+    EXPECT_TRUE(script.starts_with(head) && head.find("STRICT_ALL_TABLES") != std::string::npos)
         << script;
     const std::size_t work = script.find("`~orders.work.");
     ASSERT_NE(work, std::string::npos) << script;
