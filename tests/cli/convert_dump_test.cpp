@@ -91,7 +91,7 @@ TEST_F(ConvertDump, EngineAndIdColumn) {
 
 // An --atomic script fills a work table and puts it in place with one RENAME TABLE at the
 // end, so that a load that stops half-way leaves the target as it was; appending is one
-// transaction. Several rows to an INSERT make the script's session strict for every table.
+// transaction; the script's session is strict for every table.
 // A key field's values are held before anything is written: each duplicate and each empty
 // key cell is named, and no file is made.
 TEST_F(ConvertDump, APrimaryKeyNeedsAValueInEveryRowEachOneDifferent) {
