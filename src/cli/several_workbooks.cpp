@@ -345,13 +345,26 @@ private:
         if (joint) {
             each.run.atomic = false;
             each.quiet = true;
-            // A work table is new; the rows of the later sheets of a table go after the first's.
-            each.run.existing_table = options_.run.existing_table == if_exists::append
-                                          ? if_exists::append
-                                      : job.makes_table ? if_exists::fail
-                                                        : if_exists::append;
+            // No default: a mode added later must say here how its rows join the run.
+            switch (options_.run.existing_table) {
+            case if_exists::fail:
+            case if_exists::replace:
+                // A work table is new; the later sheets of a table are added to the first's.
+                each.run.existing_table = job.makes_table ? if_exists::fail : if_exists::append;
+                break;
+            case if_exists::append:
+                // Straight into the tables, within the run's one transaction.
+                break;
+            }
         } else if (!job.makes_table) {
-            each.run.existing_table = if_exists::append;
+            switch (options_.run.existing_table) {
+            case if_exists::fail:
+            case if_exists::replace:
+                // The table's first sheet has made it.
+                each.run.existing_table = if_exists::append;
+                break;
+            case if_exists::append: break;
+            }
         }
         return each;
     }

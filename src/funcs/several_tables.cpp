@@ -5,6 +5,16 @@
 
 namespace tabrovia {
 
+bool joint_load::into_work_tables() const {
+    // No default: a mode added later must say here how it joins an all-or-nothing run.
+    switch (existing) {
+    case if_exists::fail:
+    case if_exists::replace: return true;
+    case if_exists::append: return false;
+    }
+    return false;
+}
+
 const atomic_plan& joint_load::plan_of(const std::string& table) const {
     for (const atomic_plan& plan : plans)
         if (plan.table == table) return plan;

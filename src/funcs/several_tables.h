@@ -22,7 +22,7 @@ struct joint_load {
 
     // Whether the rows go into work tables (new or replacing tables) rather than straight
     // into the tables within one transaction.
-    bool into_work_tables() const { return existing != if_exists::append; }
+    bool into_work_tables() const;
     // The plan of `table`.
     const atomic_plan& plan_of(const std::string& table) const;
 };
