@@ -4,9 +4,13 @@
 
 #include <gtest/gtest.h>
 
-#include <optional>
+#include <signal.h>
 
-#include "funcs/sql_dump_file.h"
+#include <chrono>
+#include <optional>
+#include <thread>
+
+#include "loopback_servers.h"
 #include "run_convert.h"
 #include "test_server.h"
 #include "test_workbooks.h"
@@ -266,6 +270,38 @@ TEST_F(ConvertSeveralToServer, IntoGathersEveryWorkbookIntoOneTable) {
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(db->query("SELECT COUNT(*) FROM orders"), (rows{{"3"}}));
     EXPECT_EQ(db->query("SHOW TABLES"), (rows{{"orders"}}));
+}
+
+// Stopped while the second sheet's rows go in, through a relay that slows every round trip:
+// the first sheet's work table, loaded already, is dropped with the second's.
+TEST_F(ConvertSeveralToServer, AnInterruptedAtomicRunOfSeveralSheetsChangesNoTable) {
+    sheet_rows many = {{"n"}};
+    for (int n = 1; n <= 20000; ++n) many.push_back({double(n)});
+    const std::string months = book("months.xlsx", {{"Jan", {{"n"}, {1.0}}}, {"Feb", many}});
+    db->execute("CREATE TABLE jan (n VARCHAR(255))");
+    db->execute("INSERT INTO jan VALUES ('old')");
+    const rows before = checksum("jan");
+    test::stalling_relay relay(server().host, server().port, SIZE_MAX, 40);
+    const process_result r = run_convert(
+        {"--host", "127.0.0.1", "--port", std::to_string(relay.port()), "--ssl-mode", "DISABLED",
+         "--user", server().user, "--database", db->name(), "--names", "--all-sheets",
+         "--atomic", "--if-exists", "replace", months},
+        {{"TABROVIA_PASSWORD", server().password}}, "/dev/null", [&](int pid) {
+            const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+            while (std::chrono::steady_clock::now() < until) {
+                if (!db->query("SELECT 1 FROM information_schema.TABLES WHERE TABLE_SCHEMA = "
+                               "DATABASE() AND TABLE_NAME LIKE '~feb.work.%' AND "
+                               "TABLE_ROWS > 0")
+                         .empty())
+                    break;
+                std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            }
+            ::kill(pid, SIGINT);
+        });
+    EXPECT_EQ(r.status, 130) << r.err;
+    EXPECT_NE(r.err.find("nothing changed: tables `jan`, `feb` on "), std::string::npos) << r.err;
+    EXPECT_EQ(checksum("jan"), before);
+    EXPECT_EQ(db->query("SHOW TABLES"), (rows{{"jan"}}));
 }
 
 }  // namespace
