@@ -3,30 +3,25 @@
 #include <algorithm>
 #include <utility>
 
+#include "workbook_view.h"
+
 namespace tabrovia {
 
 namespace {
 
-class source_column_view : public workbook {
+class source_column_view : public workbook_view {
 public:
     source_column_view(std::shared_ptr<workbook> book, bool names_row, std::string name,
                        std::string text)
-        : book_(std::move(book)),
+        : workbook_view(std::move(book)),
           names_row_(names_row),
           name_(std::move(name)),
           text_(std::move(text)) {}
 
-    const std::vector<std::string>& worksheet_names() const override {
-        return book_->worksheet_names();
-    }
-    void activate(int index) override {
-        book_->activate(index);
-        known_ = false;
-    }
     used_range used() override {
         used_range range = book_->used();
         inner_ = range;
-        known_ = true;
+        used_known();
         ++range.cols;
         return range;
     }
@@ -68,19 +63,11 @@ public:
         return std::make_unique<source_column_view>(std::shared_ptr<workbook>(std::move(inner)),
                                                     names_row_, name_, text_);
     }
-    void set_read_meter(read_meter* meter) override { book_->set_read_meter(meter); }
-    const std::string& path() const override { return book_->path(); }
 
 private:
-    void ensure_used() {
-        if (!known_) used();
-    }
-
-    std::shared_ptr<workbook> book_;
     bool names_row_;
     std::string name_;
     std::string text_;
-    bool known_ = false;
     used_range inner_;
 };
 
