@@ -6,9 +6,7 @@
 
 #include <signal.h>
 
-#include <chrono>
 #include <optional>
-#include <thread>
 
 #include "loopback_servers.h"
 #include "run_convert.h"
@@ -286,18 +284,11 @@ TEST_F(ConvertSeveralToServer, AnInterruptedAtomicRunOfSeveralSheetsChangesNoTab
         {"--host", "127.0.0.1", "--port", std::to_string(relay.port()), "--ssl-mode", "DISABLED",
          "--user", server().user, "--database", db->name(), "--names", "--all-sheets",
          "--atomic", "--if-exists", "replace", months},
-        {{"TABROVIA_PASSWORD", server().password}}, "/dev/null", [&](int pid) {
-            const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-            while (std::chrono::steady_clock::now() < until) {
-                if (!db->query("SELECT 1 FROM information_schema.TABLES WHERE TABLE_SCHEMA = "
-                               "DATABASE() AND TABLE_NAME LIKE '~feb.work.%' AND "
-                               "TABLE_ROWS > 0")
-                         .empty())
-                    break;
-                std::this_thread::sleep_for(std::chrono::milliseconds(20));
-            }
-            ::kill(pid, SIGINT);
-        });
+        {{"TABROVIA_PASSWORD", server().password}}, "/dev/null", signal_when([&] {
+            return !db->query("SELECT 1 FROM information_schema.TABLES WHERE TABLE_SCHEMA = "
+                              "DATABASE() AND TABLE_NAME LIKE '~feb.work.%' AND TABLE_ROWS > 0")
+                        .empty();
+        }, SIGINT));
     EXPECT_EQ(r.status, 130) << r.err;
     EXPECT_NE(r.err.find("nothing changed: tables `jan`, `feb` on "), std::string::npos) << r.err;
     EXPECT_EQ(checksum("jan"), before);
