@@ -1,7 +1,5 @@
 #include "several_workbooks.h"
 
-#include <unistd.h>
-
 #include <chrono>
 #include <cstdio>
 #include <deque>
@@ -26,96 +24,22 @@
 #include "run_report.h"
 #include "server_target.h"
 #include "sheet_steps.h"
+#include "table_jobs.h"
 #include "terminal_text.h"
 
 namespace tabrovia {
 
 namespace {
 
-// One workbook of the run. A file is open while its own tables are checked or run, so that a
-// run of many monthly workbooks holds one of them at a time; standard input, which can be
-// read only once, stays open.
-class run_workbook {
-public:
-    explicit run_workbook(std::string path) : path_(std::move(path)) {}
-
-    const std::string& path() const { return path_; }
-
-    // The workbook, with the sheet that `sheets` selects active.
-    std::shared_ptr<workbook> active(terminal_window_values& window, const sheet_list& sheets) {
-        open();
-        if (active_ != sheets.selected) {
-            book_->set_read_meter(&window.show_reading());
-            activate_selected_sheet(*book_, sheets);
-            active_ = sheets.selected;
-        }
-        return book_;
-    }
-    // The workbook's sheets, the one it shows first selected.
-    sheet_list sheets() {
-        open();
-        sheet_list list;
-        myfuns::loadsheets(*book_, list);
-        return list;
-    }
-    void close() {
-        if (path_ != "-") book_.reset();
-    }
-
-private:
-    void open() {
-        if (book_) return;
-        book_ = path_ == "-" ? open_workbook(STDIN_FILENO, path_) : open_workbook(path_);
-        active_ = -1;
-    }
-
-    std::string path_;
-    std::shared_ptr<workbook> book_;
-    int active_ = -1;
-};
-
-// One sheet's table in the run.
-struct table_job {
-    std::size_t book = 0;
-    sheet_list sheets;  // selecting the job's sheet
-    std::string table;
-    // The first job of its table makes it; the later ones (--into) add their rows to it.
-    bool makes_table = true;
-    FieldGrid fields;
-};
-
-std::string sheet_of(const table_job& job) {
-    return job.sheets.names[static_cast<std::size_t>(job.sheets.selected)];
-}
-
-// A table name from a typed name, a sheet's or a workbook's, filtered as a typed table name
-// is; throws naming `what` when nothing valid is left of it.
-std::string table_name_of(const std::string& name, const std::string& what,
-                          const std::string& remedy) {
-    std::string table = myfuns::spchar_filter(name);
-    if (!myfuns::valid_start(table))
-        throw std::runtime_error(what + " gives no valid table name; " + remedy);
-    return table;
-}
-
-// "orders 2026 01" of "/data/orders-2026-01.xlsx": file names part their words with - and .
-// where sheet names have blanks, which the filter turns into _.
-std::string file_stem(const std::string& path) {
-    const std::size_t slash = path.rfind('/');
-    std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
-    const std::size_t dot = name.rfind('.');
-    if (dot != std::string::npos && dot > 0) name.erase(dot);
-    for (char& c : name)
-        if (c == '-' || c == '.') c = ' ';
-    return name;
-}
-
+// "day, note": the field names of a grid, for a message.
 std::string names_text(const FieldGrid& grid) {
     std::string text;
     for (const field_row& row : grid.rows) text += (text.empty() ? "" : ", ") + row.name;
     return text;
 }
 
+// Whether the sheets of two grids have the same columns: as many, and with names the same
+// names in the same order, in any letter case (as the server compares column names).
 bool same_columns(const FieldGrid& a, const FieldGrid& b, bool by_name) {
     if (a.rows.size() != b.rows.size()) return false;
     if (!by_name) return true;
@@ -129,15 +53,14 @@ class several_tables_run {
 public:
     several_tables_run(const cli_options& options, terminal_window_values& window,
                        const interrupt_watch& signals)
-        : options_(options), window_(window), signals_(signals) {
-        for (const std::string& path : options.workbooks) books_.emplace_back(path);
+        : options_(options), window_(window), signals_(signals), books_(options.workbooks) {
         // The range is applied here, beneath the added column (see view()).
         window_.export_options.range.reset();
     }
 
     int run() {
         if (options_.list_sheets) return list_sheets();
-        plan_jobs();
+        jobs_ = plan_table_jobs(options_, window_, books_);
         const bool converts = !options_.show_fields && !options_.preview_rows;
         if (!gather_fields(converts)) return 1;
         if (jobs_.empty()) return 0;
@@ -155,73 +78,22 @@ private:
         for (std::size_t b = 0; b < books_.size(); ++b) {
             if (books_.size() > 1) {
                 std::fprintf(stdout, "%s%s:\n", headed ? "\n" : "",
-                             escape_controls(books_[b].path()).c_str());
+                             escape_controls(books_.path(b)).c_str());
                 headed = true;
             }
-            print_lines(book(b).sheets().names);
+            print_lines(books_.use(b).sheets().names);
         }
         return 0;
-    }
-
-    // Workbook `b`, the one before it closed.
-    run_workbook& book(std::size_t b) {
-        if (open_ != b && open_ < books_.size()) books_[open_].close();
-        open_ = b;
-        return books_[b];
-    }
-
-    // Every chosen sheet of every workbook, with the table it goes into; refused, before
-    // anything is read of the sheets, where two of them would give the same table.
-    void plan_jobs() {
-        const bool several_books = books_.size() > 1;
-        for (std::size_t b = 0; b < books_.size(); ++b) {
-            window_.workbook_path = books_[b].path();
-            const sheet_list sheets = book(b).sheets();
-            std::vector<std::string> tables;
-            const std::vector<int> chosen = chosen_sheets(options_, sheets);
-            if (options_.into) {
-                tables.assign(chosen.size(),
-                              table_name_of(*options_.into, "--into \"" + *options_.into + "\"",
-                                            "give a name of letters, digits and _"));
-            } else if (options_.several_sheets()) {
-                tables = sheet_table_names(sheets, chosen);
-            } else if (several_books) {
-                tables.push_back(table_name_of(
-                    file_stem(books_[b].path()), "workbook \"" + books_[b].path() + "\"",
-                    "put it into a table with --into TABLE, or convert it on its own with --table"));
-            } else {
-                tables.push_back(table_name_of(options_.table, "--table \"" + options_.table + "\"",
-                                               "give a name of letters, digits and _"));
-            }
-            for (std::size_t k = 0; k < chosen.size(); ++k) {
-                table_job job;
-                job.book = b;
-                job.sheets = sheets;
-                job.sheets.selected = chosen[k];
-                job.table = tables[k];
-                for (const table_job& earlier : jobs_) {
-                    if (earlier.table != job.table) continue;
-                    if (!options_.into)
-                        throw std::runtime_error(
-                            "sheet \"" + sheet_of(earlier) + "\" of " +
-                            books_[earlier.book].path() + " and sheet \"" + sheet_of(job) +
-                            "\" of " + books_[b].path() + " both give the table name `" +
-                            job.table + "`; put them into one table with --into TABLE");
-                    job.makes_table = false;
-                }
-                jobs_.push_back(std::move(job));
-            }
-        }
     }
 
     // The job's table as every reader sees it: the range of the sheet, and after its columns
     // the one of --source-column (after the range, so that the range does not cut it away).
     std::shared_ptr<workbook> view(const table_job& job, bool with_source) {
         std::shared_ptr<workbook> sheet =
-            within_range(book(job.book).active(window_, job.sheets), options_.run.range);
+            within_range(books_.use(job.book).active(window_, job.sheets), options_.run.range);
         if (!with_source || !options_.source_column) return sheet;
         return with_source_column(std::move(sheet), options_.names, *options_.source_column,
-                                  source_text(books_[job.book].path(), sheet_of(job)));
+                                  source_text(books_.path(job.book), sheet_of(job)));
     }
 
     myfuns funs_for(const table_job& job) {
@@ -236,7 +108,7 @@ private:
     bool gather_fields(bool check) {
         std::vector<table_job> kept;
         for (table_job& job : jobs_) {
-            window_.workbook_path = books_[job.book].path();
+            window_.workbook_path = books_.path(job.book);
             window_.table_name = job.table;
             if (!has_data(*view(job, false), options_.names)) {
                 window_.message("sheet \"" + sheet_of(job) +
@@ -257,7 +129,7 @@ private:
                         "sheet \"" + sheet_of(job) + "\" has the columns (" +
                         names_text(window_.fields) + ") where table `" + job.table +
                         "` takes (" + names_text(first.fields) + ") from sheet \"" +
-                        sheet_of(first) + "\" of " + books_[first.book].path() +
+                        sheet_of(first) + "\" of " + books_.path(first.book) +
                         ": the sheets put into one table need the same columns in the same "
                         "order");
                 window_.fields = first.fields;
@@ -295,7 +167,7 @@ private:
                 std::fprintf(stdout, "%stable `%s` of sheet \"%s\"%s:\n", k == 0 ? "" : "\n",
                              job.table.c_str(), escape_controls(sheet_of(job)).c_str(),
                              books_.size() > 1
-                                 ? (" of " + escape_controls(books_[job.book].path())).c_str()
+                                 ? (" of " + escape_controls(books_.path(job.book))).c_str()
                                  : "");
             }
             const int status = run_job(each, job, job.table, nullptr);
@@ -329,7 +201,7 @@ private:
     // One job's rows into `into` (the table or its work table), as `each` asks.
     int run_job(cli_options each, const table_job& job, const std::string& into,
                 sql_dump_file* dump) {
-        window_.workbook_path = books_[job.book].path();
+        window_.workbook_path = books_.path(job.book);
         window_.table_name = into;
         window_.fields = job.fields;
         window_.export_options = each.run;
@@ -467,9 +339,8 @@ private:
     const cli_options& options_;
     terminal_window_values& window_;
     const interrupt_watch& signals_;
-    std::vector<run_workbook> books_;
+    workbook_shelf books_;
     std::vector<table_job> jobs_;
-    std::size_t open_ = 0;
 };
 
 }  // namespace
