@@ -57,7 +57,7 @@ _tabrovia_convert() {
             return
             ;;
         --field | --table | --prefix | -P | --port | -u | --user | -D | --database | --timeout | \
-            --rows-per-insert | --range | --primary-key | --id-column)
+            --rows-per-insert | --range | --primary-key | --id-column | --into | --source-column)
             return
             ;;
         -h | --help | -V | --version)

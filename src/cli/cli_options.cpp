@@ -2,6 +2,7 @@
 
 #include <getopt.h>
 
+#include <algorithm>
 #include <charconv>
 #include <stdexcept>
 #include <string_view>
@@ -12,7 +13,7 @@ namespace tabrovia {
 
 const char* usage_text() {
     // Grouped as the options are used: what to read, the table, the script, the server, the run.
-    return "usage: tabrovia-convert [OPTION]... WORKBOOK\n"
+    return "usage: tabrovia-convert [OPTION]... WORKBOOK...\n"
            "Turns one worksheet of an .xls or .xlsx WORKBOOK (- for standard input) into a\n"
            "MySQL table: an SQL script, or the table made straight on a server.\n"
            "\n"
@@ -24,10 +25,11 @@ const char* usage_text() {
            "      --names                the first row holds the column names\n"
            "Table:\n"
            "      --table NAME           the table name (default \"New_table\")\n"
+           "      --into TABLE           every sheet of every workbook into this one table\n"
+           "      --source-column NAME   add NAME, holding each row's workbook and sheet\n"
            "      --prefix TEXT          the field name prefix (default empty)\n"
            "      --detect-types         propose each field's type from the data\n"
-           "      --field N:NAME:TYPE[:LEN]\n"
-           "                             edit field row N as the Edit Field dialog would\n"
+           "      --field N:NAME:TYPE[:LEN]  edit row N as the Edit Field dialog would\n"
            "      --show-fields          print the field rows (name, type, length) and exit\n"
            "      --if-exists WHAT       an existing table: fail (default), replace, append\n"
            "      --engine NAME          the table's engine (ENGINE=NAME)\n"
@@ -193,6 +195,8 @@ enum long_only : int {
     opt_primary_key,
     opt_id_column,
     opt_atomic,
+    opt_into,
+    opt_source_column,
 };
 
 constexpr option long_options[] = {
@@ -232,6 +236,8 @@ constexpr option long_options[] = {
     {"primary-key", required_argument, nullptr, opt_primary_key},
     {"id-column", required_argument, nullptr, opt_id_column},
     {"atomic", no_argument, nullptr, opt_atomic},
+    {"into", required_argument, nullptr, opt_into},
+    {"source-column", required_argument, nullptr, opt_source_column},
     {"quiet", no_argument, nullptr, 'q'},
     {"help", no_argument, nullptr, 'h'},
     {"version", no_argument, nullptr, 'V'},
@@ -354,17 +360,25 @@ cli_options parse_cli_options(int argc, char* argv[]) {
         case opt_primary_key: options.run.primary_key = value; break;
         case opt_id_column: options.run.id_column = value; break;
         case opt_atomic: options.run.atomic = true; break;
+        case opt_into: options.into = value; break;
+        case opt_source_column:
+            if (value.empty()) throw usage_error("--source-column needs a column name");
+            options.source_column = value;
+            break;
         case ':': throw usage_error(option_name(optopt) + " needs a value");
         default: throw usage_error(refused_option(argv[optind - 1], optopt));
         }
     }
     for (int i = optind; i < argc; ++i) {
-        if (!options.workbook.empty())
-            throw usage_error("only one workbook may be given (\"" + options.workbook +
-                              "\" and \"" + std::string(argv[i]) + "\")");
-        options.workbook = argv[i];
-        if (options.workbook.empty()) throw usage_error("the workbook path is empty");
+        const std::string path = argv[i];
+        if (path.empty()) throw usage_error("the workbook path is empty");
+        // Standard input is read once.
+        if (path == "-" && std::find(options.workbooks.begin(), options.workbooks.end(), path) !=
+                               options.workbooks.end())
+            throw usage_error("standard input (-) can be given only once");
+        options.workbooks.push_back(path);
     }
+    if (!options.workbooks.empty()) options.workbook = options.workbooks.front();
     if (options.help || options.version) return options;
 
     if (options.workbook.empty()) throw usage_error("no workbook given");
@@ -392,11 +406,22 @@ cli_options parse_cli_options(int argc, char* argv[]) {
             if (options.server->user.empty()) options.server->user = "root";
         }
     }
+    if (options.into) {
+        if (table_given) throw usage_error("give either --into or --table, not both");
+        if (options.into->empty()) throw usage_error("--into needs a table name");
+    } else if (options.workbooks.size() > 1) {
+        if (table_given)
+            throw usage_error("--table names one table: with several workbooks each table is "
+                              "named from its workbook, or --into TABLE takes them all");
+        if (!options.field_edits.empty())
+            throw usage_error("--field edits the fields of one table: with several workbooks "
+                              "give it with --into TABLE");
+    }
     if (options.several_sheets()) {
         if (table_given)
             throw usage_error("--table names one table: with several sheets each table is named "
                               "from its sheet");
-        if (!options.field_edits.empty())
+        if (!options.field_edits.empty() && !options.into)
             throw usage_error("--field edits the fields of one sheet: it can't be given with "
                               "several sheets");
         if (options.all_sheets && !options.sheets.empty())

@@ -43,7 +43,15 @@ struct cli_options {
     // A table of each of several worksheets.
     bool several_sheets() const { return all_sheets || sheets.size() > 1; }
 
+    // The workbook converted; the first of `workbooks` as given.
     std::string workbook;
+    // Every WORKBOOK given, in order: with more than one, each gives its tables, or all go
+    // into the table of --into.
+    std::vector<std::string> workbooks;
+    // Every chosen sheet of every workbook into this one table.
+    std::optional<std::string> into;
+    // A column of this name added after the fields, holding each row's workbook and sheet.
+    std::optional<std::string> source_column;
     bool list_sheets = false;
     // Each by exact name, else by 1-based position; none for the first, more than one for a
     // table of each.

@@ -2,6 +2,7 @@
 
 #include "engines/mysql/mysql_connection.h"
 #include "funcs/run_lines.h"
+#include "funcs/several_tables.h"
 
 namespace tabrovia {
 
@@ -29,8 +30,12 @@ std::string success_line(const cli_options& options, terminal_window_values& win
 }
 
 std::string rows_left_line(const cli_options& options, terminal_window_values& window) {
-    if (options.run.atomic && options.server && window.con1().connected())
+    if (options.run.atomic && options.server && window.con1().connected()) {
+        if (!window.tables_of_run.empty())
+            return tables_unchanged_line(window.tables_of_run,
+                                         server_place(window.con1(), options.server->database));
         return nothing_changed_line(place_of(options, window));
+    }
     if (!window.rows_begun()) return {};
     const int rows = options.output ? window.rows_delivered
                                     : rows_in_table(window.con1(), window.table_name,

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <exception>
 #include <string>
+#include <vector>
 
 #include "funcs/plain_window_values.h"
 #include "progress_bar.h"
@@ -51,6 +52,9 @@ public:
 
     // The rows a table to append to held before the run.
     long long rows_before_run = 0;
+
+    // The tables that an all-or-nothing run of several leaves as they were if it fails now.
+    std::vector<std::string> tables_of_run;
 
     // Whether a run has begun on its rows: the table or the file holds its start then.
     bool rows_begun() const { return rows_begun_; }

@@ -136,5 +136,33 @@ TEST_F(ConvertCluster, ARequiredKeyRefusesARunWithoutOneLeavingNothing) {
         EXPECT_EQ(query_database(node, db->name(), "SHOW TABLES"), rows{});
 }
 
+// Several sheets all or nothing: a failure on the second sheet leaves both tables as they were
+// on every node; a run that goes through swaps both in on every node.
+TEST_F(ConvertCluster, AtomicSheetsAreAllOrNothingOnEveryNode) {
+    const std::string months = dir.file("months.xlsx");
+    write_xlsx(months, {{"Jan", {{"note"}, {"new"}}}, {"Feb", {{"note"}, {std::string(300, 'x')}}}});
+    for (const std::string table : {"jan", "feb"}) {
+        db->execute("CREATE TABLE " + table + " (id INT PRIMARY KEY, note VARCHAR(255)) "
+                    "ENGINE=InnoDB");
+        db->execute("INSERT INTO " + table + " VALUES (1, 'old'), (2, 'older')");
+    }
+    process_result r = convert(nodes[0], {"--names", "--all-sheets", "--atomic", "--if-exists",
+                                          "replace", "--id-column", "id", "--no-check", months});
+    EXPECT_EQ(r.status, 1) << r.err;
+    EXPECT_NE(r.err.find("nothing changed: tables `jan`, `feb`"), std::string::npos) << r.err;
+    expect_same_rows_everywhere("jan", "2");
+    expect_same_rows_everywhere("feb", "2");
+
+    write_xlsx(months, {{"Jan", {{"note"}, {"new"}}}, {"Feb", {{"note"}, {"a"}, {"b"}, {"c"}}}});
+    r = convert(nodes[1], {"--names", "--all-sheets", "--atomic", "--if-exists", "replace",
+                           "--id-column", "id", months});
+    ASSERT_EQ(r.status, 0) << r.err;
+    expect_same_rows_everywhere("jan", "1");
+    expect_same_rows_everywhere("feb", "3");
+    // No work table nor replaced table is left (on the node that ran it: the others drop them
+    // a moment later).
+    EXPECT_EQ(query_database(nodes[1], db->name(), "SHOW TABLES"), (rows{{"feb"}, {"jan"}}));
+}
+
 }  // namespace
 }  // namespace tabrovia::test

@@ -41,10 +41,14 @@ TEST_F(ConvertInputs, OutputOverTheWorkbookIsRefusedBeforeAnythingIsWritten) {
             << r.err;
         EXPECT_EQ(read_file(book), original);
     }
-    // Standard input read from the very file named for the output.
-    const process_result r = run_convert({"-o", book, "-"}, {}, book);
-    EXPECT_EQ(r.status, 2) << r.err;
-    EXPECT_EQ(read_file(book), original);
+    // Standard input read from the very file named for the output, and the last of several
+    // workbooks.
+    for (const std::vector<std::string>& args :
+         {std::vector<std::string>{"-o", book, "-"}, {"-o", book, dir.file("other.xlsx"), book}}) {
+        const process_result r = run_convert(args, {}, book);
+        EXPECT_EQ(r.status, 2) << r.err;
+        EXPECT_EQ(read_file(book), original);
+    }
 }
 
 TEST_F(ConvertInputs, WorkbooksThatAreNoRegularFilesAreReadWhole) {

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <cctype>
 #include <fstream>
 
 #include "run_convert.h"
@@ -20,11 +21,15 @@ struct usage_case {
 TEST(ConvertOptions, UsageErrorsExitTwoWithOneLineAndAPointerToHelp) {
     const std::vector<usage_case> cases = {
         {{}, "no workbook given"},
-        {{"a.xlsx", "b.xlsx", "-o", "x.SQL"}, "only one workbook"},
+        {{"-", "a.xlsx", "-", "-o", "x.SQL"}, "standard input (-) can be given only once"},
+        {{"a.xlsx", "b.xlsx", "--table", "t", "-o", "x.SQL"}, "--into TABLE takes them all"},
+        {{"a.xlsx", "b.xlsx", "--field", "1:x:INT", "-o", "x.SQL"}, "give it with --into TABLE"},
+        {{"a.xlsx", "--into", "t", "--table", "t", "-o", "x.SQL"}, "either --into or --table"},
+        {{"a.xlsx", "--source-column=", "-o", "x.SQL"}, "--source-column needs a column name"},
         {{"--frobnicate", "a.xlsx"}, "unknown option --frobnicate"},
         {{"-x", "a.xlsx"}, "unknown option -x"},
         {{"-qx", "a.xlsx", "-o", "x.SQL"}, "unknown option -x"},
-        {{"--s", "a.xlsx"}, "ambiguous option --s (could be --sheet --show-fields --socket --ssl-mode --ssl-ca --ssl-cert --ssl-key)"},
+        {{"--s", "a.xlsx"}, "ambiguous option --s (could be --sheet --show-fields --socket --ssl-mode --ssl-ca --ssl-cert --ssl-key --source-column)"},
         {{"a.xlsx", "-o"}, "--output needs a value"},
         {{"--list-sheets=1", "a.xlsx"}, "--list-sheets takes no value"},
         {{"--qui=1", "a.xlsx", "-o", "x.SQL"}, "--quiet takes no value"},
@@ -84,7 +89,7 @@ TEST(ConvertOptions, UsageErrorsExitTwoWithOneLineAndAPointerToHelp) {
 TEST(ConvertOptions, HelpSaysWhatItDoesInGroupsWithExamplesAndExitCodes) {
     const process_result r = run_convert({"-h"});
     ASSERT_EQ(r.status, 0);
-    EXPECT_TRUE(r.out.starts_with("usage: tabrovia-convert [OPTION]... WORKBOOK\nTurns one "))
+    EXPECT_TRUE(r.out.starts_with("usage: tabrovia-convert [OPTION]... WORKBOOK...\nTurns one "))
         << r.out;
     std::size_t lines = 0, at = 0;
     for (std::size_t end; (end = r.out.find('\n', at)) != std::string::npos; at = end + 1) {
@@ -105,6 +110,23 @@ TEST(ConvertOptions, HelpSaysWhatItDoesInGroupsWithExamplesAndExitCodes) {
                                "-h is help"})
         EXPECT_NE(r.out.find(option), std::string::npos) << option;
     EXPECT_LT(r.out.find("TABROVIA_PASSWORD"), r.out.find("MYSQL_PWD"));
+}
+
+// The man page tells every long option the help names.
+TEST(ConvertOptions, TheManPageTellsEveryOptionOfTheHelp) {
+    const process_result r = run_convert({"--help"});
+    ASSERT_EQ(r.status, 0);
+    const std::string page = read_file(TABROVIA_MAN_PAGE);
+    for (std::size_t at = r.out.find("--"); at != std::string::npos; at = r.out.find("--", at)) {
+        std::size_t end = at + 2;
+        while (end < r.out.size() && (std::islower(static_cast<unsigned char>(r.out[end])) ||
+                                      (r.out[end] == '-' && end > at + 2)))
+            ++end;
+        std::string roff;
+        for (const char c : r.out.substr(at, end - at)) roff += c == '-' ? "\\-" : std::string(1, c);
+        EXPECT_NE(page.find(roff), std::string::npos) << r.out.substr(at, end - at);
+        at = end;
+    }
 }
 
 TEST(ConvertOptions, HelpAndVersionPrintToStandardOutputAndSucceed) {

@@ -489,19 +489,13 @@ TEST_F(ConvertServer, AnInterruptedAtomicRunLeavesNoTable) {
     const process_result r = run_convert(
         relay_args(relay.port(), {"--ssl-mode", "DISABLED", "--atomic", "--table", "interrupted",
                                   numbers}),
-        {{"TABROVIA_PASSWORD", server().password}}, "/dev/null", [&](int pid) {
-            const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-            while (std::chrono::steady_clock::now() < until) {
-                // The work table holds rows.
-                if (!db->query("SELECT 1 FROM information_schema.TABLES WHERE TABLE_SCHEMA = "
-                               "DATABASE() AND TABLE_NAME LIKE '~interrupted.work.%' AND "
-                               "TABLE_ROWS > 0")
-                         .empty())
-                    break;
-                std::this_thread::sleep_for(std::chrono::milliseconds(20));
-            }
-            ::kill(pid, SIGINT);
-        });
+        {{"TABROVIA_PASSWORD", server().password}}, "/dev/null", signal_when([&] {
+            // The work table holds rows.
+            return !db->query("SELECT 1 FROM information_schema.TABLES WHERE TABLE_SCHEMA = "
+                              "DATABASE() AND TABLE_NAME LIKE '~interrupted.work.%' AND "
+                              "TABLE_ROWS > 0")
+                        .empty();
+        }, SIGINT));
     EXPECT_EQ(r.status, 130) << r.err;
     EXPECT_NE(r.err.find("nothing changed"), std::string::npos) << r.err;
     EXPECT_EQ(tables_of(*db), rows{});

@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -174,6 +175,15 @@ interrupted_prompt interrupt_at_prompt(const std::vector<std::string>& args,
 bool file_exists(const std::string& path) {
     struct stat st;
     return ::stat(path.c_str(), &st) == 0;
+}
+
+std::function<void(int pid)> signal_when(std::function<bool()> ready, int signal) {
+    return [ready = std::move(ready), signal](int pid) {
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        while (std::chrono::steady_clock::now() < until && !ready())
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        ::kill(pid, signal);
+    };
 }
 
 }  // namespace tabrovia::test

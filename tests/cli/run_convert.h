@@ -45,4 +45,8 @@ interrupted_prompt interrupt_at_prompt(const std::vector<std::string>& args,
 
 bool file_exists(const std::string& path);
 
+// A `meanwhile` for run_convert that sends `signal` to the child once `ready` holds (asked
+// every 20 ms), or after a minute.
+std::function<void(int pid)> signal_when(std::function<bool()> ready, int signal);
+
 }  // namespace tabrovia::test
