@@ -136,6 +136,17 @@ std::string read_word(std::string_view text, std::size_t& pos) {
     return word;
 }
 
+enum class list_end : std::uint8_t { more, closed, broken };
+
+// What follows an item of a parenthesized list: a comma, the closing parenthesis, or
+// anything else; skipped when it is one of the first two.
+list_end after_item(std::string_view text, std::size_t& pos) {
+    skip_blanks(text, pos);
+    if (pos < text.size() && (text[pos] == ',' || text[pos] == ')'))
+        return text[pos++] == ',' ? list_end::more : list_end::closed;
+    return list_end::broken;
+}
+
 // "(a)" or "(a,b)" of whole numbers; none when the text holds no parenthesis there. A false
 // `readable` tells a parenthesis whose contents are no such numbers.
 std::vector<std::uint64_t> read_arguments(std::string_view text, std::size_t& pos,
@@ -155,16 +166,9 @@ std::vector<std::uint64_t> read_arguments(std::string_view text, std::size_t& po
         }
         numbers.push_back(n);
         pos = static_cast<std::size_t>(end - text.data());
-        skip_blanks(text, pos);
-        if (pos < text.size() && text[pos] == ',') {
-            ++pos;
-            continue;
-        }
-        if (pos < text.size() && text[pos] == ')') {
-            ++pos;
-            return numbers;
-        }
-        readable = false;
+        const list_end after = after_item(text, pos);
+        if (after == list_end::more) continue;
+        readable = after == list_end::closed;
         return numbers;
     }
 }
@@ -323,19 +327,10 @@ bool read_members(std::string_view text, std::size_t& pos, std::vector<std::stri
                 member += c;
             }
         }
-        // A backslash sequence other than a quote's would be read by the server's own rules.
         while (!member.empty() && member.back() == ' ') member.pop_back();
         members.push_back(std::move(member));
-        skip_blanks(text, pos);
-        if (pos < text.size() && text[pos] == ',') {
-            ++pos;
-            continue;
-        }
-        if (pos < text.size() && text[pos] == ')') {
-            ++pos;
-            return true;
-        }
-        return false;
+        const list_end after = after_item(text, pos);
+        if (after != list_end::more) return after == list_end::closed;
     }
 }
 

@@ -273,7 +273,18 @@ std::vector<checked_field> checked_fields(const FieldGrid& grid, const std::stri
 }
 
 std::optional<value_problem> value_checker::check(const cell_value& v, const checked_field& field) {
-    if (v.kind == cell_kind::empty) return std::nullopt;  // '' in a text field, else NULL
+    if (v.kind == cell_kind::empty) {  // '' in a text field, else NULL
+        // A NULL in a SERIAL is its next number instead.
+        if (field.rule.serial)
+            return problem(problem_kind::out_of_range,
+                           "is empty, and " + field_words(field) + " would take its next number instead");
+        // An ENUM lists no '' (a SET takes it as no member).
+        if (field.rule.family == field_family::members && !field.rule.is_set && !empty_null_)
+            return problem(problem_kind::not_a_number,
+                           "is empty, which " + field_words(field) +
+                               " does not list: have empty cells written as NULL");
+        return std::nullopt;
+    }
     if (v.kind == cell_kind::error) {
         if (errors_null_) return std::nullopt;
         return problem(problem_kind::error_cell,
@@ -328,6 +339,10 @@ std::optional<value_problem> value_checker::check_text(const cell_value& v,
 std::optional<value_problem> value_checker::check_number(const cell_value& v,
                                                          const checked_field& field) {
     const field_rule& rule = field.rule;
+    if (v.digits_lost)
+        return problem(problem_kind::changed,
+                       "holds an integer literal past 64 bits, whose digits are not kept for " +
+                           field_words(field) + ": write it as a text in the workbook");
     std::string shown;
     std::string_view text;
     if (v.whole != 0) {
@@ -405,6 +420,8 @@ std::optional<value_problem> value_checker::check_date(const cell_value& v,
 }
 
 bool value_checker::holds_all(const column_facts& facts, const checked_field& field) {
+    // The facts count no empty cells, which a SERIAL or an ENUM would not store as they are.
+    if (field.rule.serial || field.rule.family == field_family::members) return false;
     if (facts.kinds == 0) return true;  // a column without values
     if ((facts.has(cell_kind::error) && !errors_null_) || facts.infinite) return false;
     const field_rule& rule = field.rule;
@@ -483,7 +500,8 @@ check_report check_export(workbook& book, const std::string& sheet, const used_r
         check_layout(what.grid, what.prefix, fields, layout_of(what.settings), report);
     }
 
-    value_checker checker(locale_format::user_default(), what.settings.errors == error_cells::null);
+    value_checker checker(locale_format::user_default(), what.settings.errors == error_cells::null,
+                          what.settings.empty_null);
     // The columns whose facts do not show that their field holds them all, looked at cell by
     // cell; on a clean sheet, usually none. The facts are of the rows from the first data row
     // on (or of more).

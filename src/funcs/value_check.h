@@ -32,7 +32,9 @@ std::vector<checked_field> checked_fields(const FieldGrid& grid, const std::stri
 // written as NULL.
 class value_checker {
 public:
-    value_checker(const locale_format& loc, bool errors_null) : loc_(loc), errors_null_(errors_null) {}
+    // `empty_null`: the empty cells of text fields are written as NULL, not as ''.
+    value_checker(const locale_format& loc, bool errors_null, bool empty_null = false)
+        : loc_(loc), errors_null_(errors_null), empty_null_(empty_null) {}
 
     // The problem of `v` in `field`, without its place; none when the field holds it as
     // written.
@@ -51,6 +53,7 @@ private:
 
     const locale_format& loc_;
     bool errors_null_;
+    bool empty_null_;
     std::string scratch_;  // reused from value to value
 };
 

@@ -130,6 +130,16 @@ TEST_F(ConvertCheck, AnIntegerLiteralKeepsItsDigits) {
     EXPECT_NE(r.err.find("cell A1: 123456789012345678 is outside the range of field 'n' INT(11)"),
               std::string::npos)
         << r.err;
+
+    // Past 64 bits the digits are not kept: refused in any number field, never rounded.
+    const std::string longer = dir.file("longer.xlsx");
+    testing_support::write_zip(
+        longer, testing_support::one_sheet("<row r=\"1\"><c r=\"A1\"><v>99999999999999999999</v>"
+                                           "</c></row>"));
+    r = run_convert({"--field", "1:n:DECIMAL:65,0", "-o", out + "3", longer}, c_locale);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.err.find("cell A1: holds an integer literal past 64 bits"), std::string::npos)
+        << r.err;
 }
 
 TEST_F(ConvertCheck, NoCheckWritesWhatTheServerWillJudge) {

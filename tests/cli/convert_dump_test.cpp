@@ -99,7 +99,9 @@ TEST_F(ConvertDump, APrimaryKeyNeedsAValueInEveryRowEachOneDifferent) {
     write_xlsx(book, {{"Data", {{"Code", "N"}, {"a", 1.0}, {"b", 2.0}, {"a", 3.0}, {blank{}, 4.0},
                                 {}, {"c", 5.0}, {"b", 6.0}}}});
     const std::string out = dir.file("codes.sql");
-    process_result r = run_convert({"--names", "--primary-key", "code", "-o", out, book}, c_locale);
+    // InnoDB: a MyISAM key holds no VARCHAR(255) of utf8mb4.
+    process_result r = run_convert(
+        {"--names", "--engine", "InnoDB", "--primary-key", "code", "-o", out, book}, c_locale);
     EXPECT_EQ(r.status, 1);
     EXPECT_NE(r.err.find("sheet \"Data\", cell A4 repeats the value 'a' of sheet \"Data\", cell A2"),
               std::string::npos)
@@ -109,7 +111,8 @@ TEST_F(ConvertDump, APrimaryKeyNeedsAValueInEveryRowEachOneDifferent) {
               std::string::npos)
         << r.err;
     EXPECT_FALSE(std::filesystem::exists(out));
-    r = run_convert({"--names", "--primary-key", "N", "-o", out, book}, c_locale);
+    r = run_convert({"--names", "--engine", "InnoDB", "--primary-key", "N", "-o", out, book},
+                    c_locale);
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_NE(read_file(out).find(", PRIMARY KEY (`n`)"), std::string::npos);
 }

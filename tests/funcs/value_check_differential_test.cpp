@@ -87,8 +87,8 @@ const std::vector<cell_value>& cells() {
         date(2023, 3, 15), date(2023, 3, 15, 18, 0, 0), date(1000, 1, 1), date(999, 12, 31),
         date(9999, 12, 31, 23, 59, 59), date(1970, 1, 1, 0, 0, 1), date(2038, 1, 19, 3, 14, 8),
         duration(0.4375), duration(1.5), duration(34.9999884259), duration(35),
-        // booleans
-        boolean(true), boolean(false),
+        // booleans, and an empty cell
+        boolean(true), boolean(false), cell_value{},
     };
     return all;
 }
@@ -134,6 +134,9 @@ constexpr known_exception known_exceptions[] = {
     {"YEAR", "'2038'", "a date cell's year"},
     // In lax mode a text too long for a BIT is cut to all ones, which is this number.
     {"BIT(64)", "'18446744073709551615'", "lax: a text clamped to all ones"},
+    // In lax mode an ENUM takes '' as its error value (index 0), which shows as '' but is no
+    // member; strict mode refuses it.
+    {"ENUM('a','b')", "''", "lax: the ENUM's error value"},
     // In lax mode a YEAR takes what it cannot read as 0000, which these are shown as.
     {"YEAR", "'False'", "lax: no year read as 0000"},
     {"YEAR", "'0e999999999'", "lax: no year read as 0000"},
@@ -267,6 +270,10 @@ bool same_number(std::string_view a, std::string_view b) {
 // digits: its exact value, rounded to a float's shortest digits, is what it holds.
 bool reads_back_as_shown(session& s, const field_rule& rule, const cell_value& v) {
     const std::string shown = shown_value(v, rule.family);
+    // An empty cell is '' in a text field and NULL in any other.
+    if (v.kind == cell_kind::empty && rule.family != field_family::characters &&
+        rule.family != field_family::bytes && rule.family != field_family::members)
+        return s.row("SELECT v IS NULL FROM t")[0] == "1";
     switch (rule.family) {
     case field_family::characters:
     case field_family::bytes:

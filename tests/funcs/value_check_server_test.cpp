@@ -172,6 +172,16 @@ TEST_F(value_check_server, what_the_check_lets_through_is_stored_as_written) {
     }
 }
 
+// Whether the server makes the table of `create`.
+bool made(const scratch_database& db, const std::string& create) {
+    try {
+        db.execute(create);
+    } catch (const std::exception&) {
+        return false;
+    }
+    return true;
+}
+
 // The definitions: what the check takes, the server makes; what it refuses, the server
 // refuses.
 TEST_F(value_check_server, the_table_the_check_takes_is_made) {
@@ -217,13 +227,7 @@ TEST_F(value_check_server, the_table_the_check_takes_is_made) {
         const std::string create = create_table_text(table, "", t.grid);
         SCOPED_TRACE(create);
         EXPECT_EQ(report.passed(), t.passes);
-        bool made = true;
-        try {
-            db.execute(create);
-        } catch (const std::exception&) {
-            made = false;
-        }
-        EXPECT_EQ(made, t.passes);
+        EXPECT_EQ(made(db, create), t.passes);
     }
 }
 
@@ -270,13 +274,7 @@ TEST_F(value_check_server, the_key_and_the_row_the_check_takes_the_engine_makes)
         const std::string create = create_table_text(table, "", t.grid, t.layout);
         SCOPED_TRACE(create.substr(0, 120) + " " + t.layout.id_column);
         EXPECT_EQ(report.passed(), t.passes);
-        bool made = true;
-        try {
-            db.execute(create);
-        } catch (const std::exception&) {
-            made = false;
-        }
-        EXPECT_EQ(made, t.passes);
+        EXPECT_EQ(made(db, create), t.passes);
     }
 }
 
