@@ -5,6 +5,7 @@
 #include <stdexcept>
 
 #include "engines/mysql/mysql_connection.h"
+#include "engines/mysql/secret_wipe.h"
 #include "funcs/statement_texts.h"
 #include "password_prompt.h"
 
@@ -30,10 +31,14 @@ void connect(mysql_connection& con, const server_options& server, const interrup
     if (server.ask_password || server.password) {
         con.set_password(server.password ? *server.password
                                          : typed_password(user, server_name(server), signals));
+        // The connection has its own copy, wiped once it has logged in.
+        if (server.password) wipe_secret(*server.password);
         con.open();
         return;
     }
-    if (const char* env = std::getenv("TABROVIA_PASSWORD")) {
+    // Set but empty, as `TABROVIA_PASSWORD= tabrovia-convert ...` leaves it, it gives no
+    // password: the option files' or the terminal's is used.
+    if (const char* env = std::getenv("TABROVIA_PASSWORD"); env && *env) {
         con.set_password(env);
         con.open();
         return;
