@@ -3,6 +3,7 @@
 #include <getopt.h>
 
 #include <charconv>
+#include <cstdlib>
 #include <cstring>
 #include <stdexcept>
 #include <string_view>
@@ -423,8 +424,10 @@ cli_options parse_cli_options(int argc, char* argv[]) {
         connection.defaults_file = files.defaults_file;
         connection.defaults_extra_file = files.defaults_extra_file;
         if (no_defaults) {
-            // What the option files would have filled in: the MySQL tools' defaults, but root
-            // (the port is MYSQL_TCP_PORT's, else 3306, as the client library takes it).
+            // What the option files would have filled in: the MySQL tools' defaults, but root;
+            // MYSQL_TCP_PORT, when set, gives the port as the client library takes it.
+            const char* env_port = std::getenv("MYSQL_TCP_PORT");
+            if (options.server->port == 0 && !(env_port && *env_port)) options.server->port = 3306;
             if (options.server->user.empty()) options.server->user = "root";
         }
     }

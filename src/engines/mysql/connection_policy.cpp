@@ -174,6 +174,9 @@ connection_target settle_target(const connection_request& request,
     } else if (const char* env = std::getenv("MYSQL_TCP_PORT"); env && *env) {
         target.port = tcp_port(port_number(env), "\"" + std::string(env) + "\" of MYSQL_TCP_PORT");
         target.port_source = "MYSQL_TCP_PORT";
+    } else if (!options.read_option_files) {
+        // Without the files nothing fills it in: 0 is the caller's, and no port.
+        target.port = tcp_port(request.port, std::to_string(request.port));
     }
 
     // A server named by host, or a port, on the command line is reached by TCP (also for
