@@ -134,12 +134,15 @@ start_server() {
     echo "test-server: already running in $dir" >&2
     return 0
   fi
-  rm -rf "$data" "$socket" "$pidfile" "$envfile" "$log" "$dir/install.log"
-  mkdir -p "$data"
+  rm -rf "$data" "$socket" "$pidfile" "$envfile" "$log" "$dir/install.log" "$dir/tmp"
+  # Temporary tables go to a folder of the server's own: in a /tmp shared with other servers
+  # (other checkouts, other sandboxes) their names can meet, and the install then fails with
+  # "Could not remove temporary table".
+  mkdir -p "$data" "$dir/tmp"
   # mariadbd refuses to run as root unless told to; it then keeps the caller's identity.
   local user
   user=$(id -un)
-  if ! mariadb-install-db --no-defaults --datadir="$data" --user="$user" \
+  if ! mariadb-install-db --no-defaults --datadir="$data" --tmpdir="$dir/tmp" --user="$user" \
          --auth-root-authentication-method=normal --skip-test-db >"$dir/install.log" 2>&1; then
     echo "test-server: mariadb-install-db failed" >&2
     cat "$dir/install.log" >&2
@@ -151,7 +154,7 @@ start_server() {
   for attempt in 1 2 3 4 5; do
     port=$(( 20000 + RANDOM % 40000 ))
     port_in_use "$port" && continue
-    mariadbd --no-defaults --datadir="$data" --user="$user" --socket="$socket" \
+    mariadbd --no-defaults --datadir="$data" --tmpdir="$dir/tmp" --user="$user" --socket="$socket" \
       --pid-file="$pidfile" --port="$port" --bind-address=127.0.0.1 --skip-name-resolve \
       --log-error="$log" --skip-log-bin --innodb-buffer-pool-size=64M \
       --character-set-server=utf8mb4 --collation-server=utf8mb4_general_ci \
