@@ -4,9 +4,14 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cstdlib>
+#include <cstring>
 #include <stdexcept>
 #include <string_view>
 
+#include "command_line_mask.h"
+#include "engines/mysql/option_files.h"
+#include "engines/mysql/secret_wipe.h"
 #include "funcs/whole_number.h"
 
 namespace tabrovia {
@@ -24,7 +29,7 @@ const char* usage_text() {
            "      --range REF            the table's cells: B4:E104, B4:E or B4\n"
            "      --names                the first row holds the column names\n"
            "Table:\n"
-           "      --table NAME           the table name (default \"New_table\")\n"
+           "      --table NAME           the table name (default \"new_table\")\n"
            "      --into TABLE           every sheet of every workbook into this one table\n"
            "      --source-column NAME   add NAME, holding each row's workbook and sheet\n"
            "      --prefix TEXT          the field name prefix (default empty)\n"
@@ -280,7 +285,27 @@ std::string refused_option(std::string_view arg, int val) {
     return text + ")";
 }
 
+// database= in the option files stands for -D, as the mariadb client takes it.
+std::string option_files_database(connection_options files) {
+    files.read_option_files = true;
+    try {
+        client_option_values values = read_client_options(option_files_to_read(files));
+        const wiped_at_exit password{values["password"]};
+        const auto database = values.find("database");
+        return database == values.end() ? std::string() : database->second;
+    } catch (const std::runtime_error& e) {
+        throw usage_error(e.what());
+    }
+}
+
 }  // namespace
+
+given_password keep_given_password(const std::string& text) {
+    return given_password(new std::string(text), [](std::string* secret) {
+        wipe_secret(*secret);
+        delete secret;
+    });
+}
 
 cli_options parse_cli_options(int argc, char* argv[]) {
     cli_options options;
@@ -291,10 +316,13 @@ cli_options parse_cli_options(int argc, char* argv[]) {
     optind = 0;
     opterr = 0;
     bool table_given = false;
+    // -pSECRET's text in argv, masked once getopt_long no longer reads argv.
+    char* secret_at = nullptr;
     for (;;) {
         const int c = getopt_long(argc, argv, short_options, long_options, nullptr);
         if (c == -1) break;
-        const std::string value = optarg ? optarg : "";
+        std::string value = optarg ? optarg : "";
+        const wiped_at_exit value_wiped{value};
         switch (c) {
         case opt_list_sheets: options.list_sheets = true; break;
         case opt_names: options.names = true; break;
@@ -324,9 +352,10 @@ cli_options parse_cli_options(int argc, char* argv[]) {
         case 'S': server_of(options).connection.socket = value; break;
         case 'p':
             if (optarg) {
-                server_of(options).password = value;
+                server_of(options).password = keep_given_password(value);
                 // As the mariadb client does: the secret no longer shows in ps and /proc.
                 for (char* at = optarg; *at; ++at) *at = 'x';
+                secret_at = optarg;
             } else {
                 server_of(options).ask_password = true;
             }
@@ -379,12 +408,15 @@ cli_options parse_cli_options(int argc, char* argv[]) {
         options.workbooks.push_back(path);
     }
     if (!options.workbooks.empty()) options.workbook = options.workbooks.front();
+    // Not even the length of the x's is left to see.
+    if (secret_at) mask_secret_argument(argc, argv, secret_at, std::strlen(secret_at));
     if (options.help || options.version) return options;
 
     if (options.workbook.empty()) throw usage_error("no workbook given");
+    // An option file named on the command line names the server: no --host is needed.
+    if (!options.output && !(files.defaults_file.empty() && files.defaults_extra_file.empty()))
+        server_of(options);
     if (options.server) {
-        if (options.server->database.empty())
-            throw usage_error("the server options need --database D");
         if (options.output) throw usage_error("give either --output or --host, not both");
         if (!options.server->host.empty() && !options.server->connection.socket.empty())
             throw usage_error("give either --host or --socket, not both");
@@ -393,6 +425,11 @@ cli_options parse_cli_options(int argc, char* argv[]) {
                               "--defaults-file and --defaults-extra-file");
         if (!files.defaults_file.empty() && !files.defaults_extra_file.empty())
             throw usage_error("give either --defaults-file or --defaults-extra-file, not both");
+        if (options.server->database.empty() && !no_defaults)
+            options.server->database = option_files_database(files);
+        if (options.server->database.empty())
+            throw usage_error("the server options need --database D (or database= in the "
+                              "[client] group of an option file)");
         if (options.server->ask_password && options.server->password)
             throw usage_error("give either -p (ask) or -pSECRET, not both");
         // The command line's server is reached as given; the option files fill in the rest.
@@ -401,8 +438,10 @@ cli_options parse_cli_options(int argc, char* argv[]) {
         connection.defaults_file = files.defaults_file;
         connection.defaults_extra_file = files.defaults_extra_file;
         if (no_defaults) {
-            // What the option files would have filled in: the MySQL tools' defaults, but root.
-            if (options.server->port == 0) options.server->port = 3306;
+            // What the option files would have filled in: the MySQL tools' defaults, but root;
+            // MYSQL_TCP_PORT, when set, gives the port as the client library takes it.
+            const char* env_port = std::getenv("MYSQL_TCP_PORT");
+            if (options.server->port == 0 && !(env_port && *env_port)) options.server->port = 3306;
             if (options.server->user.empty()) options.server->user = "root";
         }
     }

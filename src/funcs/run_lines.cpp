@@ -22,6 +22,8 @@ std::string server_table(const run_place& place) {
 }  // namespace
 
 std::string server_place(const mysql_connection& con, const std::string& database) {
+    // A socket's path with the database after a slash would read as one longer path.
+    if (con.connected() && con.over_socket()) return database + " on socket " + con.where();
     return (con.connected() ? con.where() : "the server") + "/" + database;
 }
 

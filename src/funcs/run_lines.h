@@ -21,7 +21,8 @@ struct run_place {
     bool creates_table = true;
 };
 
-// "HOST:PORT/DATABASE" of the open connection; "the server/DATABASE" when it is closed.
+// "HOST:PORT/DATABASE" of the open connection, "DATABASE on socket PATH" by a socket; "the
+// server/DATABASE" when it is closed.
 std::string server_place(const mysql_connection& con, const std::string& database);
 
 // The run's rows in `table`: what it holds now, less the `before` it held before the run.

@@ -367,7 +367,7 @@ TEST_F(ConvertDump, FilesThatCannotBeReadOrWrittenFail) {
     const std::string missing_book = dir.file("missing.xlsx");
     process_result r = run_convert({"-o", dir.file("a.SQL"), missing_book});
     EXPECT_EQ(r.status, 1);
-    EXPECT_EQ(r.err.rfind("Cannot open \"" + missing_book + "\": No such file", 0), 0u) << r.err;
+    EXPECT_EQ(r.err.rfind("Cannot open file \"" + missing_book + "\". No such file", 0), 0u) << r.err;
     EXPECT_FALSE(file_exists(dir.file("a.SQL")));
 
     const std::string not_a_book = dir.file("notes.xlsx");

@@ -70,7 +70,7 @@ TEST_F(ConvertInputs, WorkbooksThatAreNoRegularFilesAreReadWhole) {
     r = run_convert({"--list-sheets", folder});
     EXPECT_EQ(r.status, 1);
     // The workbook named once.
-    EXPECT_EQ(r.err, "Cannot open \"" + folder + "\": Is a directory\n");
+    EXPECT_EQ(r.err, "Cannot open file \"" + folder + "\". Is a directory\n");
 }
 
 TEST_F(ConvertInputs, AFaultInASheetNamesTheWorkbookOnceTheSheetAndTheCell) {

@@ -1,12 +1,15 @@
 // tabrovia-convert's command line, through its process: usage errors exit 2 with one line
 // naming the fault and a pointer to --help, and touch nothing.
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cctype>
 #include <fstream>
 
+#include "loopback_servers.h"
 #include "run_convert.h"
 #include "test_workbooks.h"
 
@@ -140,8 +143,9 @@ TEST(ConvertOptions, HelpAndVersionPrintToStandardOutputAndSucceed) {
         const process_result r = run_convert({arg});
         EXPECT_EQ(r.status, 0) << arg;
         EXPECT_TRUE(r.out.starts_with("tabrovia-convert " TABROVIA_VERSION "\n")) << r.out;
-        for (const char* library : {"libzip", "expat", "libgsf", "MariaDB Connector/C"})
-            EXPECT_NE(r.out.find(library), std::string::npos) << library;
+        // Each as "NAME VERSION".
+        for (const char* library : {"libzip ", "expat ", "libgsf ", "MariaDB Connector/C "})
+            EXPECT_NE(r.out.find(library), std::string::npos) << library << r.out;
         EXPECT_EQ(r.err, "") << arg;
     }
 }
@@ -214,8 +218,8 @@ TEST(ConvertOptions, TheOptionFileSwitchesChooseTheFilesRead) {
         const process_result r =
             run_convert({"-D", "d", option, dir.file("missing.cnf"), book}, env);
         EXPECT_EQ(r.status, 1);
-        EXPECT_NE(r.err.find("Cannot read the option file \"" + dir.file("missing.cnf") +
-                             "\" (" + option + "): No such file or directory"),
+        EXPECT_NE(r.err.find("Cannot read file \"" + dir.file("missing.cnf") + "\" (" + option +
+                             "). No such file or directory"),
                   std::string::npos)
             << r.err;
     }
@@ -242,6 +246,49 @@ TEST(ConvertOptions, DashPAsksOrTakesThePasswordWithAWarning) {
                                       "command line interface can be insecure.\n"))
         << given.err;
     EXPECT_EQ(given.err.find("secret"), std::string::npos) << given.err;
+}
+
+// -pSECRET shows in the process list as "-px", whatever the secret's length: x's as long as
+// the secret would tell it, and so would NULs in their place.
+TEST(ConvertOptions, ASecretOnTheCommandLineShowsAsOneX) {
+    const temp_dir dir;
+    const std::string fifo = dir.file("book.xlsx");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    std::string shown;
+    const process_result r = run_convert(
+        {"-psecret-of-21-chars", "-D", "d", "--list-sheets", fifo}, {}, "/dev/null",
+        [&](int pid) {
+            // The workbook is opened once the arguments are read: until the FIFO is opened
+            // for writing, the program waits there.
+            const int writer = ::open(fifo.c_str(), O_WRONLY);
+            std::ifstream in("/proc/" + std::to_string(pid) + "/cmdline");
+            std::getline(in, shown, '\0');
+            ::close(writer);
+        });
+    EXPECT_EQ(r.status, 1) << r.err;
+    EXPECT_TRUE(shown.ends_with("tabrovia-convert -px -D d --list-sheets " + fifo)) << shown;
+}
+
+// MYSQL_HOST and MYSQL_TCP_PORT reach the server as the mariadb client takes them, and the
+// message says where the address came from when nothing answers there.
+TEST(ConvertOptions, TheEnvironmentsHostAndPortAreNamedWhenNothingAnswers) {
+    const temp_dir dir;
+    const std::string book = dir.file("book.xlsx");
+    write_xlsx(book, {{"Data", {{"id"}, {1.0}}}});
+    int port = 0;
+    {
+        const loopback_listener closed_after;  // a port free a moment ago, closed now
+        port = closed_after.port();
+    }
+    const process_result r = run_convert(
+        {"--no-defaults", "-D", "d", "--ssl-mode", "DISABLED", book},
+        {{"MYSQL_HOST", "127.0.0.1"}, {"MYSQL_TCP_PORT", std::to_string(port)}});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.err.find("nothing answers at 127.0.0.1:" + std::to_string(port)),
+              std::string::npos)
+        << r.err;
+    EXPECT_NE(r.err.find("(host from MYSQL_HOST, port from MYSQL_TCP_PORT)"), std::string::npos)
+        << r.err;
 }
 
 }  // namespace

@@ -247,7 +247,9 @@ TEST_F(ConvertServer, ReachesTheServerByItsSocketOrByTheOptionFiles) {
              "--names", "--table", "by_socket", book},
             {{"TABROVIA_PASSWORD", server().password}});
         EXPECT_EQ(r.status, 0) << r.err;
-        EXPECT_NE(r.err.find(" on " + server().socket + "/"), std::string::npos) << r.err;
+        EXPECT_NE(r.err.find(" on " + db->name() + " on socket " + server().socket + " in "),
+                  std::string::npos)
+            << r.err;
         EXPECT_EQ(db->query("SELECT COUNT(*) FROM by_socket"), (rows{{"2"}}));
     }
     // The [client] group gives the server, the user and the password; no prompt is needed.
@@ -312,6 +314,41 @@ TEST_F(ConvertServer, TheMariadbClientsShortFormsAndOptionFilesReachTheServer) {
         EXPECT_EQ(r.status, c.reaches ? 0 : 1) << table << "\n" << r.err;
         if (c.reaches) EXPECT_EQ(db->query("SELECT COUNT(*) FROM " + table), (rows{{"2"}}));
         if (!c.reaches) EXPECT_TRUE(db->query("SHOW TABLES LIKE '" + table + "'").empty());
+    }
+}
+
+// The option files read as the mariadb client reads them: a comment after a value, database=
+// standing for -D, the [mysql] group; a file named on the command line names the server, and
+// TABROVIA_PASSWORD set but empty leaves the password to the files.
+TEST_F(ConvertServer, TheOptionFilesAreReadAsTheClientReadsThem) {
+    std::ofstream(dir.file("login.cnf"))
+        << "[client]\nhost=" << server().host << "\nport=" << server().port
+        << " # the test server's\nuser=" << server().user << "\npassword=" << server().password
+        << " # secret\n[mysql]\ndatabase=" << db->name() << "\n";
+    ::mkdir(dir.file("home").c_str(), 0700);
+    std::ofstream(dir.file("home/.my.cnf")) << "[client]\npassword=" << server().password << "\n";
+    struct file_case {
+        std::vector<std::string> args;
+        std::vector<std::pair<std::string, std::string>> env;
+    };
+    const std::vector<file_case> cases = {
+        {{"--defaults-extra-file=" + dir.file("login.cnf")}, {}},
+        {{"--defaults-file", dir.file("login.cnf")}, {}},
+        {{"--host", server().host, "-P", std::to_string(server().port), "-u", server().user,
+          "-D", db->name()},
+         {{"TABROVIA_PASSWORD", ""}}},
+    };
+    int n = 0;
+    for (const file_case& c : cases) {
+        const std::string table = "from_files" + std::to_string(++n);
+        std::vector<std::string> args = c.args;
+        for (const std::string& more : {"--names", "--table", table.c_str(), book.c_str()})
+            args.push_back(more);
+        std::vector<std::pair<std::string, std::string>> env = c.env;
+        env.emplace_back("HOME", dir.file("home"));
+        const process_result r = run_convert(args, env);
+        EXPECT_EQ(r.status, 0) << table << "\n" << r.err;
+        EXPECT_EQ(db->query("SELECT COUNT(*) FROM " + table), (rows{{"2"}})) << table;
     }
 }
 

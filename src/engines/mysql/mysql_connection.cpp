@@ -12,6 +12,7 @@
 
 #include "connection_policy.h"
 #include "option_files.h"
+#include "secret_wipe.h"
 #include "statement_round_trips.h"
 #include "unreachable_reason.h"
 
@@ -29,23 +30,15 @@ constexpr std::string_view clear_backslash_mode =
     "SET SESSION sql_mode = TRIM(BOTH ',' FROM REPLACE(CONCAT(',', @@SESSION.sql_mode, ','), "
     "',NO_BACKSLASH_ESCAPES,', ','))";
 
-// Overwrites a secret in place before its memory is given back, so that it does not linger
-// in freed heap blocks.
-void wipe(char* p, std::size_t n) {
-    volatile char* v = p;
-    while (n--) *v++ = 0;
+// " (port from MYSQL_TCP_PORT)": what the environment chose, which the user may not see as
+// the cause of a server out of reach.
+std::string environment_note(const connection_target& target) {
+    std::string note;
+    if (!target.host_source.empty()) note = "host from " + target.host_source;
+    if (!target.port_source.empty())
+        note += (note.empty() ? "" : ", ") + std::string("port from ") + target.port_source;
+    return note.empty() ? note : " (" + note + ")";
 }
-
-void wipe(std::string& s) {
-    wipe(s.data(), s.size());
-    s.clear();
-}
-
-// Wipes a secret when the scope ends, however it ends.
-struct wiped_at_exit {
-    std::string& secret;
-    ~wiped_at_exit() { wipe(secret); }
-};
 
 }  // namespace
 
@@ -76,7 +69,7 @@ struct mysql_connection::impl {
 
 mysql_connection::mysql_connection() : impl_(std::make_unique<impl>()) {}
 
-mysql_connection::~mysql_connection() { wipe(impl_->password); }
+mysql_connection::~mysql_connection() { wipe_secret(impl_->password); }
 
 void mysql_connection::set_server(const std::string& host) {
     if (host == impl_->host) return;
@@ -101,7 +94,7 @@ void mysql_connection::set_password(const std::string& password) {
     // next open() really uses it.
     if (impl_->password_spent || !impl_->password_given || password != impl_->password)
         impl_->handle.reset();
-    wipe(impl_->password);
+    wipe_secret(impl_->password);
     impl_->password = password;
     impl_->password_given = true;
     impl_->password_spent = false;
@@ -109,7 +102,7 @@ void mysql_connection::set_password(const std::string& password) {
 
 void mysql_connection::clear_password() {
     if (impl_->password_given) impl_->handle.reset();
-    wipe(impl_->password);
+    wipe_secret(impl_->password);
     impl_->password_given = false;
     impl_->password_spent = false;
 }
@@ -195,16 +188,18 @@ void mysql_connection::open() {
                 target.host.empty() ? "localhost" : target.host,
                 static_cast<int>(target.port ? target.port : MYSQL_PORT));
             if (!reason.empty())
-                throw mysql_failure(std::string(api.error(m.get())) + "; " + reason, code);
+                throw mysql_failure(std::string(api.error(m.get())) + "; " + reason +
+                                        environment_note(target),
+                                    code);
         }
         fail_on(client);
     }
     // The client library keeps its own copies for an automatic reconnect, which is off: wipe
     // them.
-    if (m->passwd) wipe(m->passwd, std::strlen(m->passwd));
-    if (m->options.password) wipe(m->options.password, std::strlen(m->options.password));
+    if (m->passwd) wipe_secret(m->passwd, std::strlen(m->passwd));
+    if (m->options.password) wipe_secret(m->options.password, std::strlen(m->options.password));
     if (!impl_->password.empty()) {
-        wipe(impl_->password);
+        wipe_secret(impl_->password);
         impl_->password_spent = true;
     }
     enforce_tls(client, options, server);
@@ -229,6 +224,11 @@ std::string mysql_connection::where() const {
     if (info.ends_with("TCP/IP") && m->host)
         return std::string(m->host) + ":" + std::to_string(m->port);
     return m->unix_socket ? m->unix_socket : std::string(info);
+}
+
+bool mysql_connection::over_socket() const {
+    const mysql_client c = impl_->require_open();
+    return !std::string_view(c.api.get_host_info(c.m)).ends_with("TCP/IP");
 }
 
 std::string mysql_connection::tls_cipher() const {

@@ -69,6 +69,8 @@ public:
 
     // Where the open connection leads: "HOST:PORT", or the socket's path.
     std::string where() const;
+    // Whether the open connection goes by a Unix socket, where() being its path.
+    bool over_socket() const;
     // The TLS cipher of the open connection; empty when it is not encrypted.
     std::string tls_cipher() const;
 
