@@ -46,6 +46,12 @@ void check_key_values(workbook& book, const std::string& sheet, const used_range
     for (int r = first_row; r <= range.rows; ++r) {
         if (!book.row_has_values(r)) continue;
         const cell_value v = book.cell(r, key_column);
+        // Refused or written as NULL, an error value gives the row no key; it has no text to
+        // compare either.
+        if (v.kind == cell_kind::error) {
+            note(place(r) + " holds an error value");
+            continue;
+        }
         value.clear();
         if (v.kind != cell_kind::empty) append_field_value(value, v, form, empty_null, loc);
         if (v.kind == cell_kind::empty || value == "NULL" || value == "''") {
