@@ -42,6 +42,16 @@ protected:
         ASSERT_EQ(step(), QStringLiteral("2"));
     }
 
+    // Step 4 by way of step 2, the server chosen as the output.
+    void to_step4() {
+        to_step2();
+        click("btnback");
+        click("rb_server");
+        click("btnnext");
+        click("btnnext");
+        ASSERT_EQ(step(), QStringLiteral("4"));
+    }
+
     // Saves the script as `file` (the wizard gives it the extension .SQL) and reads it.
     std::string dump_to(const QString& file) {
         dialogs.save_answers.push_back(file);
@@ -202,12 +212,7 @@ TEST_F(wizard_options, another_workbook_clears_the_choices_of_the_fields_before)
 
 // Replace without All or nothing: the server page says what a failure would leave.
 TEST_F(wizard_options, the_server_page_warns_of_replace_without_all_or_nothing) {
-    to_step2();
-    click("btnback");
-    click("rb_server");
-    click("btnnext");
-    click("btnnext");
-    ASSERT_EQ(step(), QStringLiteral("4"));
+    to_step4();
     auto* note = control<QLabel>("lbl_replace_note");
     auto* choice = named<QComboBox>(form.get(), QStringLiteral("If the table exists"));
     EXPECT_FALSE(note->isVisible());
@@ -251,12 +256,7 @@ TEST_F(wizard_options, the_table_options_take_only_names) {
 }
 
 TEST_F(wizard_options, the_existing_table_choice_is_the_server_pages_alone) {
-    to_step2();
-    click("btnback");
-    click("rb_server");
-    click("btnnext");
-    click("btnnext");
-    ASSERT_EQ(step(), QStringLiteral("4"));
+    to_step4();
     auto* choice = named<QComboBox>(form.get(), QStringLiteral("If the table exists"));
     ASSERT_NE(choice, nullptr);
     EXPECT_EQ(choice->count(), 3);
@@ -279,11 +279,7 @@ TEST_F(wizard_options, the_existing_table_choice_is_the_server_pages_alone) {
 }
 
 TEST_F(wizard_options, the_connection_options_dialog_chooses_its_files_and_keeps_its_choices) {
-    to_step2();
-    click("btnback");
-    click("rb_server");
-    click("btnnext");
-    click("btnnext");
+    to_step4();
     const QString ca = path("certs/ca.pem");
     dialogs.open_answers.push_back(ca);
     in_dialog("btn_connection_options", [&](QDialog& dialog) {
@@ -316,11 +312,7 @@ TEST_F(wizard_options, the_connection_options_dialog_chooses_its_files_and_keeps
 
 // The underlined letters of the file rows lead into their boxes, as the others do.
 TEST_F(wizard_options, the_connection_options_shortcuts_reach_their_boxes) {
-    to_step2();
-    click("btnback");
-    click("rb_server");
-    click("btnnext");
-    click("btnnext");
+    to_step4();
     in_dialog("btn_connection_options", [&](QDialog& dialog) {
         QApplication::setActiveWindow(&dialog);
         for (const auto& [key, box] : {std::pair{Qt::Key_C, "CA file"}, std::pair{Qt::Key_E, "Certificate file"},

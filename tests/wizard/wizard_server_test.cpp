@@ -65,6 +65,25 @@ protected:
         list->setCurrentIndex(index);
     }
 
+    // Step 2 of a server run over four names, the field VARCHAR(5): the server refuses
+    // "Christopher", the third row, while the check's notice is to be answered.
+    void to_step2_with_a_name_too_long_for_the_server() {
+        write_workbook(workbook.toStdString(),
+                       {{"People",
+                         {{std::string("Name")}, {std::string("Ann")}, {std::string("Bo")},
+                          {std::string("Christopher")}, {std::string("Di")}}}});
+        choose_workbook(workbook);
+        click("chk_names");
+        click("rb_server");
+        click("btnnext");
+        control<QTableWidget>("grid")->selectRow(0);
+        QTimer::singleShot(0, [this] {
+            editgrid->findChild<QLineEdit*>(QStringLiteral("flength"))->setText(QStringLiteral("5"));
+            QTest::mouseClick(editgrid->findChild<QAbstractButton*>(QStringLiteral("btn2")), Qt::LeftButton);
+        });
+        click("btn3");
+    }
+
     QString workbook;
 };
 
@@ -214,20 +233,7 @@ TEST_F(wizard_on_server, runs_from_step_one_to_six_into_a_table) {
 // A value the server refuses: the box keeps the server's words, names the sheet row (not the
 // server's "at row 1") and counts the rows in the table; Back leads to step 2 to mend it.
 TEST_F(wizard_on_server, a_refused_row_is_named_by_its_sheet_row_with_the_rows_left) {
-    write_workbook(workbook.toStdString(),
-                   {{"People",
-                     {{std::string("Name")}, {std::string("Ann")}, {std::string("Bo")},
-                      {std::string("Christopher")}, {std::string("Di")}}}});
-    choose_workbook(workbook);
-    click("chk_names");
-    click("rb_server");
-    click("btnnext");
-    control<QTableWidget>("grid")->selectRow(0);
-    QTimer::singleShot(0, [this] {
-        editgrid->findChild<QLineEdit*>(QStringLiteral("flength"))->setText(QStringLiteral("5"));
-        QTest::mouseClick(editgrid->findChild<QAbstractButton*>(QStringLiteral("btn2")), Qt::LeftButton);
-    });
-    click("btn3");
+    to_step2_with_a_name_too_long_for_the_server();
     ASSERT_EQ(grid_rows(), std::vector<std::string>{"name VARCHAR 5"});
     type_into("sql_table_name", QStringLiteral("people"));
     dialogs.check_answers.push_back(true);  // export anyway: the server is to refuse the row
@@ -327,20 +333,7 @@ TEST_F(wizard_on_server, a_failed_replace_says_the_earlier_rows_were_dropped) {
     database->execute("CREATE TABLE keepme (name VARCHAR(40))");
     database->execute("INSERT INTO keepme WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 "
                       "FROM n WHERE i < 100) SELECT i FROM n");
-    write_workbook(workbook.toStdString(),
-                   {{"People",
-                     {{std::string("Name")}, {std::string("Ann")}, {std::string("Bo")},
-                      {std::string("Christopher")}, {std::string("Di")}}}});
-    choose_workbook(workbook);
-    click("chk_names");
-    click("rb_server");
-    click("btnnext");
-    control<QTableWidget>("grid")->selectRow(0);
-    QTimer::singleShot(0, [this] {
-        editgrid->findChild<QLineEdit*>(QStringLiteral("flength"))->setText(QStringLiteral("5"));
-        QTest::mouseClick(editgrid->findChild<QAbstractButton*>(QStringLiteral("btn2")), Qt::LeftButton);
-    });
-    click("btn3");
+    to_step2_with_a_name_too_long_for_the_server();
     type_into("sql_table_name", QStringLiteral("keepme"));
     dialogs.check_answers.push_back(true);
     click("btnnext");
