@@ -29,6 +29,12 @@ QString in_window_words(QString message) {
         {QRegularExpression(QStringLiteral("--id-column")), QStringLiteral("the added id column")},
         {QRegularExpression(QStringLiteral("--error-cells null")),
          QStringLiteral("\"Error cells: write NULL\" in Table Options")},
+        // The check stops error cells before a run; one that meets one all the same (the
+        // workbook changed on disk meanwhile) says what it met, not the automation's words.
+        {QRegularExpression(QStringLiteral("^Could not convert variant of type \\(Error\\) into "
+                                           "type \\(OleStr\\)")),
+         QStringLiteral("The cell holds an error value, which is not written while Table "
+                        "Options says \"Error cells: refuse\"")},
     };
     for (const auto& [mention, replacement] : words) message.replace(mention, replacement);
     if (!message.isEmpty())
