@@ -2,6 +2,7 @@
 // page, the error box of a failed or stopped export, the way back to step 2 after it, and the
 // field rows the user edited.
 
+#include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
@@ -88,6 +89,25 @@ TEST_F(wizard_report, the_last_page_says_what_the_run_wrote_and_where) {
         EXPECT_TRUE(control<QLabel>("lbl_summary")->isVisible());
         click("btnback");
     }
+}
+
+// A save path longer than the page is wide is shortened in its middle, the file's name still
+// in sight, and shown whole in the tooltip.
+TEST_F(wizard_report, a_long_save_path_is_shortened_in_its_middle) {
+    const QString deep = path("a_folder_with_a_name_long_enough_to_reach_past_the_right_edge_of_"
+                              "the_summary_on_the_last_page");
+    ASSERT_TRUE(QDir().mkpath(deep));
+    choose_workbook(numbers_workbook(3));
+    click("btnnext");
+    type_into("sql_table_name", QStringLiteral("counts"));
+    dialogs.save_answers.push_back(deep + QStringLiteral("/counts"));
+    click("btnnext");
+    ASSERT_EQ(step(), QStringLiteral("6"));
+    const QString file = deep + QStringLiteral("/counts.SQL");
+    EXPECT_FALSE(summary().contains(file));
+    EXPECT_TRUE(summary().contains(QStringLiteral("\u2026"))) << summary().toStdString();
+    EXPECT_TRUE(summary().contains(QStringLiteral("/counts.SQL in "))) << summary().toStdString();
+    EXPECT_EQ(control<QLabel>("lbl_summary")->toolTip(), file);
 }
 
 // A failed export tells what the script holds, and once its box is closed the page says so

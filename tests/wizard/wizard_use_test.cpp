@@ -392,6 +392,8 @@ TEST_F(wizard_use, screen_readers_find_the_window_its_pages_and_the_focus_on_eac
 
     to_step2();
     EXPECT_EQ(QApplication::focusWidget(), control<QWidget>("sql_table_name"));
+    // The note that advises ticking the names option has nothing to say once it is ticked.
+    EXPECT_TRUE(control<QWidget>("lbl2")->isHidden());
     // Table Options stands beside the table name and comes next.
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
     EXPECT_EQ(QApplication::focusWidget(), control<QWidget>("btn_table_options"));
