@@ -10,6 +10,7 @@ constexpr const char* remedies[problem_kinds] = {
     "choose one of the Edit Field dialog's types",
     "change the field's type or Length",
     "shorten the name",
+    "give the added id column another name, or rename the field",
     "make the long text fields TEXT (Propose Types does)",
     "mend the cell in the workbook, or have error cells written as NULL",
     "make the field longer, or TEXT (Propose Types does)",
@@ -38,7 +39,7 @@ std::vector<value_problem> check_report::listed() const {
     return out;
 }
 
-std::vector<problem_line> check_report::lines() const {
+std::vector<problem_line> check_report::lines(std::string_view error_cell_remedy) const {
     std::vector<problem_line> out;
     std::array<bool, problem_kinds> told{};
     const std::vector<value_problem> problems = listed();
@@ -47,7 +48,11 @@ std::vector<problem_line> check_report::lines() const {
         if (p.row > 0) line.where = sheet_place(sheet_, p.row, p.col);
         line.text = p.text;
         bool& remedy_told = told[static_cast<std::size_t>(p.kind)];
-        if (!remedy_told) line.text += ": " + std::string(remedies[static_cast<std::size_t>(p.kind)]);
+        if (!remedy_told) {
+            const bool own = p.kind == problem_kind::error_cell && !error_cell_remedy.empty();
+            line.text += ": " + std::string(own ? error_cell_remedy
+                                                : remedies[static_cast<std::size_t>(p.kind)]);
+        }
         remedy_told = true;
         out.push_back(std::move(line));
     }

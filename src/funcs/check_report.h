@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "grouped_number.h"
@@ -18,6 +19,7 @@ enum class problem_kind : std::uint8_t {
     unknown_type,  // a type word that is not a MySQL type
     definition,    // a definition the server refuses, such as VARCHAR(20000)
     long_name,     // a table or field name beyond 64 characters
+    name_clash,    // an added id column named as a field
     wide_row,      // the fields together beyond the row limit
     error_cell,    // #N/A, #DIV/0! and the others
     too_long,      // a text beyond its field's length
@@ -61,8 +63,9 @@ public:
     std::vector<value_problem> listed() const;
 
     // The lines of the problems listed; the first problem of each kind says its remedy.
-    // A last line counts the problems not listed.
-    std::vector<problem_line> lines() const;
+    // A last line counts the problems not listed. `error_cell_remedy`, when given, names the
+    // front end's own way of writing error cells as NULL.
+    std::vector<problem_line> lines(std::string_view error_cell_remedy = {}) const;
 
 private:
     std::string sheet_;

@@ -89,13 +89,6 @@ void check_layout(const FieldGrid& grid, const std::string& prefix,
                         "the id column name `" + layout.id_column + "` has " +
                             std::to_string(characters) + " characters, MySQL takes 64",
                         0, 0});
-        try {
-            const std::size_t same = key_field(prefix, grid, layout.id_column);
-            report.add(definition("the id column `" + layout.id_column + "` has the name of field '" +
-                                  fields[same].name + "': name it otherwise"));
-        } catch (const std::runtime_error&) {
-            // No field of that name: the column is the table's own.
-        }
     }
     if (!layout.primary_key.empty()) {
         try {

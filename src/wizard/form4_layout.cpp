@@ -199,6 +199,11 @@ void build_wiz5(form4_controls& ui) {
     ui.gauge->setPalette(blue);
     ui.lbl_closing = label(p, "lbl_closing", 25, 190, 432, 14, QStringLiteral("Closing when the export ends"));
     ui.lbl_closing->hide();
+    ui.lbl_failed = label(p, "lbl_failed", 25, 64, 432, 200, QString());
+    ui.lbl_failed->setFont(tahoma(14));
+    ui.lbl_failed->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    ui.lbl_failed->setWordWrap(true);
+    ui.lbl_failed->hide();
 }
 
 void build_wiz6(form4_controls& ui) {
@@ -241,6 +246,13 @@ void build_option_controls(form4_controls& ui) {
     ui.btn_connection_options = button<QPushButton>(ui.wiz4, "btn_connection_options", 288, 291, 153, 25,
                                                     QStringLiteral("Connection Options\u2026"));
     ui.btn_connection_options->setAccessibleName(QStringLiteral("Connection Options\u2026"));
+    ui.lbl_replace_note = label(ui.wiz4, "lbl_replace_note", 46, 320, 430, 28,
+                                QStringLiteral("Replace drops the table first: an export that fails "
+                                               "leaves only part of the new rows and none of the old. "
+                                               "\"All or nothing\" in Table Options keeps the old table "
+                                               "until every row is in."));
+    ui.lbl_replace_note->setWordWrap(true);
+    ui.lbl_replace_note->hide();
 }
 
 // Each after the control it stands beside.
@@ -258,6 +270,13 @@ void fit_captions(const form4_controls& ui) {
         const QSize fit = l->sizeHint();
         l->resize(std::max(l->width(), fit.width()), std::max(l->height(), fit.height()));
     }
+    // The prefix box and the note after it move aside as far as its label grew: a label that
+    // touches its box reads as part of it.
+    constexpr int gap = 5;  // as the label and the box stand at their own sizes
+    const int shift = ui.lbl6->x() + ui.lbl6->width() + gap - ui.edit_prefix->x();
+    if (shift > 0)
+        for (QWidget* w : {static_cast<QWidget*>(ui.edit_prefix), static_cast<QWidget*>(ui.lbl7)})
+            w->move(w->x() + shift, w->y());
 }
 
 // Keyboard order: the pages in the order wiz4, wiz1, wiz2, wiz5, wiz6 with each page's own

@@ -2,6 +2,7 @@
 // "If the table exists" and step 2's Range box make.
 
 #include <QComboBox>
+#include <QLabel>
 #include <QRadioButton>
 #include <algorithm>
 
@@ -20,6 +21,11 @@ export_settings TForm4::settings() const {
     if (ui.rb_server->isChecked())
         settings.existing_table = static_cast<if_exists>(std::max(ui.if_exists->currentIndex(), 0));
     return settings;
+}
+
+void TForm4::show_replace_note() {
+    ui.lbl_replace_note->setVisible(ui.if_exists->currentIndex() == static_cast<int>(if_exists::replace) &&
+                                    !table_options_.atomic);
 }
 
 void TForm4::btn_table_optionsClick() {

@@ -1,6 +1,7 @@
 #include "main_window.h"
 
 #include <QCloseEvent>
+#include <QComboBox>
 #include <QGuiApplication>
 #include <QIcon>
 #include <QLineEdit>
@@ -9,6 +10,7 @@
 #include <QTableWidget>
 
 #include "form4_layout.h"
+#include "one_click_a_page.h"
 #include "row_activation.h"
 #include "tahoma_font.h"
 
@@ -31,6 +33,7 @@ TForm4::TForm4(user_dialogs& dialogs)
     setAcceptDrops(true);
     build_form4_controls(*this, ui);
     build_range_and_preview();
+    name_for_screen_readers();
     bind_events();
     FormCreate();
 }
@@ -48,6 +51,8 @@ void TForm4::FormCreate() {
 }
 
 void TForm4::bind_events() {
+    new one_click_a_page(ui.btnnext);
+    new one_click_a_page(ui.btnback);
     connect(ui.btnnext, &QPushButton::clicked, this, &TForm4::btnnextClick);
     connect(ui.btnback, &QPushButton::clicked, this, &TForm4::btnbackClick);
     connect(ui.btnclose, &QPushButton::clicked, this, &TForm4::btncloseClick);
@@ -57,6 +62,7 @@ void TForm4::bind_events() {
     connect(ui.btn_propose, &QPushButton::clicked, this, &TForm4::btn_proposeClick);
     connect(ui.btn_table_options, &QPushButton::clicked, this, &TForm4::btn_table_optionsClick);
     connect(ui.btn_connection_options, &QPushButton::clicked, this, &TForm4::btn_connection_optionsClick);
+    connect(ui.if_exists, &QComboBox::currentIndexChanged, this, &TForm4::show_replace_note);
     connect(ui.edt_mysql_server, &QLineEdit::textChanged, this, &TForm4::edt_mysql_serverChange);
     connect(ui.edt_mysql_port, &QLineEdit::textChanged, this, &TForm4::edt_mysql_portChange);
     connect(ui.edt_mysql_username, &QLineEdit::textChanged, this, &TForm4::edt_mysql_usernameChange);

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -166,6 +167,16 @@ TEST_F(ConvertCheck, ErrorCellsFailOrBecomeNull) {
     r = run_convert({"--error-cells", "nil", "-o", out, error_book}, c_locale);
     EXPECT_EQ(r.status, 2);
     EXPECT_NE(r.err.find("--error-cells takes null or fail, not \"nil\""), std::string::npos);
+
+    // Written as NULL, an error cell in the key's column gives its row no key: the key's check
+    // names the cell before anything is written.
+    std::remove(out.c_str());
+    r = run_convert({"--error-cells", "null", "--primary-key", "column_2", "-o", out, error_book},
+                    c_locale);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.err.find("sheet \"Data\", cell C7 holds an error value"), std::string::npos) << r.err;
+    EXPECT_EQ(r.err.find("Could not convert"), std::string::npos) << r.err;
+    EXPECT_FALSE(file_exists(out));
 }
 
 // Proposed names and types always pass: a long header is cut to 64 characters, long texts

@@ -3,6 +3,7 @@
 #include <errmsg.h>
 #include <mysql.h>
 
+#include <algorithm>
 #include <cstring>
 #include <functional>
 #include <optional>
@@ -139,7 +140,11 @@ void mysql_connection::open() {
     mysql_handle m(api.init(nullptr), {&api});
     if (!m) throw std::runtime_error("Not enough memory for a MySQL connection");
     const mysql_client client{api, m.get()};
-    api.options(m.get(), MYSQL_OPT_CONNECT_TIMEOUT, &connect_timeout_seconds);
+    // The client library waits for the server's greeting as long as for the connection
+    // itself: a server that accepts and never answers is silent, and a shorter Timeout ends
+    // that wait too.
+    const unsigned int connect_timeout = std::min(connect_timeout_seconds, options.timeout_seconds);
+    api.options(m.get(), MYSQL_OPT_CONNECT_TIMEOUT, &connect_timeout);
     // Without these, a server that stops answering would keep the run waiting forever.
     api.options(m.get(), MYSQL_OPT_READ_TIMEOUT, &options.timeout_seconds);
     api.options(m.get(), MYSQL_OPT_WRITE_TIMEOUT, &options.timeout_seconds);
