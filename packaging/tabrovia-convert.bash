@@ -56,6 +56,10 @@ _tabrovia_convert() {
             COMPREPLY=($(compgen -W 'InnoDB MyISAM Aria' -- "$cur"))
             return
             ;;
+        --load-method)
+            COMPREPLY=($(compgen -W 'auto load-data insert' -- "$cur"))
+            return
+            ;;
         --field | --table | --prefix | -P | --port | -u | --user | -D | --database | --timeout | \
             --rows-per-insert | --range | --primary-key | --id-column | --into | --source-column)
             return

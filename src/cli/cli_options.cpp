@@ -42,7 +42,7 @@ const char* usage_text() {
            "      --id-column NAME       add NAME first, a numbered key the server fills in\n"
            "Output:\n"
            "  -o, --output FILE          write the SQL script to FILE; - is standard output\n"
-           "      --rows-per-insert N    up to N rows in one INSERT (default 1)\n"
+           "      --rows-per-insert N    N rows to an INSERT; 1000 makes a script load fast\n"
            "      --empty-null           empty cells of text fields as NULL, not ''\n"
            "      --preview [N]          print the fields and N rows (default 10), no more\n"
            "Server (instead of --output):\n"
@@ -58,6 +58,7 @@ const char* usage_text() {
            "                             the server's CA; the client's certificate and key\n"
            "      --timeout SECONDS      give up on a server silent this long (default 120)\n"
            "      --enable-cleartext-plugin  a clear-text password, over required TLS only\n"
+           "      --load-method WAY      to a server: auto (default), load-data or insert\n"
            "      --defaults-file FILE   read this option file alone; --no-defaults: none\n"
            "      --defaults-extra-file FILE  read this option file as well\n"
            "  Unset options come from the [client] group of the option files; the password\n"
@@ -202,6 +203,7 @@ enum long_only : int {
     opt_atomic,
     opt_into,
     opt_source_column,
+    opt_load_method,
 };
 
 constexpr option long_options[] = {
@@ -243,6 +245,7 @@ constexpr option long_options[] = {
     {"atomic", no_argument, nullptr, opt_atomic},
     {"into", required_argument, nullptr, opt_into},
     {"source-column", required_argument, nullptr, opt_source_column},
+    {"load-method", required_argument, nullptr, opt_load_method},
     {"quiet", no_argument, nullptr, 'q'},
     {"help", no_argument, nullptr, 'h'},
     {"version", no_argument, nullptr, 'V'},
@@ -394,6 +397,11 @@ cli_options parse_cli_options(int argc, char* argv[]) {
             if (value.empty()) throw usage_error("--source-column needs a column name");
             options.source_column = value;
             break;
+        case opt_load_method:
+            if (!parse_load_method(value, options.run.load))
+                throw usage_error("--load-method takes auto, load-data or insert, not \"" +
+                                  value + "\"");
+            break;
         case ':': throw usage_error(option_name(optopt) + " needs a value");
         default: throw usage_error(refused_option(argv[optind - 1], optopt));
         }
@@ -434,6 +442,8 @@ cli_options parse_cli_options(int argc, char* argv[]) {
             throw usage_error("give either -p (ask) or -pSECRET, not both");
         // The command line's server is reached as given; the option files fill in the rest.
         connection_options& connection = options.server->connection;
+        // Announced only where the run may stream its rows that way.
+        connection.local_infile = options.run.load != load_method::insert;
         connection.read_option_files = !no_defaults;
         connection.defaults_file = files.defaults_file;
         connection.defaults_extra_file = files.defaults_extra_file;

@@ -26,7 +26,9 @@ run_place place_of(const cli_options& options, terminal_window_values& window) {
 
 std::string success_line(const cli_options& options, terminal_window_values& window,
                          std::chrono::steady_clock::duration took) {
-    return success_line(place_of(options, window), window.rows_delivered, took);
+    std::string line = success_line(place_of(options, window), window.rows_delivered, took);
+    if (options.server && !window.rows_went.empty()) line += " by " + window.rows_went;
+    return line;
 }
 
 std::string rows_left_line(const cli_options& options, terminal_window_values& window) {

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <deque>
 #include <exception>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -19,8 +20,11 @@
 #include "atomic_load.h"
 #include "cell_text.h"
 #include "column_collation.h"
+#include "commit_chunks.h"
 #include "key_form.h"
 #include "key_values.h"
+#include "load_data_stream.h"
+#include "load_method.h"
 #include "myfuns.h"
 #include "row_statements.h"
 #include "selected_sheet.h"
@@ -113,21 +117,26 @@ private:
     std::deque<waiting> waiting_;
 };
 
-// The row loop: the INSERTs of the rows of the used range that hold data, each handed to
-// `deliver` as soon as it is complete. Rows and columns count from the used range's top-left
-// cell.
-template <class Deliver>
-void export_rows(main_window_values& window, open_sheet& sheet, const std::string& into,
-                 const table_layout& layout, std::size_t statement_limit, Deliver&& deliver) {
+// The INSERTs of the rows of the used range that hold data, `rows_per_insert` rows to one,
+// made ahead. Rows and columns count from the used range's top-left cell.
+std::unique_ptr<row_statements> statements_of(main_window_values& window, open_sheet& sheet,
+                                              const std::string& into, const table_layout& layout,
+                                              std::size_t statement_limit, int rows_per_insert) {
     window.set_gauge_range(0, sheet.range.rows);
     window.set_gauge_position(0);
-    row_statements statements(*sheet.book, sheet.name, sheet.range, first_data_row(window),
-                              into, locale_format::user_default(),
-                              value_settings_for(window.grid(), window.settings().empty_null,
-                                                 window.settings().errors == error_cells::null),
-                              window.settings().rows_per_insert,
-                              insert_columns_text(window.edit_prefix(), window.grid(), layout));
-    statements.limit_statement_bytes(statement_limit);
+    auto statements = std::make_unique<row_statements>(
+        *sheet.book, sheet.name, sheet.range, first_data_row(window), into,
+        locale_format::user_default(),
+        value_settings_for(window.grid(), window.settings().empty_null,
+                           window.settings().errors == error_cells::null),
+        rows_per_insert, insert_columns_text(window.edit_prefix(), window.grid(), layout));
+    statements->limit_statement_bytes(statement_limit);
+    return statements;
+}
+
+// The row loop: each statement handed to `deliver` as soon as it is complete.
+template <class Deliver>
+void export_rows(row_statements& statements, Deliver&& deliver) {
     while (const std::optional<row_statement> statement = statements.next()) deliver(*statement);
 }
 
@@ -206,6 +215,49 @@ void check_append_target(mysql_connection& con, main_window_values& window) {
                                  (fields == 1 ? "" : "s") + "; nothing was sent");
 }
 
+// The rows as INSERTs, many to a round trip; into a table with transactions, a chunk to a
+// transaction unless the run is one transaction already (`chunked` false). `count` is told of
+// rows once they are in the table for good.
+void send_inserts(mysql_connection& con, main_window_values& window, row_statements& statements,
+                  const server_needs& needs, const chunk_limits& limits, std::size_t packet,
+                  bool transactional, bool chunked, const std::string& into,
+                  const std::function<void(const row_statement&)>& count) {
+    std::optional<commit_chunks> chunks;
+    if (chunked) chunks.emplace(con, limits, count);
+    statement_batches batches(con, [&](const row_statement& done) {
+        if (chunks)
+            chunks->took_effect(done);
+        else
+            count(done);
+    });
+    batches.fit_server(std::min(packet, statement_batches::max_batch_bytes), needs.multi_statements);
+    if (!needs.multi_statements)
+        window.remark("the server does not take several statements to a round trip: the "
+                      "rows go one statement at a time");
+    batches.on_one_at_a_time([&](const std::string& line) { window.remark(line); });
+    // A MyISAM table keeps the rows of a refused INSERT before the one at fault: its count
+    // tells how many.
+    batches.locate_refusals(transactional, [&] {
+        return std::stoll(con.first_column(count_rows_text(into)).at(0));
+    });
+    try {
+        export_rows(statements, [&](const row_statement& statement) {
+            if (chunks && !chunks->room_for(statement)) {
+                batches.flush();
+                chunks->commit();
+            }
+            if (chunks) chunks->plan(statement);
+            if (batches.add(statement)) window.process_pending_messages();
+        });
+    } catch (const conversion_error&) {
+        // The rows gathered before a row that could not be made go out before its error.
+        batches.flush();
+        throw;
+    }
+    if (batches.flush()) window.process_pending_messages();
+    if (chunks) chunks->finish();
+}
+
 }  // namespace
 
 namespace {
@@ -226,16 +278,19 @@ void append_table(main_window_values& window, const sheet_opener& open, sql_dump
     row_tally tally(window, *sheet);
     written_rows written(file, tally);
     try {
-        export_rows(window, *sheet, atomic ? atomic->rows_table() : window.sql_table_name(), layout,
-                    max_statement_bytes, [&](const row_statement& statement) {
-                        file.append(statement.text);
-                        written.appended(statement);
-                        // Before the window's turn: a stop or a close it takes ends the run
-                        // there, and a file watched meanwhile grows.
-                        file.flush_when_due();
-                        written.count();
-                        window.process_pending_messages();
-                    });
+        // A script keeps a statement a row unless asked: its bytes are the ones users know.
+        const auto statements =
+            statements_of(window, *sheet, atomic ? atomic->rows_table() : window.sql_table_name(),
+                          layout, max_statement_bytes, std::max(settings.rows_per_insert, 1));
+        export_rows(*statements, [&](const row_statement& statement) {
+            file.append(statement.text);
+            written.appended(statement);
+            // Before the window's turn: a stop or a close it takes ends the run there, and a
+            // file watched meanwhile grows.
+            file.flush_when_due();
+            written.count();
+            window.process_pending_messages();
+        });
         if (atomic) {
             const atomic_ending ending = atomic_closing(*atomic);
             for (const std::string& statement : ending.put_in_place) file.append(statement);
@@ -295,41 +350,62 @@ void myfuns::start_transfer(const sheet_list& sheets) {
     if (atomic) guard.emplace(con, window_, *atomic);
     auto sheet = open_or_report(window_, open_sheet_, sheets);
     if (!sheet) return;
-    // Each statement takes effect on its own: no transaction (but an all-or-nothing append),
-    // so the rows delivered before a refused one stay in the table (or the work table).
-    row_tally tally(window_, *sheet);
-    statement_batches batches(con, [&](const row_statement& done) { tally.done(done); });
+    const bool appending = settings.existing_table == if_exists::append;
+    const bool transactional = transactional_engine(
+        appending ? table_engine(con, window_.sql_table_name()) : layout.engine);
+    // One transaction takes every row of an all-or-nothing append: said before any row.
+    if (atomic && appending) {
+        const std::string too_large =
+            transaction_too_large(needs, sheet->range.rows - first_data_row(window_) + 1);
+        if (!too_large.empty())
+            throw std::runtime_error("--atomic can't append the rows in one transaction: " +
+                                     too_large + ". Nothing was changed");
+    }
+    // Several rows to an INSERT unless asked otherwise; a chunk takes at least one statement.
+    const chunk_limits limits = chunk_limits_for(needs);
+    const int per_insert = std::min<long long>(
+        settings.rows_per_insert > 0 ? settings.rows_per_insert : batched_rows_per_insert,
+        static_cast<long long>(limits.rows));
     // Room for the packet's own header within max_allowed_packet.
     const std::size_t packet = needs.max_allowed_packet > 1024 ? needs.max_allowed_packet - 1024
                                                                : needs.max_allowed_packet;
-    batches.fit_server(std::min(packet, statement_batches::max_batch_bytes), needs.multi_statements);
-    if (!needs.multi_statements)
-        window_.remark("the server does not take several statements to a round trip: the "
-                       "rows go one statement at a time");
+    const std::string into = atomic ? atomic->rows_table() : window_.sql_table_name();
+    row_tally tally(window_, *sheet);
+    const auto count = [&](const row_statement& done) { tally.done(done); };
+    const auto statements = statements_of(window_, *sheet, into, layout,
+                                          std::min(packet, max_statement_bytes), per_insert);
+    const load_way way = choose_load_way({settings.load, settings.rows_per_insert > 0,
+                                          settings.check_values, transactional,
+                                          atomic && appending},
+                                         needs, window_.grid());
+    if (!way.why_not.empty()) window_.remark(way.why_not);
     try {
-        try {
-            export_rows(window_, *sheet, atomic ? atomic->rows_table() : window_.sql_table_name(),
-                        layout, std::min(packet, max_statement_bytes),
-                        [&](const row_statement& statement) {
-                if (batches.add(statement)) window_.process_pending_messages();
-            });
-        } catch (const conversion_error&) {
-            // The rows gathered before a row that could not be made go out before its error.
-            batches.flush();
-            throw;
+        bool inserts = !way.load_data;
+        if (way.load_data) {
+            try {
+                window_.load_way("LOAD DATA LOCAL");
+                load_data_rows(con, *statements,
+                               {into, insert_columns_text(window_.edit_prefix(), window_.grid(), layout),
+                                column_names(window_.edit_prefix(), window_.grid()), sheet->name,
+                                sheet->range, needs.transaction_rows_limit > 0 ||
+                                                  needs.transaction_bytes_limit > 0},
+                               limits, window_, count);
+            } catch (const load_data_refused& e) {
+                window_.remark(std::string("the server refused LOAD DATA LOCAL (") + e.what() +
+                               "): the rows go as INSERTs");
+                inserts = true;
+            }
         }
-        if (batches.flush()) window_.process_pending_messages();
+        if (inserts) {
+            window_.load_way(per_insert > 1 ? "batched INSERTs" : "an INSERT a row");
+            send_inserts(con, window_, *statements, needs, limits, packet, transactional,
+                         transactional && !(atomic && appending), into, count);
+        }
     } catch (statement_refused& e) {
         // Front ends name the rows by their place on the sheet.
         e.sheet = sheet->name;
         // "Refused whole" only where the engine took the statement back whole.
-        try {
-            e.whole = transactional_engine(settings.existing_table == if_exists::append
-                                               ? table_engine(con, window_.sql_table_name())
-                                               : layout.engine);
-        } catch (const std::exception&) {
-            e.whole = false;
-        }
+        e.whole = e.whole && transactional;
         e.first_row += sheet->range.first_row - 1;
         e.last_row += sheet->range.first_row - 1;
         throw;

@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 
+#include "load_method.h"
 #include "sheet_range.h"
 
 namespace tabrovia {
@@ -24,11 +25,19 @@ enum class error_cells {
     null,  // it is written as NULL
 };
 
+// The rows to an INSERT of a transfer that leaves it to the run: enough that the statement's
+// round trip and parsing are small beside the rows' work, while max_allowed_packet still
+// bounds it.
+inline constexpr int batched_rows_per_insert = 1000;
+
 struct export_settings {
     // The table's cells on the sheet; none for the whole used range.
     std::optional<sheet_range> range;
-    // Rows in one INSERT; 1 gives one statement per row.
-    int rows_per_insert = 1;
+    // Rows in one INSERT; 1 gives one statement per row. 0 leaves it to the run: a script
+    // keeps a statement a row, a transfer batches (batched_rows_per_insert).
+    int rows_per_insert = 0;
+    // How a transfer's rows reach the table.
+    load_method load = load_method::automatic;
     if_exists existing_table = if_exists::fail;
     // Empty cells of text fields go in as NULL, as those of number and date fields always do.
     bool empty_null = false;

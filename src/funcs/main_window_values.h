@@ -34,6 +34,10 @@ public:
     // sheet's used range offers below the names; called as each statement is done.
     virtual void rows_done(int /*rows*/, int /*of*/) {}
 
+    // How a transfer's rows go to the table ("LOAD DATA LOCAL", "batched INSERTs"), told once
+    // the run has chosen, for the closing line.
+    virtual void load_way(const std::string& /*how*/) {}
+
     // Lets the window handle its pending events (input, repainting); called after each
     // delivered statement of a dump, and after each batch of a transfer.
     virtual void process_pending_messages() = 0;

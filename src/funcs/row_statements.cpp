@@ -163,10 +163,12 @@ void row_statements::append_row_values() {
 std::optional<row_statement> row_statements::next() {
     row_statement out{0, 0, 0, {}};
     statement_.assign(insert_head_);
+    places_.clear();
     while (out.rows < rows_per_insert_) {
         if (taken_ == taking_.rows.size() && !take_batch()) break;
         const std::size_t before = statement_.size();
         if (out.rows > 0) next_insert_row(statement_);
+        const std::size_t begin = statement_.size();
         append_row_values();
         // A row that would carry the statement, with its closing " );", past the limit starts
         // the next one instead.
@@ -175,6 +177,7 @@ std::optional<row_statement> row_statements::next() {
             break;
         }
         const int row = taking_.rows[taken_++];
+        places_.push_back({row, begin, statement_.size()});
         if (out.rows++ == 0) out.first_row = row;
         out.last_row = row;
     }
@@ -184,7 +187,15 @@ std::optional<row_statement> row_statements::next() {
     }
     end_insert(statement_);
     out.text = statement_;
+    out.places = places_;
     return out;
+}
+
+void single_row_insert(std::string& out, const row_statement& statement, std::size_t i) {
+    const row_place& place = statement.places[i];
+    out.assign(statement.text.substr(0, statement.places.front().begin));
+    out.append(statement.text.substr(place.begin, place.end - place.begin));
+    end_insert(out);
 }
 
 }  // namespace tabrovia

@@ -142,7 +142,11 @@ void TForm4::btn1Click() {
         else
             con1_.set_password(ui.edt_mysql_password->text().toStdString());
         con1_.set_port(port_number(ui.edt_mysql_port->text()));
-        con1_.set_options(connection_);
+        // LOAD DATA LOCAL is announced only where Table Options let the run stream its rows
+        // that way.
+        connection_options options = connection_;
+        options.local_infile = table_options_.load != load_method::insert;
+        con1_.set_options(options);
         // A server that does not answer keeps the connection waiting for seconds.
         const busy_cursor busy(Qt::WaitCursor);
         const std::vector<std::string> databases = while_window_waits([this] {

@@ -111,8 +111,17 @@ table_options_dialog::table_options_dialog(QWidget* parent, const export_setting
     atomic_->setChecked(current.atomic);
     atomic_->setToolTip(QStringLiteral("A failed, refused or stopped run leaves the database as it was"));
     rows_per_insert_ = named(new QSpinBox(this), QStringLiteral("Rows per INSERT"));
-    rows_per_insert_->setRange(1, max_rows_per_insert);
+    // 0 leaves it to the run: a statement a row in a script, batches to a server.
+    rows_per_insert_->setRange(0, max_rows_per_insert);
+    rows_per_insert_->setSpecialValueText(QStringLiteral("Default"));
     rows_per_insert_->setValue(current.rows_per_insert);
+    load_method_ = named(new QComboBox(this), QStringLiteral("Load method"));
+    load_method_->addItem(QStringLiteral("Automatic"), static_cast<int>(load_method::automatic));
+    load_method_->addItem(QStringLiteral("LOAD DATA LOCAL"), static_cast<int>(load_method::load_data));
+    load_method_->addItem(QStringLiteral("INSERT statements"), static_cast<int>(load_method::insert));
+    load_method_->setCurrentIndex(load_method_->findData(static_cast<int>(current.load)));
+    load_method_->setToolTip(QStringLiteral(
+        "How the rows reach a server: LOAD DATA LOCAL where the server takes it, else INSERTs"));
     empty_null_ = named(new QCheckBox(QStringLiteral("Empty text cells as NULL"), this),
                         QStringLiteral("Empty text cells as NULL"));
     empty_null_->setChecked(current.empty_null);
@@ -127,6 +136,7 @@ table_options_dialog::table_options_dialog(QWidget* parent, const export_setting
     form->addRow(key_box);
     form->addRow(atomic_);
     form->addRow(QStringLiteral("&Rows per INSERT:"), rows_per_insert_);
+    form->addRow(QStringLiteral("&Load method:"), load_method_);
     form->addRow(empty_null_);
     form->addRow(QStringLiteral("Error &cells:"), error_cells_);
 
@@ -158,6 +168,7 @@ export_settings table_options_dialog::chosen(export_settings base) const {
     base.primary_key = field_key_->isChecked() ? key_field_->currentText().toStdString() : std::string();
     base.atomic = atomic_->isChecked();
     base.rows_per_insert = rows_per_insert_->value();
+    base.load = static_cast<load_method>(load_method_->currentData().toInt());
     base.empty_null = empty_null_->isChecked();
     base.errors = static_cast<error_cells>(error_cells_->currentIndex());
     return base;

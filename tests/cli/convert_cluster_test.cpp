@@ -164,5 +164,27 @@ TEST_F(ConvertCluster, AtomicSheetsAreAllOrNothingOnEveryNode) {
     EXPECT_EQ(query_database(nodes[1], db->name(), "SHOW TABLES"), (rows{{"feb"}, {"jan"}}));
 }
 
+// A cluster that caps a write set's rows: the rows go in chunks well under the cap, by LOAD
+// DATA and by INSERTs alike, where one transaction of them would be refused; an all-or-nothing
+// append, one transaction, is refused before any row.
+TEST_F(ConvertCluster, ChunksStayUnderTheClustersWriteSetLimit) {
+    const std::string before =
+        query_database(nodes[0], "", "SELECT @@GLOBAL.wsrep_max_ws_rows").at(0).at(0);
+    db->execute("SET GLOBAL wsrep_max_ws_rows = 100");
+    for (const char* way : {"auto", "insert"}) {
+        const std::string table = std::string("capped_") + (way[0] == 'a' ? "auto" : "insert");
+        const process_result r =
+            convert(nodes[0], {"--names", "--load-method", way, "--table", table, book});
+        EXPECT_EQ(r.status, 0) << way << ": " << r.err;
+        expect_same_rows_everywhere(table, "300");
+    }
+    const process_result atomic = convert(
+        nodes[0], {"--names", "--atomic", "--if-exists", "append", "--table", "capped_auto", book});
+    db->execute("SET GLOBAL wsrep_max_ws_rows = " + before);
+    EXPECT_EQ(atomic.status, 1);
+    EXPECT_NE(atomic.err.find("wsrep_max_ws_rows"), std::string::npos) << atomic.err;
+    expect_same_rows_everywhere("capped_auto", "300");
+}
+
 }  // namespace
 }  // namespace tabrovia::test

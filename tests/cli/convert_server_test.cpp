@@ -78,10 +78,11 @@ protected:
 TEST_F(ConvertServer, SendsTheRowsAndTheTableHoldsThem) {
     process_result r = convert({"--names", "--table", "orders", book});
     ASSERT_EQ(r.status, 0) << r.err;
-    // One closing line: rows, table, where, seconds.
+    // One closing line: rows, table, where, seconds, and the way the rows went (MyISAM takes
+    // no LOAD DATA that it could take back).
     const std::string where = server().host + ":" + std::to_string(server().port) + "/" + db->name();
     EXPECT_TRUE(r.err.starts_with("2 rows into table `orders` on " + where + " in ")) << r.err;
-    EXPECT_TRUE(r.err.ends_with(" s\n")) << r.err;
+    EXPECT_TRUE(r.err.ends_with(" s by batched INSERTs\n")) << r.err;
     r = convert({"--quiet", "--names", "--table", "quiet", book});
     EXPECT_EQ(r.err, "");
     EXPECT_EQ(db->query("SELECT id, name FROM orders ORDER BY id"),
@@ -128,25 +129,21 @@ TEST_F(ConvertServer, ARefusedInsertEndsTheRunAndKeepsTheRowsBefore) {
         << r.err;
     EXPECT_EQ(db->query("SELECT id, qty FROM counts ORDER BY id"), (rows{{"1", "5"}, {"2", "6"}}));
 
-    // Ten rows to a statement: the whole statement is named, and the count is the table's. A
-    // MyISAM table keeps the rows before the refused one: the statement was not refused whole.
-    const process_result several =
-        convert({"--names", "--no-check", "--field", "2:qty:INT", "--table", "counts2",
-                 "--rows-per-insert", "10", counts});
-    EXPECT_EQ(several.status, 1);
-    EXPECT_EQ(several.err.rfind(counts + ", sheet \"Data\", rows 2 to 5: ", 0), 0u)
-        << several.err;
-    EXPECT_NE(several.err.find("\n2 of 4 rows are in table `counts2`"), std::string::npos)
-        << several.err;
-    EXPECT_EQ(db->query("SELECT COUNT(*) FROM counts2"), (rows{{"2"}}));
-    // InnoDB takes it back whole, and says so.
-    const process_result innodb = convert({"--names", "--no-check", "--field", "2:qty:INT", "--table",
-                                           "counts_innodb", "--engine", "InnoDB",
-                                           "--rows-per-insert", "10", counts});
-    EXPECT_EQ(innodb.err.rfind(counts + ", sheet \"Data\", rows 2 to 5, refused whole: ", 0), 0u)
-        << innodb.err;
-    EXPECT_NE(innodb.err.find("\n0 of 4 rows are in table `counts_innodb`"), std::string::npos)
-        << innodb.err;
+    // Ten rows to a statement, into MyISAM (which keeps the rows of the statement before the
+    // refused one) and InnoDB (which takes the statement back, and commits the rows sent again
+    // alone): the row at fault is named, and the table keeps the rows before it.
+    for (const std::string engine : {"myisam", "innodb"}) {
+        const std::string table = "counts_" + engine;
+        const process_result several =
+            convert({"--names", "--no-check", "--field", "2:qty:INT", "--table", table,
+                     "--engine", engine, "--rows-per-insert", "10", counts});
+        EXPECT_EQ(several.status, 1);
+        EXPECT_EQ(several.err.rfind(counts + ", sheet \"Data\", row 4: ", 0), 0u) << several.err;
+        EXPECT_NE(several.err.find("\n2 of 4 rows are in table `" + table + "`"),
+                  std::string::npos)
+            << several.err;
+        EXPECT_EQ(db->query("SELECT COUNT(*) FROM " + table), (rows{{"2"}}));
+    }
 
     // A refused first row: the count is of the sheet's four data rows.
     const std::string first = dir.file("first.xlsx");
@@ -388,7 +385,8 @@ TEST(ConvertTls, RequiredTlsRefusesAServerWithoutIt) {
 }
 
 TEST_F(ConvertServer, AServerThatStopsAnsweringEndsTheRunWithinTheTimeout) {
-    const std::string numbers = numbered_book(3000);
+    // Enough rows that their INSERTs, a thousand rows each, pass 64 KiB.
+    const std::string numbers = numbered_book(20000);
     // The relay passes the login and the first statements, then neither sends nor closes.
     test::stalling_relay relay(server().host, server().port, 64 * 1024);
     const auto start = std::chrono::steady_clock::now();
@@ -400,16 +398,18 @@ TEST_F(ConvertServer, AServerThatStopsAnsweringEndsTheRunWithinTheTimeout) {
     EXPECT_TRUE(relay.stalled());
     EXPECT_EQ(r.status, 1);
     EXPECT_NE(r.err.find("Lost connection"), std::string::npos) << r.err;
-    EXPECT_NE(r.err.find(" of 3,000 rows are in table `stopped`"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find(" of 20,000 rows are in table `stopped`"), std::string::npos) << r.err;
     EXPECT_LT(took, std::chrono::seconds(30));
 }
 
 TEST_F(ConvertServer, AnInterruptFinishesTheBatchInFlightAndReportsTheTablesCount) {
     const std::string numbers = numbered_book(20000);
-    // Each answer of the server comes late, so that the run is still going when interrupted.
+    // Each answer of the server comes late, and a statement holds one row, so that the run is
+    // still going when interrupted.
     test::stalling_relay relay(server().host, server().port, SIZE_MAX, 40);
     const process_result r = run_convert(
-        relay_args(relay.port(), {"--ssl-mode", "DISABLED", "--table", "interrupted", numbers}),
+        relay_args(relay.port(), {"--ssl-mode", "DISABLED", "--table", "interrupted",
+                                  "--rows-per-insert", "1", numbers}),
         {{"TABROVIA_PASSWORD", server().password}}, "/dev/null", [&](int pid) {
             const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
             while (std::chrono::steady_clock::now() < until) {

@@ -403,11 +403,10 @@ TEST_F(transfer_test, rows_with_data_reach_the_table) {
     myfuns(window).start_transfer(select(1));
     EXPECT_EQ(db->query("SELECT id, name, note FROM orders"),
               (rows{{"1", "it's", "back\\slash"}, {"", "", "last"}, {"2", "   ", "\xF0\x9F\x98\x80"}}));
-    // The rows go out in one batch: the gauge moves as each result is read, and the window
-    // gets its turn after the batch.
+    // The rows go out as one INSERT of several rows: the gauge moves as its result is read,
+    // and the window gets its turn after the batch.
     EXPECT_EQ(window.events,
-              (std::vector<std::string>{"range 0..5", "position 0", "position 2", "position 4",
-                                        "position 5", "messages"}));
+              (std::vector<std::string>{"range 0..5", "position 0", "position 5", "messages"}));
     EXPECT_EQ(window.rows_delivered, 3);
     EXPECT_EQ(window.rows_offered, 4);
 }
@@ -583,16 +582,17 @@ TEST_F(transfer_test, several_rows_to_an_insert_give_the_same_table) {
     }
 }
 
-TEST_F(transfer_test, a_refused_insert_of_several_rows_names_its_first_and_last) {
+TEST_F(transfer_test, a_refused_insert_of_several_rows_names_the_row_at_fault) {
     use_numbered_sheet(100, 25);
     window.export_options.rows_per_insert = 10;
     const statement_refused e = refusal();
     EXPECT_THAT(e.what(), HasSubstr("Data too long"));
-    // Data rows 21 to 30, on sheet rows 23 to 32.
-    EXPECT_EQ(e.first_row, 23);
-    EXPECT_EQ(e.last_row, 32);
-    EXPECT_EQ(window.rows_delivered, 20);
-    EXPECT_EQ(window.gauge_position, 20);
+    // Data row 25, on sheet row 27; MyISAM kept rows 21 to 24 of its INSERT.
+    EXPECT_EQ(e.first_row, 27);
+    EXPECT_EQ(e.last_row, 27);
+    EXPECT_EQ(db->query("SELECT COUNT(*) FROM orders"), (rows{{"24"}}));
+    EXPECT_EQ(window.rows_delivered, 24);
+    EXPECT_EQ(window.gauge_position, 24);
 }
 
 TEST_F(transfer_test, an_existing_table_is_replaced_or_appended_to_as_asked) {

@@ -113,7 +113,11 @@ TEST_F(wizard_options, the_table_options_reach_the_settings_and_the_dump) {
         EXPECT_EQ(fields->count(), 2);
         EXPECT_EQ(fields->itemText(0), QStringLiteral("id"));
         EXPECT_TRUE(named<QRadioButton>(&dialog, QStringLiteral("No key"))->isChecked());
-        EXPECT_EQ(named<QSpinBox>(&dialog, QStringLiteral("Rows per INSERT"))->value(), 1);
+        // 0 shows as "Default": a statement a row in a script, batches to a server.
+        EXPECT_EQ(named<QSpinBox>(&dialog, QStringLiteral("Rows per INSERT"))->text(), QStringLiteral("Default"));
+        auto* method = named<QComboBox>(&dialog, QStringLiteral("Load method"));
+        EXPECT_EQ(method->currentText(), QStringLiteral("Automatic"));
+        method->setCurrentIndex(method->findText(QStringLiteral("INSERT statements")));
 
         named<QComboBox>(&dialog, QStringLiteral("Engine"))->setCurrentText(QStringLiteral("InnoDB"));
         named<QRadioButton>(&dialog, QStringLiteral("An added id column"))->click();
@@ -131,6 +135,7 @@ TEST_F(wizard_options, the_table_options_reach_the_settings_and_the_dump) {
     EXPECT_EQ(chosen.primary_key, "");
     EXPECT_TRUE(chosen.atomic);
     EXPECT_EQ(chosen.rows_per_insert, 2);
+    EXPECT_EQ(chosen.load, load_method::insert);
     EXPECT_TRUE(chosen.empty_null);
     EXPECT_EQ(chosen.existing_table, if_exists::fail);
 

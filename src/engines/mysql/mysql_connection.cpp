@@ -12,6 +12,7 @@
 #include <utility>
 
 #include "connection_policy.h"
+#include "local_infile.h"
 #include "option_files.h"
 #include "secret_wipe.h"
 #include "statement_round_trips.h"
@@ -57,6 +58,8 @@ struct mysql_connection::impl {
     bool password_spent = false;
     // Loaded by the first open(); kept for the handles it makes.
     std::optional<mariadb_library> api;
+    // Before the handle: the handle's local-infile handler points at it.
+    local_infile_slot infile;
     mysql_handle handle;
 
     mysql_client require_open() const {
@@ -155,9 +158,12 @@ void mysql_connection::open() {
     // silently ignore the port.
     const unsigned int protocol = target.tcp ? MYSQL_PROTOCOL_TCP : MYSQL_PROTOCOL_SOCKET;
     api.options(m.get(), MYSQL_OPT_PROTOCOL, &protocol);
-    // No statement of ours reads client files; a hostile server must not either.
-    const unsigned int no_local_files = 0;
-    api.options(m.get(), MYSQL_OPT_LOCAL_INFILE, &no_local_files);
+    // No statement of ours reads client files, and a hostile server must not either: LOAD
+    // DATA LOCAL is announced only for a run that streams its own rows that way, and the
+    // handler serves those rows alone, never a file.
+    install_local_infile_handler(client, impl_->infile);
+    const unsigned int local_files = options.local_infile ? 1 : 0;
+    api.options(m.get(), MYSQL_OPT_LOCAL_INFILE, &local_files);
     tls_check check;
     apply_tls_and_authentication(client, options, check);
 
@@ -266,6 +272,14 @@ bool mysql_connection::multi_statements() const {
 
 void mysql_connection::exec_sql(std::string_view statement) {
     run_statements(impl_->require_open(), statement, 0, {});
+}
+
+load_outcome mysql_connection::load_local(std::string_view statement, local_rows& rows) {
+    return tabrovia::load_local(impl_->require_open(), impl_->infile, statement, rows);
+}
+
+std::vector<std::vector<std::string>> mysql_connection::rows_of(std::string_view query) {
+    return all_rows_of(impl_->require_open(), query);
 }
 
 void mysql_connection::exec_batch(std::string_view text, std::size_t count,
