@@ -29,7 +29,7 @@ enum class problem_kind : std::uint8_t {
     rounded,       // a number that its field would store rounded
     changed,       // a value its field would store otherwise: a float's digits, a date's time
 };
-inline constexpr std::size_t problem_kinds = 11;
+inline constexpr std::size_t problem_kinds = 12;
 
 struct value_problem {
     problem_kind kind = problem_kind::unknown_type;
