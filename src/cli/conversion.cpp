@@ -181,9 +181,15 @@ int table_of_sheet(const cli_options& options, terminal_window_values& window, m
     } else {
         // The server road tests the table name only for existence, after the filter.
         window.table_name = myfuns::spchar_filter(window.table_name);
+        // Rows into a table that is there are checked against its columns: the database is
+        // chosen first.
+        const bool into_table = into_existing(options.run.existing_table);
+        if (into_table && !prepare_server(window, *options.server, options.run.existing_table,
+                                          window.table_name))
+            return 1;
         if (!values_pass(funs, window, sheets, options)) return 1;
-        if (!prepare_server(window, *options.server, options.run.existing_table,
-                            window.table_name))
+        if (!into_table && !prepare_server(window, *options.server, options.run.existing_table,
+                                           window.table_name))
             return 1;
         funs.start_transfer(sheets);
     }

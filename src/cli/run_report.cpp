@@ -14,7 +14,7 @@ run_place place_of(const cli_options& options, terminal_window_values& window) {
     if (options.output) {
         // The script's destination as the user named it; "-" is standard output.
         place.file = *options.output == "-" ? "standard output" : *options.output;
-        place.creates_table = options.run.existing_table != if_exists::append;
+        place.creates_table = !into_existing(options.run.existing_table);
     } else {
         place.server = server_place(window.con1(), options.server->database);
     }
@@ -25,11 +25,13 @@ run_place place_of(const cli_options& options, terminal_window_values& window) {
 
 std::string success_line(const cli_options& options, terminal_window_values& window,
                          std::chrono::steady_clock::duration took) {
-    return success_line(place_of(options, window), window.rows_delivered, took);
+    return success_line(place_of(options, window), window.rows_delivered, took, window.outcome);
 }
 
 std::string rows_left_line(const cli_options& options, terminal_window_values& window) {
-    if (options.run.atomic && options.server && window.con1().connected())
+    // A keyed run is one transaction, taken back whole on a failure.
+    if ((options.run.atomic || keyed_mode(options.run.existing_table)) && options.server &&
+        window.con1().connected())
         return nothing_changed_line(place_of(options, window));
     if (!window.rows_begun()) return {};
     const int rows = options.output ? window.rows_delivered

@@ -52,6 +52,10 @@ public:
     // The rows a table to append to held before the run.
     long long rows_before_run = 0;
 
+    // What the run did to a table that was there, for the closing line.
+    table_outcome outcome;
+    void table_changed(const table_outcome& done) override { outcome = done; }
+
     // Whether a run has begun on its rows: the table or the file holds its start then.
     bool rows_begun() const { return rows_begun_; }
 

@@ -20,13 +20,16 @@ enum class problem_kind : std::uint8_t {
     long_name,     // a table or field name beyond 64 characters
     wide_row,      // the fields together beyond the row limit
     error_cell,    // #N/A, #DIV/0! and the others
+    null_refused,  // no value for a column that takes no NULL, or for a key
+    not_listed,    // a value an ENUM or SET column does not list
+    repeated_key,  // a key that an earlier row of the sheet has already
     too_long,      // a text beyond its field's length
     out_of_range,  // a number or date beyond its field's range
     not_a_number,  // a text that a number field does not read
     not_a_date,    // a text that a date field does not read
     rounded,       // a number that its field would store rounded
 };
-inline constexpr std::size_t problem_kinds = 10;
+inline constexpr std::size_t problem_kinds = 13;
 
 struct value_problem {
     problem_kind kind = problem_kind::unknown_type;

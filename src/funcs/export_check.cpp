@@ -1,7 +1,11 @@
 // The value check of an export, over the worksheet and the cells that the export runs read.
 
 #include <exception>
+#include <optional>
 
+#include "column_value_check.h"
+#include "existing_target.h"
+#include "keyed_load.h"
 #include "myfuns.h"
 #include "value_check.h"
 
@@ -15,9 +19,23 @@ check_report myfuns::check_values(const sheet_list& sheets) {
         return check_report();
     }
     const std::string sheet = book->worksheet_names()[static_cast<std::size_t>(sheets.selected)];
-    const checked_export what{spchar_filter(window_.sql_table_name()), window_.edit_prefix(),
-                              window_.grid(), window_.settings(), window_.chk_names() ? 2 : 1};
-    return check_export(*book, sheet, book->used(), what);
+    checked_export what{spchar_filter(window_.sql_table_name()), window_.edit_prefix(),
+                        window_.grid(), window_.settings(), window_.chk_names() ? 2 : 1};
+    // Rows into a table that is there are held against its columns, not the fields.
+    const std::optional<column_mapping> target = existing_target(window_);
+    if (!target) return check_export(*book, sheet, book->used(), what);
+    const std::vector<checked_field> columns = mapped_checked_fields(*target);
+    what.columns = &columns;
+    check_report report = check_export(*book, sheet, book->used(), what);
+    const export_settings& settings = what.settings;
+    const std::vector<std::string> key = keyed_mode(settings.existing_table)
+                                             ? chosen_key(*target, settings.key)
+                                             : std::vector<std::string>();
+    check_column_values(*book, book->used(), what.first_row, *target,
+                        mapped_value_settings(*target, settings.empty_null,
+                                              settings.errors == error_cells::null),
+                        key, locale_format::user_default(), report);
+    return report;
 }
 
 }  // namespace tabrovia

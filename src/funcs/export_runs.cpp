@@ -18,6 +18,9 @@
 #include "../engines/mysql/server_needs.h"
 #include "atomic_load.h"
 #include "cell_text.h"
+#include "existing_target.h"
+#include "grouped_number.h"
+#include "keyed_load.h"
 #include "key_values.h"
 #include "myfuns.h"
 #include "row_statements.h"
@@ -112,17 +115,23 @@ private:
 // The row loop: the INSERTs of the rows of the used range that hold data, each handed to
 // `deliver` as soon as it is complete. Rows and columns count from the used range's top-left
 // cell.
+// Into a table that is there (`target`), the values take its columns' forms and the INSERTs
+// name its columns.
 template <class Deliver>
 void export_rows(main_window_values& window, open_sheet& sheet, const std::string& into,
-                 const table_layout& layout, std::size_t statement_limit, Deliver&& deliver) {
+                 const table_layout& layout, std::size_t statement_limit,
+                 const column_mapping* target, Deliver&& deliver) {
     window.set_gauge_range(0, sheet.range.rows);
     window.set_gauge_position(0);
+    const export_settings settings = window.settings();
+    const bool errors_null = settings.errors == error_cells::null;
     row_statements statements(*sheet.book, sheet.name, sheet.range, first_data_row(window),
                               into, locale_format::user_default(),
-                              value_settings_for(window.grid(), window.settings().empty_null,
-                                                 window.settings().errors == error_cells::null),
-                              window.settings().rows_per_insert,
-                              insert_columns_text(window.edit_prefix(), window.grid(), layout));
+                              target ? mapped_value_settings(*target, settings.empty_null, errors_null)
+                                     : value_settings_for(window.grid(), settings.empty_null, errors_null),
+                              settings.rows_per_insert,
+                              target ? mapped_columns_text(*target)
+                                     : insert_columns_text(window.edit_prefix(), window.grid(), layout));
     statements.limit_statement_bytes(statement_limit);
     while (const std::optional<row_statement> statement = statements.next()) deliver(*statement);
 }
@@ -137,16 +146,27 @@ constexpr std::string_view strict_for_every_row =
 // The statements that come before the rows, as the settings ask for an existing table; for an
 // all-or-nothing load, its opening.
 std::vector<std::string> table_statements(main_window_values& window, const table_layout& layout,
-                                          const std::optional<atomic_plan>& atomic) {
+                                          const std::optional<atomic_plan>& atomic,
+                                          if_exists existing) {
     const auto create = [&] {
         return create_table_text(atomic ? atomic->rows_table() : window.sql_table_name(),
                                  window.edit_prefix(), window.grid(), layout);
     };
-    if (atomic) return atomic_opening(*atomic, create());
-    switch (window.settings().existing_table) {
+    const std::string emptying = "DELETE FROM " + quoted_name(window.sql_table_name()) + ";";
+    if (atomic) {
+        std::vector<std::string> opening = atomic_opening(*atomic, create());
+        // Emptied in the load's transaction: a failure brings the old rows back.
+        if (existing == if_exists::truncate) opening.push_back(emptying);
+        return opening;
+    }
+    switch (existing) {
     case if_exists::append: return {};
+    case if_exists::truncate: return {"TRUNCATE TABLE " + quoted_name(window.sql_table_name()) + ";"};
     case if_exists::replace: return {drop_table_text(window.sql_table_name()), create()};
-    case if_exists::fail: break;
+    case if_exists::fail:
+    case if_exists::upsert:
+    case if_exists::update:
+    case if_exists::insert_new: break;
     }
     return {create()};
 }
@@ -154,10 +174,10 @@ std::vector<std::string> table_statements(main_window_values& window, const tabl
 // The table as the server needs it: the engine it replicates or offers, a key where it
 // requires one; the line that says why the engine is not the one asked for goes to the
 // window. Throws before anything is sent.
-table_layout fit_layout(const server_needs& needs, main_window_values& window) {
+table_layout fit_layout(const server_needs& needs, main_window_values& window, bool existing) {
     const export_settings settings = window.settings();
     table_layout layout = layout_of(settings);
-    if (settings.existing_table == if_exists::append) return layout;
+    if (existing) return layout;
     const engine_choice engine = choose_engine(needs, settings.engine);
     layout.engine = engine.engine;
     if (!engine.why.empty()) window.remark(engine.why);
@@ -196,6 +216,42 @@ void check_append_target(mysql_connection& con, main_window_values& window) {
                                  (fields == 1 ? "" : "s") + "; nothing was sent");
 }
 
+// The keyed run's plan: the target, a work table of a name no table has, the filled columns,
+// the key, and the server's form of the inserted row's values.
+keyed_plan keyed_plan_for(mysql_connection& con, const column_mapping& target, if_exists mode,
+                          const std::vector<std::string>& key) {
+    keyed_plan plan;
+    plan.mode = mode;
+    plan.table = target.table.name;
+    plan.work_table = plan_atomic(target.table.name, if_exists::fail, con.get_table_names()).work_table;
+    for (std::size_t k = 0; k < target.targets.size(); ++k)
+        if (const table_column* c = target.target(k)) plan.columns.push_back(c->name);
+    plan.key = chosen_key(target, key);
+    const std::vector<std::string> version = con.first_column("SELECT VERSION()");
+    plan.row_alias = !version.empty() && takes_row_alias(version.front());
+    return plan;
+}
+
+// Drops the keyed run's temporary work table when the run ends, whether it ends well or not.
+class work_table_drop {
+public:
+    work_table_drop(mysql_connection& con, std::string table) : con_(con), table_(std::move(table)) {}
+    ~work_table_drop() {
+        if (table_.empty()) return;
+        try {
+            con_.exec_sql("DROP TEMPORARY TABLE IF EXISTS " + quoted_name(table_));
+        } catch (const std::exception&) {
+            // A temporary table goes with the session anyway.
+        }
+    }
+    work_table_drop(const work_table_drop&) = delete;
+    work_table_drop& operator=(const work_table_drop&) = delete;
+
+private:
+    mysql_connection& con_;
+    std::string table_;
+};
+
 }  // namespace
 
 namespace {
@@ -208,7 +264,8 @@ void append_table(main_window_values& window, const sheet_opener& open, sql_dump
     const table_layout layout = layout_of(settings);
     std::optional<atomic_plan> atomic;
     if (settings.atomic) atomic = plan_atomic(window.sql_table_name(), settings.existing_table);
-    const std::vector<std::string> head = table_statements(window, layout, atomic);
+    const std::vector<std::string> head =
+        table_statements(window, layout, atomic, settings.existing_table);
     // A script loaded by a client whose session is only STRICT_TRANS_TABLES would have the
     // later rows of an INSERT into MyISAM changed with a warning; the transfer's session is
     // strict for every table, and so is the script's.
@@ -221,7 +278,7 @@ void append_table(main_window_values& window, const sheet_opener& open, sql_dump
     written_rows written(file, tally);
     try {
         export_rows(window, *sheet, atomic ? atomic->rows_table() : window.sql_table_name(), layout,
-                    max_statement_bytes, [&](const row_statement& statement) {
+                    max_statement_bytes, nullptr, [&](const row_statement& statement) {
                         file.append(statement.text);
                         written.appended(statement);
                         // Before the window's turn: a stop or a close it takes ends the run
@@ -269,20 +326,42 @@ void myfuns::start_transfer(const sheet_list& sheets) {
     mysql_connection& con = window_.con1();
     const export_settings settings = window_.settings();
     const server_needs needs = learn_server_needs(con);
-    const table_layout layout = fit_layout(needs, window_);
-    if (settings.existing_table == if_exists::append) {
-        check_append_target(con, window_);
-        if (settings.atomic) check_transactional(con, window_.sql_table_name());
-    }
+    // A table that is there is the model of the rows written into it.
+    const std::optional<column_mapping> target = existing_target(window_);
+    if (target) check_target_engine(needs, target->table, settings);
+    if (settings.atomic && settings.existing_table == if_exists::replace)
+        check_replaceable(con, window_.sql_table_name());
+    // Emptying or keeping in step a table that is not there makes it, as a new table.
+    const if_exists existing = target || settings.existing_table == if_exists::append ||
+                                       settings.existing_table == if_exists::replace
+                                   ? settings.existing_table
+                                   : if_exists::fail;
+    const table_layout layout = fit_layout(needs, window_, into_existing(existing));
+    if (existing == if_exists::append && !target) check_append_target(con, window_);
+    if (existing == if_exists::append && settings.atomic)
+        check_transactional(con, window_.sql_table_name());
+    if (!settings.skip_fields.empty() && !target)
+        throw std::runtime_error("--skip-field leaves a sheet column out of a table that is "
+                                 "there; table `" + window_.sql_table_name() +
+                                 "` is made anew from every field. Nothing was sent");
     check_key_of(window_, open_sheet_, sheets, layout);
+    std::optional<keyed_plan> keyed;
     std::optional<atomic_plan> atomic;
-    if (settings.atomic)
-        atomic = plan_atomic(window_.sql_table_name(), settings.existing_table,
+    if (keyed_mode(existing)) {
+        keyed = keyed_plan_for(con, *target, existing, settings.key);
+    } else if (settings.atomic) {
+        // Emptying the table and filling it again is one transaction, as appending is.
+        atomic = plan_atomic(window_.sql_table_name(),
+                             existing == if_exists::truncate ? if_exists::append : existing,
                              con.get_table_names());
+    }
     // The table exists on the server before anything is read from the workbook; a failure of
     // the opening phase leaves it there, empty (all or nothing: the guard takes it back).
-    for (const std::string& statement : table_statements(window_, layout, atomic))
+    for (const std::string& statement : keyed ? std::vector<std::string>{keyed_work_text(*keyed)}
+                                              : table_statements(window_, layout, atomic, existing))
         con.exec_sql(statement);
+    // The work table of a keyed run goes with the run, however it ends.
+    const work_table_drop dropped(con, keyed ? keyed->work_table : std::string());
     std::optional<atomic_guard> guard;
     if (atomic) guard.emplace(con, window_, *atomic);
     auto sheet = open_or_report(window_, open_sheet_, sheets);
@@ -301,8 +380,11 @@ void myfuns::start_transfer(const sheet_list& sheets) {
                        "rows go one statement at a time");
     try {
         try {
-            export_rows(window_, *sheet, atomic ? atomic->rows_table() : window_.sql_table_name(),
-                        layout, std::min(packet, max_statement_bytes),
+            export_rows(window_, *sheet,
+                        keyed    ? keyed->work_table
+                        : atomic ? atomic->rows_table()
+                                 : window_.sql_table_name(),
+                        layout, std::min(packet, max_statement_bytes), target ? &*target : nullptr,
                         [&](const row_statement& statement) {
                 if (batches.add(statement)) window_.process_pending_messages();
             });
@@ -317,9 +399,7 @@ void myfuns::start_transfer(const sheet_list& sheets) {
         e.sheet = sheet->name;
         // "Refused whole" only where the engine took the statement back whole.
         try {
-            e.whole = transactional_engine(settings.existing_table == if_exists::append
-                                               ? table_engine(con, window_.sql_table_name())
-                                               : layout.engine);
+            e.whole = keyed || transactional_engine(target ? target->table.engine : layout.engine);
         } catch (const std::exception&) {
             e.whole = false;
         }
@@ -327,6 +407,20 @@ void myfuns::start_transfer(const sheet_list& sheets) {
         e.last_row += sheet->range.first_row - 1;
         throw;
     }
+    if (keyed) {
+        const keyed_counts counts = finish_keyed(con, *keyed);
+        window_.table_changed({counts.text(), {}});
+        if (!counts.not_found_keys.empty()) {
+            std::string keys;
+            for (const std::string& k : counts.not_found_keys) keys += (keys.empty() ? "" : "; ") + k;
+            window_.remark(grouped(counts.not_found) + " row" + (counts.not_found == 1 ? "" : "s") +
+                           " of the sheet found no row of the same key in the table, so changed "
+                           "nothing: " + keys + (counts.not_found > static_cast<long long>(counts.not_found_keys.size()) ? "; ..." : ""));
+        }
+        return;
+    }
+    if (existing == if_exists::truncate)
+        window_.table_changed({{}, atomic ? "DELETE" : "TRUNCATE TABLE"});
     if (!atomic) return;
     const atomic_ending ending = atomic_closing(*atomic);
     for (const std::string& statement : ending.put_in_place) con.exec_sql(statement);

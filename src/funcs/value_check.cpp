@@ -361,8 +361,9 @@ void check_table(const std::string& table, const std::vector<checked_field>& fie
 check_report check_export(workbook& book, const std::string& sheet, const used_range& range,
                           const checked_export& what) {
     check_report report(sheet);
-    const std::vector<checked_field> fields = checked_fields(what.grid, what.prefix);
-    if (what.settings.existing_table != if_exists::append) check_table(what.table, fields, report);
+    const std::vector<checked_field> fields =
+        what.columns ? *what.columns : checked_fields(what.grid, what.prefix);
+    if (!what.columns) check_table(what.table, fields, report);
 
     value_checker checker(locale_format::user_default(), what.settings.errors == error_cells::null);
     // The columns whose facts do not show that their field holds them all, looked at cell by
