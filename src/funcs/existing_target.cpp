@@ -1,5 +1,6 @@
 #include "existing_target.h"
 
+#include <algorithm>
 #include <stdexcept>
 
 #include "../engines/mysql/mysql_connection.h"
@@ -39,6 +40,27 @@ std::optional<column_mapping> existing_target(main_window_values& window) {
                                  "` is a view: rows go into the tables it shows. Nothing was sent");
     return map_columns(std::move(*table), field_column_names(window), settings.skip_fields,
                        window.chk_names());
+}
+
+column_mapping proposed_mapping(const main_window_values& window) {
+    column_mapping mapping;
+    mapping.table.name = window.sql_table_name();
+    const std::vector<std::string> names = field_column_names(window);
+    const std::vector<int>& skipped = window.settings().skip_fields;
+    for (std::size_t k = 0; k < names.size(); ++k) {
+        const field_row& row = window.grid().rows[k];
+        if (std::find(skipped.begin(), skipped.end(), static_cast<int>(k) + 1) != skipped.end()) {
+            mapping.targets.emplace_back();
+            continue;
+        }
+        table_column c;
+        c.name = names[k];
+        c.type = created_field_type(row);
+        c.data_type = row.type;
+        mapping.targets.emplace_back(mapping.table.columns.size());
+        mapping.table.columns.push_back(std::move(c));
+    }
+    return mapping;
 }
 
 void check_target_engine(const server_needs& needs, const existing_table& table,

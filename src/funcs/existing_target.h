@@ -21,6 +21,10 @@ std::vector<std::string> field_column_names(const main_window_values& window);
 // the mapping's refusal.
 std::optional<column_mapping> existing_target(main_window_values& window);
 
+// The table the window's fields propose, as if it were there: for a script, which has no
+// server to ask, the model its keyed statements write into (--skip-field fields left out).
+column_mapping proposed_mapping(const main_window_values& window);
+
 // Refuses, before anything is sent, rows into `table` that would not reach every node of a
 // Galera cluster (its engine is not replicated there), and a mode that must be taken back
 // whole into a table without transactions.

@@ -23,7 +23,19 @@ check_report myfuns::check_values(const sheet_list& sheets) {
                         window_.grid(), window_.settings(), window_.chk_names() ? 2 : 1};
     // Rows into a table that is there are held against its columns, not the fields.
     const std::optional<column_mapping> target = existing_target(window_);
-    if (!target) return check_export(*book, sheet, book->used(), what);
+    if (!target) {
+        check_report report = check_export(*book, sheet, book->used(), what);
+        // A script's keyed statements: the --key fields' values, each there and once.
+        const export_settings& settings = what.settings;
+        if (keyed_mode(settings.existing_table) && !settings.key.empty()) {
+            const column_mapping proposed = proposed_mapping(window_);
+            check_column_values(*book, book->used(), what.first_row, proposed,
+                                mapped_value_settings(proposed, settings.empty_null,
+                                                      settings.errors == error_cells::null),
+                                settings.key, locale_format::user_default(), report);
+        }
+        return report;
+    }
     const std::vector<checked_field> columns = mapped_checked_fields(*target);
     what.columns = &columns;
     check_report report = check_export(*book, sheet, book->used(), what);

@@ -232,6 +232,24 @@ keyed_plan keyed_plan_for(mysql_connection& con, const column_mapping& target, i
     return plan;
 }
 
+// A script's keyed plan: the key is --key, which must name fields of the sheet.
+keyed_plan script_keyed_plan(const column_mapping& proposed, const export_settings& settings) {
+    keyed_plan plan;
+    plan.mode = settings.existing_table;
+    plan.table = proposed.table.name;
+    plan.work_table = plan_atomic(plan.table, if_exists::fail).work_table;
+    for (std::size_t k = 0; k < proposed.targets.size(); ++k)
+        if (const table_column* c = proposed.target(k)) plan.columns.push_back(c->name);
+    for (const std::string& wanted : settings.key) {
+        const table_column* c = proposed.table.column(wanted);
+        if (!c)
+            throw std::runtime_error("--key " + wanted + " names no field of the sheet; nothing "
+                                     "was written");
+        plan.key.push_back(c->name);
+    }
+    return plan;
+}
+
 // Drops the keyed run's temporary work table when the run ends, whether it ends well or not.
 class work_table_drop {
 public:
@@ -262,10 +280,22 @@ void append_table(main_window_values& window, const sheet_opener& open, sql_dump
                   const sheet_list& sheets) {
     const export_settings settings = window.settings();
     const table_layout layout = layout_of(settings);
+    // A script keeps a table in step by the --key given (there is no server to ask): the rows
+    // go into a temporary work table made like it, then one statement does the rest.
+    std::optional<column_mapping> proposed;
+    std::optional<keyed_plan> keyed;
+    if (keyed_mode(settings.existing_table)) {
+        proposed = proposed_mapping(window);
+        keyed = script_keyed_plan(*proposed, settings);
+    }
     std::optional<atomic_plan> atomic;
-    if (settings.atomic) atomic = plan_atomic(window.sql_table_name(), settings.existing_table);
+    if (settings.atomic && !keyed)
+        atomic = plan_atomic(window.sql_table_name(), settings.existing_table == if_exists::truncate
+                                                          ? if_exists::append
+                                                          : settings.existing_table);
     const std::vector<std::string> head =
-        table_statements(window, layout, atomic, settings.existing_table);
+        keyed ? std::vector<std::string>{keyed_work_text(*keyed)}
+              : table_statements(window, layout, atomic, settings.existing_table);
     // A script loaded by a client whose session is only STRICT_TRANS_TABLES would have the
     // later rows of an INSERT into MyISAM changed with a warning; the transfer's session is
     // strict for every table, and so is the script's.
@@ -277,8 +307,12 @@ void append_table(main_window_values& window, const sheet_opener& open, sql_dump
     row_tally tally(window, *sheet);
     written_rows written(file, tally);
     try {
-        export_rows(window, *sheet, atomic ? atomic->rows_table() : window.sql_table_name(), layout,
-                    max_statement_bytes, nullptr, [&](const row_statement& statement) {
+        export_rows(window, *sheet,
+                    keyed    ? keyed->work_table
+                    : atomic ? atomic->rows_table()
+                             : window.sql_table_name(),
+                    layout, max_statement_bytes, proposed ? &*proposed : nullptr,
+                    [&](const row_statement& statement) {
                         file.append(statement.text);
                         written.appended(statement);
                         // Before the window's turn: a stop or a close it takes ends the run
@@ -287,6 +321,8 @@ void append_table(main_window_values& window, const sheet_opener& open, sql_dump
                         written.count();
                         window.process_pending_messages();
                     });
+        if (keyed)
+            for (const std::string& statement : keyed_script_ending(*keyed)) file.append(statement);
         if (atomic) {
             const atomic_ending ending = atomic_closing(*atomic);
             for (const std::string& statement : ending.put_in_place) file.append(statement);

@@ -192,7 +192,20 @@ TEST_F(ConvertExisting, KeyedModesCountWhatTheyDid) {
         EXPECT_EQ(db->query("SELECT COUNT(*) FROM orders WHERE note = 'kept'"),
                   (rows{{std::to_string(c.table.size())}}))
             << c.mode;
+
+        // A script does the same by the --key given, once loaded by the stock client.
+        fresh();
+        const std::string script = dir.file(std::string(c.mode) + ".SQL");
+        const process_result made = run_convert({"--names", "--table", "orders", "--if-exists", c.mode,
+                                                 "--key", "CODE", "-o", script, sheet},
+                                                {{"LC_ALL", "C"}});
+        ASSERT_EQ(made.status, 0) << c.mode << "\n" << made.err;
+        ASSERT_EQ(load_with_client(server(), db->name(), script), 0) << c.mode;
+        EXPECT_EQ(db->query("SELECT code, qty FROM orders ORDER BY code"), c.table) << c.mode;
     }
+    const process_result keyless = run_convert(
+        {"--names", "--table", "orders", "--if-exists", "upsert", "-o", dir.file("k.SQL"), sheet});
+    EXPECT_EQ(keyless.status, 2) << keyless.err;
 }
 
 // A keyed run is refused before anything is sent for a repeated or missing key, and a failure
