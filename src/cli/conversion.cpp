@@ -10,6 +10,7 @@
 
 #include "engines/workbook.h"
 #include "field_edits.h"
+#include "funcs/existing_target.h"
 #include "funcs/sheet_range.h"
 #include "funcs/sql_dump_file.h"
 #include "funcs/myfuns.h"
@@ -148,12 +149,28 @@ bool fields_of_sheet(const cli_options& options, terminal_window_values& window,
     return true;
 }
 
+// Where the rows would go into a table that is there: each field and the column it fills.
+// False when the run would make its table.
+bool print_mapping(const cli_options& options, terminal_window_values& window) {
+    if (!options.server || !into_existing(options.run.existing_table)) return false;
+    window.table_name = myfuns::spchar_filter(window.table_name);
+    if (!prepare_server(window, *options.server, options.run.existing_table, window.table_name))
+        return false;
+    const std::optional<column_mapping> target = existing_target(window);
+    if (!target) return false;
+    std::vector<std::string> fields;
+    for (const field_row& row : window.fields.rows) fields.push_back(row.name);
+    window.end_progress_line();
+    print_lines(mapping_lines(*target, fields));
+    return true;
+}
+
 int table_of_sheet(const cli_options& options, terminal_window_values& window, myfuns& funs,
                    const sheet_list& sheets, sql_dump_file* dump, const interrupt_watch& signals) {
     if (!fields_of_sheet(options, window, funs, sheets)) return 1;
     if (options.show_fields) {
         window.end_progress_line();
-        print_fields(window.fields);
+        if (!print_mapping(options, window)) print_fields(window.fields);
         return 0;
     }
     if (options.preview_rows) {
@@ -161,6 +178,7 @@ int table_of_sheet(const cli_options& options, terminal_window_values& window, m
             funs.preview(options.workbook, sheets, *options.preview_rows);
         window.end_progress_line();
         if (window.notice_count() != 0) return 1;
+        if (print_mapping(options, window)) std::fputc('\n', stdout);
         print_preview(stdout, window.fields, window.prefix, rows, terminal_width(stdout));
         return 0;
     }
@@ -214,7 +232,11 @@ int convert(const cli_options& options, terminal_window_values& window,
     // is read: reading a large sheet takes seconds, and the prompt should not wait for it.
     const bool to_server =
         options.server && !options.list_sheets && !options.show_fields && !options.preview_rows;
-    if (to_server) connect_server(window, *options.server, signals);
+    // The fields and the preview of rows into a table that is there show where each goes.
+    const bool shows_mapping = options.server && !options.list_sheets &&
+                               (options.show_fields || options.preview_rows) &&
+                               into_existing(options.run.existing_table);
+    if (to_server || shows_mapping) connect_server(window, *options.server, signals);
 
     // One conversion opens its workbook once and streams each worksheet once: the sheet list,
     // the field proposal and the run share it. A pipe or standard input can be read only once.

@@ -63,6 +63,15 @@ TEST_F(ConvertExisting, AppendsByNameWhateverTheOrder) {
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(db->query("SELECT id, customer, order_date, amount, paid FROM ord"),
               (rows{{"4", "Ada", "2025-12-09", "12.50", "1"}}));
+
+    // --show-fields and --preview show where each sheet column goes.
+    const std::string mapping = "customer\t-> `customer`\tvarchar(40)\nid\t-> `id`\tint(11)\n";
+    for (const char* shown : {"--show-fields", "--preview"}) {
+        const process_result s =
+            convert({"--names", "--table", "ord", "--if-exists", "append", shown, moved});
+        ASSERT_EQ(s.status, 0) << s.err;
+        EXPECT_TRUE(s.out.starts_with(mapping)) << s.out;
+    }
 }
 
 // What does not fit is refused before anything is written, with the two lists side by side;
