@@ -7,6 +7,7 @@
 #include <stdexcept>
 #include <string_view>
 
+#include "funcs/keyed_load.h"
 #include "funcs/whole_number.h"
 
 namespace tabrovia {
@@ -130,17 +131,12 @@ error_cells parse_error_cells(const std::string& text) {
     throw usage_error("--error-cells takes null or fail, not \"" + text + "\"");
 }
 
-// "a,b": the key's column names, each there.
+// "a,b": the key's column names.
 std::vector<std::string> parse_key_columns(const std::string& text) {
-    std::vector<std::string> columns;
-    std::size_t start = 0;
-    for (;;) {
-        const std::size_t comma = std::min(text.find(',', start), text.size());
-        if (comma == start) throw usage_error("--key takes column names between commas, not \"" + text + "\"");
-        columns.push_back(text.substr(start, comma - start));
-        if (comma == text.size()) return columns;
-        start = comma + 1;
-    }
+    std::vector<std::string> columns = key_columns(text);
+    if (columns.empty())
+        throw usage_error("--key takes column names between commas, not \"" + text + "\"");
+    return columns;
 }
 
 if_exists parse_if_exists(const std::string& text) {

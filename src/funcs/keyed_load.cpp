@@ -71,6 +71,20 @@ std::vector<std::string> chosen_key(const column_mapping& mapping,
     return key;
 }
 
+std::vector<std::string> key_columns(const std::string& text) {
+    std::vector<std::string> columns;
+    std::size_t start = 0;
+    while (start <= text.size()) {
+        const std::size_t comma = std::min(text.find(',', start), text.size());
+        const std::size_t first = text.find_first_not_of(' ', start);
+        const std::size_t last = text.find_last_not_of(' ', comma == 0 ? 0 : comma - 1);
+        if (first < comma && last != std::string::npos && last >= first)
+            columns.push_back(text.substr(first, last - first + 1));
+        start = comma + 1;
+    }
+    return columns;
+}
+
 bool takes_row_alias(const std::string& version) {
     if (version.find("MariaDB") != std::string::npos) return false;
     int major = 0, minor = 0, patch = 0;

@@ -33,6 +33,10 @@ struct keyed_plan {
     bool row_alias = false;
 };
 
+// "a, b": the key's column names between commas, blanks around them dropped; none for a text
+// without a name.
+std::vector<std::string> key_columns(const std::string& text);
+
 // Whether a server of this VERSION() is MySQL 8.0.19 or later.
 bool takes_row_alias(const std::string& version);
 
