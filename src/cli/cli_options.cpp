@@ -32,7 +32,7 @@ const char* usage_text() {
            "                             edit field row N as the Edit Field dialog would\n"
            "      --show-fields          print the field rows (name, type, length) and exit\n"
            "      --if-exists WHAT       fail (default), replace, append, truncate, upsert,\n"
-           "                             update, insert-new; their key: --key COL[,COL]...\n"
+           "                             update, insert-new (--key COL,...; --skip-field N)\n"
            "      --engine NAME          the table's engine (ENGINE=NAME)\n"
            "      --primary-key FIELD    make that field (unique values) the PRIMARY KEY\n"
            "      --id-column NAME       add NAME first, a numbered key the server fills in\n"

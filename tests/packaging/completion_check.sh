@@ -52,6 +52,8 @@ expect 'Data ' orders.xlsx --sheet ''
 expect '' --table ''
 expect '' --range ''
 expect 'replace ' --if-exists r
+expect 'update upsert ' --if-exists up
+expect '--skip-field ' --sk
 expect 'null ' --error-cells n
 expect 'VERIFY_CA VERIFY_IDENTITY ' --ssl-mode V
 
