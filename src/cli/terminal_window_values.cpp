@@ -81,6 +81,8 @@ void terminal_window_values::message(const std::string& text, const std::string&
 
 namespace tabrovia {
 
+void terminal_window_values::remark(const std::string& line) { say(escape_controls(line)); }
+
 void terminal_window_values::say(const std::string& line) {
     bar_.end_line();
     std::fputs((line + "\n").c_str(), stderr);

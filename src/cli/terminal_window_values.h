@@ -44,7 +44,8 @@ public:
     void message(const std::string& text, const std::string& where = {});
     // Prints `line` on standard error as it is.
     void say(const std::string& line);
-    void remark(const std::string& line) override { say(line); }
+    // A remark may carry names and keys from the sheet or the server: shown escaped.
+    void remark(const std::string& line) override;
 
     // The script's path when it goes to a file: a message that names it names no workbook.
     std::string output_path;

@@ -30,7 +30,8 @@ std::vector<std::string> field_column_names(const main_window_values& window) {
     return names;
 }
 
-std::optional<column_mapping> existing_target(main_window_values& window) {
+std::optional<column_mapping> existing_target(main_window_values& window,
+                                              const std::vector<std::string>& first_row) {
     const export_settings settings = window.settings();
     if (!into_existing(settings.existing_table) || !window.con1().connected()) return std::nullopt;
     std::optional<existing_table> table = read_existing_table(window.con1(), window.sql_table_name());
@@ -39,7 +40,7 @@ std::optional<column_mapping> existing_target(main_window_values& window) {
         throw std::runtime_error("`" + table->name +
                                  "` is a view: rows go into the tables it shows. Nothing was sent");
     return map_columns(std::move(*table), field_column_names(window), settings.skip_fields,
-                       window.chk_names());
+                       window.chk_names(), first_row);
 }
 
 column_mapping proposed_mapping(const main_window_values& window) {

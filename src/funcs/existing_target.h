@@ -18,8 +18,9 @@ std::vector<std::string> field_column_names(const main_window_values& window);
 
 // The mapping of the window's fields into the table it names, when the settings write into a
 // table that is there and the connection finds it; none for a new table or a script. Throws
-// the mapping's refusal.
-std::optional<column_mapping> existing_target(main_window_values& window);
+// the mapping's refusal, showing `first_row` (the first data row's texts) beside the columns.
+std::optional<column_mapping> existing_target(main_window_values& window,
+                                              const std::vector<std::string>& first_row = {});
 
 // The table the window's fields propose, as if it were there: for a script, which has no
 // server to ask, the model its keyed statements write into (--skip-field fields left out).

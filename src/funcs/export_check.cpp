@@ -3,6 +3,7 @@
 #include <exception>
 #include <optional>
 
+#include "cell_text.h"
 #include "column_value_check.h"
 #include "existing_target.h"
 #include "keyed_load.h"
@@ -10,6 +11,31 @@
 #include "value_check.h"
 
 namespace tabrovia {
+
+namespace {
+
+// The texts of the first row with data from `first_row` on, as a refusal shows them beside the
+// columns they would go into; an error cell as its error.
+std::vector<std::string> first_row_texts(workbook& book, int first_row) {
+    const used_range range = book.used();
+    std::vector<std::string> texts;
+    for (int r = first_row; r <= range.rows; ++r) {
+        if (!book.row_has_values(r)) continue;
+        for (int c = 1; c <= range.cols; ++c) {
+            std::string text;
+            try {
+                append_cell_text(text, book.cell(r, c), locale_format::user_default());
+            } catch (const std::exception&) {
+                text = "(error)";
+            }
+            texts.push_back(std::move(text));
+        }
+        break;
+    }
+    return texts;
+}
+
+}  // namespace
 
 check_report myfuns::check_values(const sheet_list& sheets) {
     std::shared_ptr<workbook> book;
@@ -22,7 +48,9 @@ check_report myfuns::check_values(const sheet_list& sheets) {
     checked_export what{spchar_filter(window_.sql_table_name()), window_.edit_prefix(),
                         window_.grid(), window_.settings(), window_.chk_names() ? 2 : 1};
     // Rows into a table that is there are held against its columns, not the fields.
-    const std::optional<column_mapping> target = existing_target(window_);
+    const std::optional<column_mapping> target =
+        existing_target(window_, window_.chk_names() ? std::vector<std::string>()
+                                                     : first_row_texts(*book, what.first_row));
     if (!target) {
         check_report report = check_export(*book, sheet, book->used(), what);
         // A script's keyed statements: the --key fields' values, each there and once.

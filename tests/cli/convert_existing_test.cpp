@@ -100,6 +100,7 @@ TEST_F(ConvertExisting, RefusesFieldsThatFitNoColumnAndSkipsOnRequest) {
     r = convert({"--table", "ord", "--if-exists", "append", no_id});
     EXPECT_EQ(r.status, 1) << r.err;
     EXPECT_TRUE(holds(r.err, "the sheet gives 1 field and the table takes 3")) << r.err;
+    EXPECT_TRUE(holds(r.err, "1. column ('Customer') -> `id` int(11) NOT NULL")) << r.err;
     EXPECT_EQ(db->query("SELECT COUNT(*) FROM ord"), (rows{{"1"}}));
 }
 
