@@ -45,7 +45,7 @@ _tabrovia_convert() {
             return
             ;;
         --if-exists)
-            COMPREPLY=($(compgen -W 'fail replace append' -- "$cur"))
+            COMPREPLY=($(compgen -W 'fail replace append truncate upsert update insert-new' -- "$cur"))
             return
             ;;
         --error-cells)
@@ -61,7 +61,7 @@ _tabrovia_convert() {
             return
             ;;
         --field | --table | --prefix | -P | --port | -u | --user | -D | --database | --timeout | \
-            --rows-per-insert | --range | --primary-key | --id-column | --into | --source-column)
+            --rows-per-insert | --range | --primary-key | --id-column | --into | --source-column | --key | --skip-field)
             return
             ;;
         -h | --help | -V | --version)

@@ -12,6 +12,7 @@
 #include "command_line_mask.h"
 #include "engines/mysql/option_files.h"
 #include "engines/mysql/secret_wipe.h"
+#include "funcs/keyed_load.h"
 #include "funcs/whole_number.h"
 
 namespace tabrovia {
@@ -36,7 +37,8 @@ const char* usage_text() {
            "      --detect-types         propose each field's type from the data\n"
            "      --field N:NAME:TYPE[:LEN]  edit row N as the Edit Field dialog would\n"
            "      --show-fields          print the field rows (name, type, length) and exit\n"
-           "      --if-exists WHAT       an existing table: fail (default), replace, append\n"
+           "      --if-exists WHAT       fail (default), replace, append, truncate, upsert,\n"
+           "                             update, insert-new (--key COL,...; --skip-field N)\n"
            "      --engine NAME          the table's engine (ENGINE=NAME)\n"
            "      --primary-key FIELD    make that field (unique values) the PRIMARY KEY\n"
            "      --id-column NAME       add NAME first, a numbered key the server fills in\n"
@@ -136,11 +138,24 @@ error_cells parse_error_cells(const std::string& text) {
     throw usage_error("--error-cells takes null or fail, not \"" + text + "\"");
 }
 
+// "a,b": the key's column names.
+std::vector<std::string> parse_key_columns(const std::string& text) {
+    std::vector<std::string> columns = key_columns(text);
+    if (columns.empty())
+        throw usage_error("--key takes column names between commas, not \"" + text + "\"");
+    return columns;
+}
+
 if_exists parse_if_exists(const std::string& text) {
     if (text == "fail") return if_exists::fail;
     if (text == "replace") return if_exists::replace;
     if (text == "append") return if_exists::append;
-    throw usage_error("--if-exists takes fail, replace or append, not \"" + text + "\"");
+    if (text == "truncate") return if_exists::truncate;
+    if (text == "upsert") return if_exists::upsert;
+    if (text == "update") return if_exists::update;
+    if (text == "insert-new") return if_exists::insert_new;
+    throw usage_error("--if-exists takes fail, replace, append, truncate, upsert, update or "
+                      "insert-new, not \"" + text + "\"");
 }
 
 sheet_range parse_range_option(const std::string& text) {
@@ -204,6 +219,8 @@ enum long_only : int {
     opt_into,
     opt_source_column,
     opt_load_method,
+    opt_skip_field,
+    opt_key,
 };
 
 constexpr option long_options[] = {
@@ -246,6 +263,8 @@ constexpr option long_options[] = {
     {"into", required_argument, nullptr, opt_into},
     {"source-column", required_argument, nullptr, opt_source_column},
     {"load-method", required_argument, nullptr, opt_load_method},
+    {"skip-field", required_argument, nullptr, opt_skip_field},
+    {"key", required_argument, nullptr, opt_key},
     {"quiet", no_argument, nullptr, 'q'},
     {"help", no_argument, nullptr, 'h'},
     {"version", no_argument, nullptr, 'V'},
@@ -402,6 +421,10 @@ cli_options parse_cli_options(int argc, char* argv[]) {
                 throw usage_error("--load-method takes auto, load-data or insert, not \"" +
                                   value + "\"");
             break;
+        case opt_skip_field:
+            options.run.skip_fields.push_back(bounded_number("--skip-field", value, 1, 16384));
+            break;
+        case opt_key: options.run.key = parse_key_columns(value); break;
         case ':': throw usage_error(option_name(optopt) + " needs a value");
         default: throw usage_error(refused_option(argv[optind - 1], optopt));
         }
@@ -477,6 +500,10 @@ cli_options parse_cli_options(int argc, char* argv[]) {
             throw usage_error("give either --all-sheets or --sheet, not both");
     }
     const bool converts = !options.list_sheets && !options.show_fields && !options.preview_rows;
+    if (converts && options.output && keyed_mode(options.run.existing_table) &&
+        options.run.key.empty())
+        throw usage_error("a script that keeps a table in step by key needs --key COL: there "
+                          "is no server to ask for the table's keys");
     if (converts && !options.output && !options.server)
         throw usage_error("give --output FILE or --host H --database D");
     if (options.output && options.output->empty()) throw usage_error("the output path is empty");

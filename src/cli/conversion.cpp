@@ -10,6 +10,7 @@
 
 #include "engines/workbook.h"
 #include "field_edits.h"
+#include "funcs/existing_target.h"
 #include "funcs/sheet_range.h"
 #include "funcs/sql_dump_file.h"
 #include "funcs/myfuns.h"
@@ -153,11 +154,27 @@ bool fields_of_sheet(const cli_options& options, terminal_window_values& window,
     return true;
 }
 
+// Where the rows would go into a table that is there: each field and the column it fills.
+// False when the run would make its table.
+bool print_mapping(const cli_options& options, terminal_window_values& window) {
+    if (!options.server || !into_existing(options.run.existing_table)) return false;
+    window.table_name = myfuns::spchar_filter(window.table_name);
+    if (!prepare_server(window, *options.server, options.run.existing_table, window.table_name))
+        return false;
+    const std::optional<column_mapping> target = existing_target(window);
+    if (!target) return false;
+    std::vector<std::string> fields;
+    for (const field_row& row : window.fields.rows) fields.push_back(row.name);
+    window.end_progress_line();
+    print_lines(mapping_lines(*target, fields));
+    return true;
+}
+
 int run_of_sheet(const cli_options& options, terminal_window_values& window, myfuns& funs,
                  const sheet_list& sheets, sql_dump_file* dump, const interrupt_watch& signals) {
     if (options.show_fields) {
         window.end_progress_line();
-        print_fields(window.fields);
+        if (!print_mapping(options, window)) print_fields(window.fields);
         return 0;
     }
     if (options.preview_rows) {
@@ -165,6 +182,7 @@ int run_of_sheet(const cli_options& options, terminal_window_values& window, myf
             funs.preview(options.workbook, sheets, *options.preview_rows);
         window.end_progress_line();
         if (window.notice_count() != 0) return 1;
+        if (print_mapping(options, window)) std::fputc('\n', stdout);
         print_preview(stdout, window.fields, window.prefix, rows, terminal_width(stdout));
         return 0;
     }
@@ -183,9 +201,15 @@ int run_of_sheet(const cli_options& options, terminal_window_values& window, myf
             funs.dump_file(*options.output, sheets);
         }
     } else {
+        // Rows into a table that is there are checked against its columns: the database is
+        // chosen first.
+        const bool into_table = into_existing(options.run.existing_table);
+        if (into_table && !prepare_server(window, *options.server, options.run.existing_table,
+                                          window.table_name))
+            return 1;
         if (!values_pass(funs, window, sheets, options)) return 1;
-        if (!prepare_server(window, *options.server, options.run.existing_table,
-                            window.table_name))
+        if (!into_table && !prepare_server(window, *options.server, options.run.existing_table,
+                                           window.table_name))
             return 1;
         funs.start_transfer(sheets);
     }
@@ -221,7 +245,11 @@ int convert(const cli_options& options, terminal_window_values& window,
     // is read: reading a large sheet takes seconds, and the prompt should not wait for it.
     const bool to_server =
         options.server && !options.list_sheets && !options.show_fields && !options.preview_rows;
-    if (to_server) connect_server(window, *options.server, signals);
+    // The fields and the preview of rows into a table that is there show where each goes.
+    const bool shows_mapping = options.server && !options.list_sheets &&
+                               (options.show_fields || options.preview_rows) &&
+                               into_existing(options.run.existing_table);
+    if (to_server || shows_mapping) connect_server(window, *options.server, signals);
     if (runs_several_tables(options)) return convert_several(options, window, signals);
 
     // One conversion opens its workbook once and streams each worksheet once: the sheet list,

@@ -105,6 +105,10 @@ bool prepare_server(terminal_window_values& window, const server_options& server
                    ": it is dropped and made anew");
         return true;
     case if_exists::append:
+    case if_exists::truncate:
+    case if_exists::upsert:
+    case if_exists::update:
+    case if_exists::insert_new:
         window.rows_before_run = std::stoll(con.first_column(count_rows_text(table)).at(0));
         return true;
     }

@@ -22,6 +22,9 @@ enum class problem_kind : std::uint8_t {
     name_clash,    // an added id column named as a field
     wide_row,      // the fields together beyond the row limit
     error_cell,    // #N/A, #DIV/0! and the others
+    null_refused,  // no value for a column that takes no NULL, or for a key
+    not_listed,    // a value an ENUM or SET column does not list
+    repeated_key,  // a key that an earlier row of the sheet has already
     too_long,      // a text beyond its field's length
     out_of_range,  // a number or date beyond its field's range
     not_a_number,  // a text that a number field does not read
@@ -29,7 +32,7 @@ enum class problem_kind : std::uint8_t {
     rounded,       // a number that its field would store rounded
     changed,       // a value its field would store otherwise: a float's digits, a date's time
 };
-inline constexpr std::size_t problem_kinds = 12;
+inline constexpr std::size_t problem_kinds = static_cast<std::size_t>(problem_kind::changed) + 1;
 
 struct value_problem {
     problem_kind kind = problem_kind::unknown_type;

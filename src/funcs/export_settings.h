@@ -6,6 +6,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "load_method.h"
 #include "sheet_range.h"
@@ -17,7 +18,21 @@ enum class if_exists {
     fail,     // refuse, as the table page does
     replace,  // drop it and make it anew
     append,   // add the rows to it; no CREATE TABLE
+    truncate,    // empty it, keeping its definition, keys, grants and triggers, then add them
+    upsert,      // insert the rows whose key is new, update those whose key is there
+    update,      // update the rows whose key is there; insert none
+    insert_new,  // insert the rows whose key is new; leave the others as they are
 };
+
+// Whether a mode finds rows of the table by a key.
+inline bool keyed_mode(if_exists mode) {
+    return mode == if_exists::upsert || mode == if_exists::update || mode == if_exists::insert_new;
+}
+
+// Whether a mode writes into the table that is there (rather than making one).
+inline bool into_existing(if_exists mode) {
+    return mode == if_exists::append || mode == if_exists::truncate || keyed_mode(mode);
+}
 
 // What becomes of a cell holding an error value (#N/A, #DIV/0!, ...).
 enum class error_cells {
@@ -55,6 +70,10 @@ struct export_settings {
     // A failed, refused or interrupted run leaves the database (or the loaded script's target
     // table) as it was.
     bool atomic = false;
+    // Sheet fields left out of the rows, by 1-based number (--skip-field).
+    std::vector<int> skip_fields;
+    // The key of the keyed modes, by column names; empty for the table's own.
+    std::vector<std::string> key;
 };
 
 }  // namespace tabrovia

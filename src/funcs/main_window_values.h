@@ -7,6 +7,7 @@
 
 #include "export_settings.h"
 #include "field_grid.h"
+#include "run_lines.h"
 
 namespace tabrovia {
 
@@ -48,6 +49,10 @@ public:
     // One line about how the run goes that needs no answer (why the table's engine is not
     // the one asked for, a work table left behind); told with the run's outcome.
     virtual void remark(const std::string& /*line*/) {}
+
+    // What the run did to a table that was there (rows updated, the table emptied first), for
+    // the closing line; called once, when the run has done it.
+    virtual void table_changed(const table_outcome& /*outcome*/) {}
 
     // A failure that ends a step, shown as a notice of its message. A front end that names
     // the place of a fault (the workbook, sheet and cell) in its own words tells it so.

@@ -101,10 +101,12 @@ void row_statements::make_span(std::stop_token stop, workbook& book, int span,
             book.row_values(r, row);
             const std::size_t row_begin = filling.texts.size();
             bool has_data = false;
+            bool first = true;
             for (c = 1; c <= cols; ++c) {
+                if (values_.skips(static_cast<std::size_t>(c - 1))) continue;
                 const cell_value& v = row[static_cast<std::size_t>(c - 1)];
                 has_data = has_data || v.kind != cell_kind::empty;
-                begin_insert_value(filling.texts, c == 1);
+                begin_insert_value(filling.texts, std::exchange(first, false));
                 append_field_value(filling.texts, v, values_.form(static_cast<std::size_t>(c - 1)),
                                    values_.empty_null, loc_, values_.errors_null);
             }

@@ -154,6 +154,12 @@ std::string insert_columns_text(const std::string& prefix, const FieldGrid& grid
     return out + ")";
 }
 
+std::string quoted_name(std::string_view name) {
+    std::string out;
+    append_quoted_name(out, name);
+    return out;
+}
+
 void begin_insert(std::string& out, const std::string& table, std::string_view columns) {
     // Backquoted like the CREATE TABLE, so a table named after a keyword takes its rows.
     out.assign("insert into ");

@@ -63,6 +63,9 @@ void begin_insert_value(std::string& out, bool first);
 void next_insert_row(std::string& out);
 void end_insert(std::string& out);
 
+// `name` in backquotes, as a table or column name stands in every statement.
+std::string quoted_name(std::string_view name);
+
 // "DROP TABLE IF EXISTS `table`;", for a table to be made anew.
 std::string drop_table_text(const std::string& table);
 // The query that lists the columns of `table`, one a row.

@@ -515,8 +515,9 @@ void check_id_column(const std::string& id_column, const std::vector<checked_fie
 check_report check_export(workbook& book, const std::string& sheet, const used_range& range,
                           const checked_export& what) {
     check_report report(sheet);
-    const std::vector<checked_field> fields = checked_fields(what.grid, what.prefix);
-    if (what.settings.existing_table != if_exists::append) {
+    const std::vector<checked_field> fields =
+        what.columns ? *what.columns : checked_fields(what.grid, what.prefix);
+    if (!what.columns) {
         check_table(what.table, fields, report);
         check_layout(what.grid, what.prefix, fields, layout_of(what.settings), report);
         check_id_column(what.settings.id_column, fields, report);

@@ -69,6 +69,8 @@ struct checked_export {
     const FieldGrid& grid;
     export_settings settings;
     int first_row = 1;  // the first data row, counted from the used range's first row
+    // The columns of a table that is there, one a field, held in place of the fields.
+    const std::vector<checked_field>* columns = nullptr;
 };
 
 // The check of an export of the active worksheet of `book` (named `sheet`) over `range`: the

@@ -240,9 +240,17 @@ void build_option_controls(form4_controls& ui) {
 
     ui.lbl_if_exists = label(ui.wiz4, "lbl_if_exists", 46, 296, 100, 13, QStringLiteral("If the table exists:"));
     ui.if_exists = place<QComboBox>(ui.wiz4, "if_exists", 148, 293, 98, 21);
-    ui.if_exists->addItems({QStringLiteral("Refuse"), QStringLiteral("Replace"), QStringLiteral("Append")});
+    ui.if_exists->addItems({QStringLiteral("Refuse"), QStringLiteral("Replace"), QStringLiteral("Append"),
+                            QStringLiteral("Truncate"), QStringLiteral("Upsert"), QStringLiteral("Update"),
+                            QStringLiteral("Insert New")});
     ui.if_exists->setAccessibleName(QStringLiteral("If the table exists"));
     ui.lbl_if_exists->setBuddy(ui.if_exists);
+    ui.lbl_key = label(ui.wiz4, "lbl_key", 46, 325, 100, 13, QStringLiteral("Key:"));
+    ui.key_box = place<QComboBox>(ui.wiz4, "key_box", 148, 322, 140, 21);
+    ui.key_box->setEditable(true);
+    ui.key_box->setAccessibleName(QStringLiteral("Key"));
+    ui.lbl_key->setBuddy(ui.key_box);
+    ui.key_box->setEnabled(false);
     ui.btn_connection_options = button<QPushButton>(ui.wiz4, "btn_connection_options", 288, 291, 153, 25,
                                                     QStringLiteral("Connection Options\u2026"));
     ui.btn_connection_options->setAccessibleName(QStringLiteral("Connection Options\u2026"));
@@ -259,14 +267,15 @@ void build_option_controls(form4_controls& ui) {
 void order_option_controls(const form4_controls& ui) {
     QWidget::setTabOrder(ui.btn_propose, ui.btn_table_options);
     QWidget::setTabOrder(ui.dblist, ui.if_exists);
-    QWidget::setTabOrder(ui.if_exists, ui.btn_connection_options);
+    QWidget::setTabOrder(ui.if_exists, ui.key_box);
+    QWidget::setTabOrder(ui.key_box, ui.btn_connection_options);
 }
 
 // Labels other than the fixed-size ones grow to their caption: a face whose widths differ by a
 // pixel from the one the places were measured with must not cut the last letter off.
 void fit_captions(const form4_controls& ui) {
     for (QLabel* l : {ui.Label1, ui.lbl1, ui.lbl_tn, ui.lbl6, ui.lbl7, ui.lbl3, ui.lbl9, ui.lbl10,
-                      ui.lbl11, ui.lbl12, ui.lbl13, ui.lbl5, ui.lbl4, ui.lbl_if_exists}) {
+                      ui.lbl11, ui.lbl12, ui.lbl13, ui.lbl5, ui.lbl4, ui.lbl_if_exists, ui.lbl_key}) {
         const QSize fit = l->sizeHint();
         l->resize(std::max(l->width(), fit.width()), std::max(l->height(), fit.height()));
     }

@@ -1,5 +1,6 @@
 #include "main_window.h"
 
+#include <QComboBox>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QGuiApplication>
@@ -63,6 +64,8 @@ void TForm4::bind_events() {
     connect(ui.btn_table_options, &QPushButton::clicked, this, &TForm4::btn_table_optionsClick);
     connect(ui.btn_connection_options, &QPushButton::clicked, this, &TForm4::btn_connection_optionsClick);
     connect(ui.if_exists, &QComboBox::currentIndexChanged, this, &TForm4::show_replace_note);
+    connect(ui.if_exists, &QComboBox::currentIndexChanged, this, &TForm4::fill_key_box);
+    connect(ui.dblist, &QComboBox::currentTextChanged, this, &TForm4::fill_key_box);
     connect(ui.edt_mysql_server, &QLineEdit::textChanged, this, &TForm4::edt_mysql_serverChange);
     connect(ui.edt_mysql_port, &QLineEdit::textChanged, this, &TForm4::edt_mysql_portChange);
     connect(ui.edt_mysql_username, &QLineEdit::textChanged, this, &TForm4::edt_mysql_usernameChange);

@@ -61,6 +61,7 @@ public:
     void set_gauge_position(int position) override;
     void rows_done(int rows, int of) override { outcome_.rows_done(rows, of); }
     void remark(const std::string& line) override { outcome_.remark(line); }
+    void table_changed(const table_outcome& outcome) override { outcome_.table_changed(outcome); }
     void process_pending_messages() override;
     void notice(const std::string& text) override;
 
@@ -91,6 +92,9 @@ private:
     // The two option dialogs (form4_options.cpp).
     void btn_table_optionsClick();
     void btn_connection_optionsClick();
+    // The Key box: open for the keyed modes, offering the keys of the table that is there in
+    // the chosen database (form4_key_box.cpp).
+    void fill_key_box();
 
     // Settings kept between runs (form4_remembered.cpp): shown in the controls at start, and
     // kept as a choice is used.

@@ -20,6 +20,7 @@ void run_outcome::start(run_place place, long long rows_before, bool atomic) {
     rows_ = of_ = 0;
     replaced_rows_ = -1;
     remarks_.clear();
+    table_outcome_ = {};
 }
 
 void run_outcome::remark(const std::string& line) { remarks_.push_back(line); }
@@ -42,7 +43,8 @@ void run_outcome::rows_done(int rows, int of) {
 
 QString run_outcome::summary() const {
     return QString::fromStdString(
-               success_line(place_, rows_, std::chrono::steady_clock::now() - started_)) +
+               success_line(place_, rows_, std::chrono::steady_clock::now() - started_,
+                            table_outcome_)) +
            remarks_text();
 }
 

@@ -35,6 +35,8 @@ public:
     // A line the run says on the way (why the table is InnoDB, a work table left behind),
     // told after the summary or the failure.
     void remark(const std::string& line);
+    // What the run did to a table that was there, for the summary.
+    void table_changed(const table_outcome& outcome) { table_outcome_ = outcome; }
 
     // "2,000 rows of table `orders` into /home/ann/orders.SQL in 1.2 s", then the remarks
     QString summary() const;
@@ -51,6 +53,7 @@ private:
 
     run_place place_;
     std::vector<std::string> remarks_;
+    table_outcome table_outcome_;
     long long rows_before_ = 0;
     bool atomic_ = false;
     std::chrono::steady_clock::time_point started_;

@@ -186,5 +186,27 @@ TEST_F(ConvertCluster, ChunksStayUnderTheClustersWriteSetLimit) {
     expect_same_rows_everywhere("capped_auto", "300");
 }
 
+// Rows appended into a table the cluster does not replicate would stay on one node: refused
+// before anything is sent. Kept in step by key through a temporary work table, an InnoDB
+// table's rows reach every node.
+TEST_F(ConvertCluster, ATableThatIsThereGetsRowsOnEveryNodeOrNone) {
+    db->execute("CREATE TABLE local_only (code VARCHAR(10), amount DOUBLE, note TEXT) ENGINE=MyISAM");
+    process_result r = convert(nodes[0], {"--names", "--table", "local_only", "--if-exists",
+                                          "append", book});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.err.find("ENGINE=InnoDB"), std::string::npos) << r.err;
+    EXPECT_EQ(query_database(nodes[0], db->name(), "SELECT COUNT(*) FROM local_only"),
+              (rows{{"0"}}));
+
+    db->execute("CREATE TABLE kept (code VARCHAR(10) PRIMARY KEY, amount DOUBLE, note TEXT) "
+                "ENGINE=InnoDB");
+    db->execute("INSERT INTO kept VALUES ('C1', 0, 'old'), ('X9', 9, 'other')");
+    r = convert(nodes[1], {"--names", "--table", "kept", "--if-exists", "upsert", book});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.err.find("300 rows: 1 updated, 299 inserted, 0 unchanged"), std::string::npos)
+        << r.err;
+    expect_same_rows_everywhere("kept", "301");
+}
+
 }  // namespace
 }  // namespace tabrovia::test

@@ -165,7 +165,8 @@ TEST_F(ConvertServer, AnExistingTableIsReplacedOrAppendedToAsAsked) {
     db->execute("CREATE TABLE orders (a INT, b INT, c INT)");
     process_result r = convert({"--names", "--table", "orders", "--if-exists", "append", book});
     EXPECT_EQ(r.status, 1);
-    EXPECT_NE(r.err.find("The table `orders` has 3 columns but there are 2 field rows"),
+    // By name: neither field names a column.
+    EXPECT_NE(r.err.find("the fields 'id', 'name' name no column of the table"),
               std::string::npos) << r.err;
 
     r = convert({"--names", "--table", "orders", "--if-exists", "replace", book});

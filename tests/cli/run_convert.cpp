@@ -186,4 +186,12 @@ std::function<void(int pid)> signal_when(std::function<bool()> ready, int signal
     };
 }
 
+process_result run_convert_on(const test_server& server, const std::string& database,
+                              const std::vector<std::string>& more) {
+    std::vector<std::string> args = {"--host", server.host, "--port", std::to_string(server.port),
+                                     "--user", server.user, "--database", database};
+    args.insert(args.end(), more.begin(), more.end());
+    return run_convert(args, {{"TABROVIA_PASSWORD", server.password}, {"LC_ALL", "C"}});
+}
+
 }  // namespace tabrovia::test

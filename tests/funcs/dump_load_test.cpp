@@ -80,20 +80,6 @@ void write_hostile_dump(const std::string& path) {
     file.close();
 }
 
-// The stock client with no option of its own, in the plain C locale, fed the script on its
-// standard input; its exit status.
-int load_with_client(const test_server& server, const std::string& database,
-                     const std::string& script) {
-    ::setenv("MYSQL_PWD", server.password.c_str(), 1);
-    const std::string command = "LC_ALL=C LANG=C mariadb --no-defaults --protocol=tcp --host=" +
-                                server.host + " --port=" + std::to_string(server.port) +
-                                " --user=" + server.user + " " + database + " < '" + script +
-                                "'";
-    const int status = std::system(command.c_str());
-    ::unsetenv("MYSQL_PWD");
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
-
 class dump_load : public server_test {};
 
 TEST_F(dump_load, hostile_cells_read_back_equal_under_every_sql_mode) {

@@ -89,7 +89,8 @@ protected:
 
 // The new controls stand in free space on their pages: inside the page, over no other control.
 TEST_F(wizard_options, the_option_controls_stand_in_free_space) {
-    for (const char* name : {"btn_table_options", "lbl_if_exists", "if_exists", "btn_connection_options"}) {
+    for (const char* name : {"btn_table_options", "lbl_if_exists", "if_exists", "lbl_key", "key_box",
+                             "btn_connection_options"}) {
         const QWidget* added = control<QWidget>(name);
         const QWidget* page = added->parentWidget();
         EXPECT_TRUE(page->rect().contains(added->geometry())) << name;
@@ -264,13 +265,22 @@ TEST_F(wizard_options, the_existing_table_choice_is_the_server_pages_alone) {
     to_step4();
     auto* choice = named<QComboBox>(form.get(), QStringLiteral("If the table exists"));
     ASSERT_NE(choice, nullptr);
-    EXPECT_EQ(choice->count(), 3);
+    EXPECT_EQ(choice->count(), 7);
     EXPECT_EQ(choice->currentText(), QStringLiteral("Refuse"));
+    auto* key = named<QComboBox>(form.get(), QStringLiteral("Key"));
+    ASSERT_NE(key, nullptr);
     for (const auto& [item, existing] : {std::pair{1, if_exists::replace}, std::pair{2, if_exists::append},
+                                         std::pair{3, if_exists::truncate}, std::pair{4, if_exists::upsert},
+                                         std::pair{5, if_exists::update}, std::pair{6, if_exists::insert_new},
                                          std::pair{0, if_exists::fail}}) {
         choice->setCurrentIndex(item);
         EXPECT_EQ(form->settings().existing_table, existing) << item;
+        // The Key box is open for the modes that find rows by key alone.
+        EXPECT_EQ(key->isEnabled(), keyed_mode(existing)) << item;
     }
+    choice->setCurrentIndex(4);
+    key->setEditText(QStringLiteral("code, day"));
+    EXPECT_EQ(form->settings().key, (std::vector<std::string>{"code", "day"}));
     // A script shows no such choice and is made with its plain CREATE TABLE.
     choice->setCurrentIndex(1);
     click("btnback");

@@ -380,6 +380,26 @@ TEST_F(wizard_on_server, append_and_replace_take_an_existing_table) {
     }
 }
 
+// Upsert by the key the Key box offers once connected; the last page says what happened in
+// the table's own terms.
+TEST_F(wizard_on_server, an_upsert_keeps_the_table_in_step_and_counts_it) {
+    database->execute("CREATE TABLE people (name VARCHAR(40) PRIMARY KEY, age INT) ENGINE=InnoDB");
+    database->execute("INSERT INTO people VALUES ('Ann', 30), ('Old', 90)");
+    to_step4();
+    type_into("sql_table_name", QStringLiteral("people"));
+    named<QComboBox>(form.get(), QStringLiteral("If the table exists"))->setCurrentText(QStringLiteral("Upsert"));
+    connect_and_choose();
+    EXPECT_EQ(named<QComboBox>(form.get(), QStringLiteral("Key"))->currentText(), QStringLiteral("name"));
+    click("btnnext");
+    EXPECT_TRUE(dialogs.errors.empty()) << dialogs.errors.front().toStdString();
+    EXPECT_EQ(step(), QStringLiteral("6"));
+    const QString summary = control<QLabel>("lbl_summary")->text();
+    EXPECT_TRUE(summary.startsWith(QStringLiteral("2 rows: 1 updated, 1 inserted, 0 unchanged in table `people`")))
+        << summary.toStdString();
+    EXPECT_EQ(database->query("SELECT * FROM people ORDER BY name"),
+              (std::vector<std::vector<std::string>>{{"Ann", "31"}, {"Bo \"B\" O'Neil", "7"}, {"Old", "90"}}));
+}
+
 TEST_F(wizard_on_server, the_table_options_reach_the_create_table) {
     choose_workbook(workbook);
     click("chk_names");

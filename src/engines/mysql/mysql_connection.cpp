@@ -261,6 +261,11 @@ std::vector<std::string> mysql_connection::first_column(std::string_view query) 
     return first_column_of(impl_->require_open(), query);
 }
 
+std::vector<std::vector<std::optional<std::string>>> mysql_connection::rows(
+    std::string_view query) {
+    return rows_of(impl_->require_open(), query);
+}
+
 std::vector<std::pair<std::string, std::string>> mysql_connection::name_values(
     std::string_view text) {
     return name_values_of(impl_->require_open(), text);

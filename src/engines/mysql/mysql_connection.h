@@ -19,6 +19,7 @@
 #include <cstddef>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -93,6 +94,8 @@ public:
     std::vector<std::string> get_table_names();
     // The first column of the rows that `query` returns, as text.
     std::vector<std::string> first_column(std::string_view query);
+    // Every column of the rows that `query` returns, as text; NULL as none.
+    std::vector<std::vector<std::optional<std::string>>> rows(std::string_view query);
     // The first two columns of the rows of every result set of `text`, whose statements go in
     // one round trip (NULL as "").
     std::vector<std::pair<std::string, std::string>> name_values(std::string_view text);

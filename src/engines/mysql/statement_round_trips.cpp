@@ -87,4 +87,22 @@ std::vector<std::string> first_column_of(mysql_client c, std::string_view query)
     return names;
 }
 
+std::vector<std::vector<std::optional<std::string>>> rows_of(mysql_client c,
+                                                             std::string_view query) {
+    if (c.api.real_query(c.m, query.data(), query.size()) != 0) fail_on(c);
+    result_handle result(c.api.store_result(c.m), {&c.api});
+    if (!result) fail_on(c);
+    const unsigned int columns = c.api.field_count(c.m);
+    std::vector<std::vector<std::optional<std::string>>> rows;
+    rows.reserve(c.api.num_rows(result.get()));
+    while (MYSQL_ROW row = c.api.fetch_row(result.get())) {
+        const unsigned long* lengths = c.api.fetch_lengths(result.get());
+        std::vector<std::optional<std::string>>& out = rows.emplace_back();
+        for (unsigned int k = 0; k < columns; ++k)
+            out.push_back(row[k] ? std::optional<std::string>(std::in_place, row[k], lengths[k])
+                                 : std::nullopt);
+    }
+    return rows;
+}
+
 }  // namespace tabrovia

@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -48,6 +49,9 @@ std::vector<std::string> first_column_of(mysql_client c, std::string_view query)
 
 // Every column of the rows that `query` returns, as text (NULL as "").
 std::vector<std::vector<std::string>> all_rows_of(mysql_client c, std::string_view query);
+// Every column of the rows that `query` returns, as text; NULL as none.
+std::vector<std::vector<std::optional<std::string>>> rows_of(mysql_client c,
+                                                             std::string_view query);
 
 // The first two columns of the rows of every result set of `text` (NULL as "").
 std::vector<std::pair<std::string, std::string>> name_values_of(mysql_client c,
