@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <exception>
+#include <optional>
 #include <random>
 
 #include "../engines/cell_address.h"
@@ -162,15 +163,15 @@ private:
 
 // The refusal that a load's warnings make: each named by its cell where the server says the
 // row and column, the first row as the one at fault.
-statement_refused warnings_refusal(const std::vector<std::vector<std::string>>& warnings,
+statement_refused warnings_refusal(const std::vector<std::vector<std::optional<std::string>>>& warnings,
                                    unsigned count, const load_data_target& target,
                                    const std::vector<int>& rows) {
     std::string text;
     int first_row = rows.empty() ? 0 : rows.front();
     int last_row = rows.empty() ? 0 : rows.back();
     bool placed = false;
-    for (const std::vector<std::string>& w : warnings) {
-        std::string message = w.size() > 2 ? w[2] : std::string();
+    for (const std::vector<std::optional<std::string>>& w : warnings) {
+        std::string message = w.size() > 2 ? w[2].value_or("") : std::string();
         const std::size_t line = warned_line(message);
         std::string place;
         if (line >= 1 && line <= rows.size()) {
@@ -246,7 +247,7 @@ void load_data_rows(mysql_connection& con, row_statements& statements,
             const std::vector<int>& lines = reader.rows();
             if (outcome.warnings > 0)
                 throw warnings_refusal(
-                    con.rows_of("SHOW WARNINGS LIMIT " + std::to_string(named_warnings)),
+                    con.rows("SHOW WARNINGS LIMIT " + std::to_string(named_warnings)),
                     outcome.warnings, target, lines);
             if (lines.empty()) continue;
             if (outcome.rows != lines.size())

@@ -283,9 +283,6 @@ load_outcome mysql_connection::load_local(std::string_view statement, local_rows
     return tabrovia::load_local(impl_->require_open(), impl_->infile, statement, rows);
 }
 
-std::vector<std::vector<std::string>> mysql_connection::rows_of(std::string_view query) {
-    return all_rows_of(impl_->require_open(), query);
-}
 
 void mysql_connection::exec_batch(std::string_view text, std::size_t count,
                                   const std::function<void(std::size_t)>& done) {

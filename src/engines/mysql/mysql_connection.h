@@ -99,8 +99,6 @@ public:
     // The first two columns of the rows of every result set of `text`, whose statements go in
     // one round trip (NULL as "").
     std::vector<std::pair<std::string, std::string>> name_values(std::string_view text);
-    // Every column of the rows that `query` returns, as text (NULL as "").
-    std::vector<std::vector<std::string>> rows_of(std::string_view query);
     // Whether the server accepts several statements in one round trip.
     bool multi_statements() const;
 

@@ -59,21 +59,6 @@ std::vector<std::pair<std::string, std::string>> name_values_of(mysql_client c,
     return pairs;
 }
 
-std::vector<std::vector<std::string>> all_rows_of(mysql_client c, std::string_view query) {
-    if (c.api.real_query(c.m, query.data(), query.size()) != 0) fail_on(c);
-    result_handle result(c.api.store_result(c.m), {&c.api});
-    if (!result) fail_on(c);
-    const unsigned columns = c.api.num_fields(result.get());
-    std::vector<std::vector<std::string>> rows;
-    while (MYSQL_ROW row = c.api.fetch_row(result.get())) {
-        const unsigned long* lengths = c.api.fetch_lengths(result.get());
-        std::vector<std::string>& out = rows.emplace_back();
-        for (unsigned i = 0; i < columns; ++i)
-            out.emplace_back(row[i] ? row[i] : "", row[i] ? lengths[i] : 0);
-    }
-    return rows;
-}
-
 std::vector<std::string> first_column_of(mysql_client c, std::string_view query) {
     if (c.api.real_query(c.m, query.data(), query.size()) != 0) fail_on(c);
     result_handle result(c.api.store_result(c.m), {&c.api});

@@ -47,8 +47,6 @@ void run_statements(mysql_client c, std::string_view text, std::size_t count,
 // The first column of the rows that `query` returns, as text (NULL as "").
 std::vector<std::string> first_column_of(mysql_client c, std::string_view query);
 
-// Every column of the rows that `query` returns, as text (NULL as "").
-std::vector<std::vector<std::string>> all_rows_of(mysql_client c, std::string_view query);
 // Every column of the rows that `query` returns, as text; NULL as none.
 std::vector<std::vector<std::optional<std::string>>> rows_of(mysql_client c,
                                                              std::string_view query);
