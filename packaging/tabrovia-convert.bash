@@ -48,7 +48,7 @@ _tabrovia_convert() {
             COMPREPLY=($(compgen -W 'fail replace append' -- "$cur"))
             return
             ;;
-        --error-cells)
+        --error-cells | --formulas-without-value)
             COMPREPLY=($(compgen -W 'null fail' -- "$cur"))
             return
             ;;

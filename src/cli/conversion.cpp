@@ -12,6 +12,7 @@
 #include "field_edits.h"
 #include "funcs/sheet_range.h"
 #include "funcs/sql_dump_file.h"
+#include "funcs/table_without_data.h"
 #include "funcs/myfuns.h"
 #include "interrupt_watch.h"
 #include "preview_print.h"
@@ -80,7 +81,8 @@ bool values_pass(myfuns& funs, terminal_window_values& window, const sheet_list&
     if (!options.run.check_values) return true;
     const check_report report = funs.check_values(sheets);
     if (report.passed()) return true;
-    for (const problem_line& line : report.lines()) window.message(line.text, line.where);
+    for (const problem_line& line : report.lines(remedy_words::command_line))
+        window.message(line.text, line.where);
     window.message(std::string("nothing was ") + (options.output ? "written" : "sent") + ": " +
                    grouped(static_cast<long long>(report.found())) + " problem" +
                    (report.found() == 1 ? "" : "s") + " (--no-check lets the server decide)");
@@ -123,14 +125,6 @@ std::vector<std::string> sheet_table_names(const sheet_list& sheets,
         tables.push_back(std::move(table));
     }
     return tables;
-}
-
-// Whether the table offers a row of data: a worksheet without any used cell, or a range
-// without one, shows as one empty cell.
-bool has_data(workbook& table, bool names) {
-    const used_range used = table.used();
-    if (used.rows < (names ? 2 : 1)) return false;
-    return used.rows > 1 || used.cols > 1 || table.cell(1, 1).kind != cell_kind::empty;
 }
 
 // The table of the sheet that `sheets` selects, from its field rows to what the options ask
@@ -235,13 +229,11 @@ int convert(const cli_options& options, terminal_window_values& window,
     const std::vector<int> chosen = chosen_sheets(options, sheets);
     if (!options.several_sheets()) {
         sheets.selected = chosen.front();
-        // A range without a used cell still makes its table, empty, as the user asked.
-        if (options.run.range &&
-            !has_data(*within_range(open_sheet(options.workbook, sheets), options.run.range),
-                      false))
-            window.message("the range " + options.run.range->text() + " holds no used cell of " +
-                           "sheet \"" + sheets.names[static_cast<std::size_t>(sheets.selected)] +
-                           "\": the table is empty");
+        if (!options.show_fields && !options.preview_rows)
+            if (const std::optional<std::string> refusal = funs.without_data(sheets)) {
+                window.message(*refusal);
+                return 1;
+            }
         return table_of_sheet(options, window, funs, sheets, nullptr, signals);
     }
 
@@ -257,7 +249,7 @@ int convert(const cli_options& options, terminal_window_values& window,
     if (converts && options.run.check_values) {
         for (std::size_t k = 0; k < chosen.size(); ++k) {
             sheets.selected = chosen[k];
-            if (!has_data(*within_range(open_sheet(options.workbook, sheets), options.run.range),
+            if (!table_has_data(*within_range(open_sheet(options.workbook, sheets), options.run.range),
                           options.names))
                 continue;
             window.table_name = tables[k];
@@ -273,7 +265,7 @@ int convert(const cli_options& options, terminal_window_values& window,
     for (std::size_t k = 0; k < chosen.size(); ++k) {
         sheets.selected = chosen[k];
         const std::string& sheet = sheets.names[static_cast<std::size_t>(chosen[k])];
-        if (!has_data(*within_range(open_sheet(options.workbook, sheets), options.run.range),
+        if (!table_has_data(*within_range(open_sheet(options.workbook, sheets), options.run.range),
                       options.names)) {
             window.message("sheet \"" + sheet + "\" holds no data: no table is made of it");
             continue;

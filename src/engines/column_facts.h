@@ -19,6 +19,7 @@ struct column_facts {
     bool fractions = false;         // a number with a fraction
     bool wholes = false;            // a number the workbook wrote beyond 2^53 (cell_value::whole)
     bool infinite = false;          // a number that is not finite
+    bool unknown = false;           // a formula stored without its value
     date_system dates = date_system::d1900;
 
     bool has(cell_kind k) const { return (kinds & bit(k)) != 0; }
@@ -35,6 +36,8 @@ struct column_facts {
             add_number(v.number);
             wholes = wholes || v.whole != 0;
             dates = v.dates;
+        } else {
+            unknown = unknown || v.is_formula_without_value();
         }
         kinds |= bit(v.kind);
     }
@@ -55,6 +58,7 @@ struct column_facts {
         fractions = fractions || other.fractions;
         wholes = wholes || other.wholes;
         infinite = infinite || other.infinite;
+        unknown = unknown || other.unknown;
     }
 
 private:

@@ -20,13 +20,17 @@ enum class problem_kind : std::uint8_t {
     long_name,     // a table or field name beyond 64 characters
     wide_row,      // the fields together beyond the row limit
     error_cell,    // #N/A, #DIV/0! and the others
+    no_value,      // a formula stored without its value, told in one line for them all
     too_long,      // a text beyond its field's length
     out_of_range,  // a number or date beyond its field's range
     not_a_number,  // a text that a number field does not read
     not_a_date,    // a text that a date field does not read
     rounded,       // a number that its field would store rounded
 };
-inline constexpr std::size_t problem_kinds = 10;
+inline constexpr std::size_t problem_kinds = 11;
+
+// Whose words the remedies are in: the window's controls or the command line's options.
+enum class remedy_words : std::uint8_t { window, command_line };
 
 struct value_problem {
     problem_kind kind = problem_kind::unknown_type;
@@ -61,12 +65,16 @@ public:
 
     // The lines of the problems listed; the first problem of each kind says its remedy.
     // A last line counts the problems not listed.
-    std::vector<problem_line> lines() const;
+    std::vector<problem_line> lines(remedy_words words = remedy_words::window) const;
 
 private:
+    // What the line of the first formula without a value adds: how many more, and where.
+    std::string no_values_line() const;
+
     std::string sheet_;
     std::array<std::vector<value_problem>, problem_kinds> kinds_;
     std::size_t found_ = 0;
+    std::size_t no_values_ = 0;  // the formulas without a value among them
 };
 
 }  // namespace tabrovia

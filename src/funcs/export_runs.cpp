@@ -14,6 +14,7 @@
 #include <string_view>
 #include <vector>
 
+#include "chosen_locale.h"
 #include "../engines/mysql/mysql_connection.h"
 #include "../engines/mysql/server_needs.h"
 #include "atomic_load.h"
@@ -117,10 +118,12 @@ void export_rows(main_window_values& window, open_sheet& sheet, const std::strin
                  const table_layout& layout, std::size_t statement_limit, Deliver&& deliver) {
     window.set_gauge_range(0, sheet.range.rows);
     window.set_gauge_position(0);
+    const locale_format loc = locale_of(window.settings());
     row_statements statements(*sheet.book, sheet.name, sheet.range, first_data_row(window),
-                              into, locale_format::user_default(),
+                              into, loc,
                               value_settings_for(window.grid(), window.settings().empty_null,
-                                                 window.settings().errors == error_cells::null),
+                                                 window.settings().errors == error_cells::null,
+                                                 window.settings().formulas == error_cells::null),
                               window.settings().rows_per_insert,
                               insert_columns_text(window.edit_prefix(), window.grid(), layout));
     statements.limit_statement_bytes(statement_limit);
@@ -181,7 +184,7 @@ void check_key_of(main_window_values& window, const sheet_opener& open, const sh
     const value_settings values = value_settings_for(window.grid(), window.settings().empty_null);
     check_key_values(*sheet->book, sheet->name, sheet->range, first_data_row(window),
                      static_cast<int>(key) + 1, values.form(key), values.empty_null,
-                     locale_format::user_default(), window.grid().rows[key].name);
+                     locale_of(window.settings()), window.grid().rows[key].name);
 }
 
 // Appending needs a table of as many columns as there are field rows: the values go in by

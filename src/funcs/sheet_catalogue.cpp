@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 
+#include "chosen_locale.h"
 #include "../engines/workbook.h"
 #include "cell_text.h"
 #include "field_names.h"
@@ -48,12 +49,13 @@ bool myfuns::load_grid(FieldGrid& grid, const std::string& filename, bool row_na
     for (field_row& row : grid.rows) row.name.clear();
 
     field_names names(max_identifier_length);
+    const locale_format loc = locale_of(window_.settings());
     std::string header;
     for (int c = 1; c <= columns; ++c) {
         header.clear();
         if (row_names) {
             try {
-                append_cell_text(header, book->cell(1, c), locale_format::user_default());
+                append_cell_text(header, book->cell(1, c), loc);
             } catch (conversion_error& e) {
                 e.sheet = book->worksheet_names()[static_cast<std::size_t>(sheets.selected)];
                 e.row = range.first_row;

@@ -6,6 +6,7 @@
 
 #include "../engines/utf8_text.h"
 #include "cell_text.h"
+#include "chosen_locale.h"
 #include "date_text.h"
 #include "decimal_text.h"
 #include "iso_value.h"
@@ -182,6 +183,10 @@ std::vector<checked_field> checked_fields(const FieldGrid& grid, const std::stri
 
 std::optional<value_problem> value_checker::check(const cell_value& v, const checked_field& field) {
     if (v.kind == cell_kind::empty) return std::nullopt;  // '' in a text field, else NULL
+    if (v.is_formula_without_value()) {
+        if (formulas_null_) return std::nullopt;
+        return problem(problem_kind::no_value, std::string(unknown_value_words(v)));
+    }
     if (v.kind == cell_kind::error) {
         if (errors_null_) return std::nullopt;
         return problem(problem_kind::error_cell,
@@ -299,6 +304,7 @@ std::optional<value_problem> value_checker::check_date(const cell_value& v,
 bool value_checker::holds_all(const column_facts& facts, const checked_field& field) {
     if (facts.kinds == 0) return true;  // a column without values
     if ((facts.has(cell_kind::error) && !errors_null_) || facts.infinite) return false;
+    if (facts.unknown && !formulas_null_) return false;
     const field_rule& rule = field.rule;
     const bool texts = facts.has(cell_kind::text);
     // A number field's checks and the dates' bounds are monotonic in the value: the least and
@@ -364,7 +370,9 @@ check_report check_export(workbook& book, const std::string& sheet, const used_r
     const std::vector<checked_field> fields = checked_fields(what.grid, what.prefix);
     if (what.settings.existing_table != if_exists::append) check_table(what.table, fields, report);
 
-    value_checker checker(locale_format::user_default(), what.settings.errors == error_cells::null);
+    const locale_format loc = locale_of(what.settings);
+    value_checker checker(loc, what.settings.errors == error_cells::null,
+                          what.settings.formulas == error_cells::null);
     // The columns whose facts do not show that their field holds them all, looked at cell by
     // cell; on a clean sheet, usually none. The facts are of the rows from the first data row
     // on (or of more).

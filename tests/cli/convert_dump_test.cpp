@@ -226,6 +226,11 @@ TEST_F(ConvertDump, FieldEditsFollowTheEditFieldDialog) {
                      "2:Order_ID:CHAR: 007 ", "--field", "3:Note:TEXT", orders});
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.out, "order_id\tINT\t11\norder_id_1\tCHAR\t7\nnote\tTEXT\t\n");
+    // A type in lower case is the list's type: its default length too.
+    r = run_convert({"--names", "--show-fields", "--field", "1:id:int", "--field", "2:c:varchar",
+                     orders});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out.substr(0, r.out.find("note")), "id\tint\t11\nc\tvarchar\t255\n");
 
     // The edited fields reach the script, the server left to judge the texts under DATE.
     const std::string out = dir.file("edited.SQL");
@@ -243,13 +248,15 @@ TEST_F(ConvertDump, FieldEditsThatTheDialogRefusesFail) {
     const struct {
         std::string edit, message;
     } cases[] = {
-        {"1::INT", "Please input the Field Name!"},
-        {"1:2nd:INT", "Please input a valid Field Name!"},
-        {"1:x:VARCHAR:", "Please input field Length!"},
-        {"1:x:INT:0", "Please input a valid field Length!"},
-        {"1:x:INT:-5", "Please input a valid field Length!"},
-        {"1:x:INT:1.5", "Please input a valid field Length!"},
-        {"2:id:VARCHAR", "Field name already exists!"},
+        {"1::INT", "--field 1::INT gives field row 1 no name"},
+        {"1:2nd:INT", "--field 1:2nd:INT: the field name \"2nd\" must begin with a letter a-z"},
+        {"1:x:VARCHAR:", "--field 1:x:VARCHAR: VARCHAR needs a length, as in "
+                         "--field 1:x:VARCHAR:LENGTH"},
+        {"1:x:INT:0", "--field 1:x:INT:0: \"0\" is not a length INT takes (a whole number "
+                      "from 1)"},
+        {"1:x:INT:-5", "\"-5\" is not a length INT takes"},
+        {"1:x:INT:1.5", "\"1.5\" is not a length INT takes"},
+        {"2:id:VARCHAR", "--field 2:id:VARCHAR: another field is named \"id\" already"},
         {"4:x:INT", "there is no field row 4"},
     };
     const std::string out = dir.file("refused.SQL");

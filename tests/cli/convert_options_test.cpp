@@ -6,6 +6,7 @@
 
 #include <fstream>
 
+#include "funcs/field_edit.h"
 #include "run_convert.h"
 #include "test_workbooks.h"
 
@@ -66,6 +67,13 @@ TEST(ConvertOptions, UsageErrorsExitTwoWithOneLineAndAPointerToHelp) {
          "--defaults-file or --defaults-extra-file, not both"},
         {{"a.xlsx", "-D", "d", "--defaults-file"}, "--defaults-file needs a value"},
         {{"a.xlsx", "-D", "d", "--de"}, "ambiguous option --de (could be --detect-types"},
+        {{"a.xlsx", "-o", "x.SQL", "--formulas-without-value", "zero"},
+         "--formulas-without-value takes null or fail, not \"zero\""},
+        // The mariadb client's habits: a password apart from -p, -h for the host.
+        {{"-D", "d", "-p", "s3cret", "a.xlsx"},
+         "-p takes its password joined (-pSECRET) or asks for it"},
+        {{"-D", "d", "-p", "s3cret"}, "-p takes its password joined (-pSECRET) or asks for it"},
+        {{"-h", "db1", "-D", "d", "a.xlsx"}, "-h is help: did you mean --host db1?"},
     };
     for (const usage_case& c : cases) {
         const process_result r = run_convert(c.args);
@@ -76,11 +84,12 @@ TEST(ConvertOptions, UsageErrorsExitTwoWithOneLineAndAPointerToHelp) {
         EXPECT_EQ(r.err.find('\n'), r.err.size() - pointer.size()) << "one line: " << r.err;
         EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
         EXPECT_EQ(r.out, "") << c.message;
+        EXPECT_EQ(r.err.find("s3cret"), std::string::npos) << "the password shown: " << r.err;
     }
 }
 
 // What a newcomer reads first: what it does, the options in their groups, examples, and the
-// exit codes, on one screenful of 80 columns.
+// exit codes, on one screenful of a tall terminal, 80 columns wide.
 TEST(ConvertOptions, HelpSaysWhatItDoesInGroupsWithExamplesAndExitCodes) {
     const process_result r = run_convert({"-h"});
     ASSERT_EQ(r.status, 0);
@@ -91,7 +100,7 @@ TEST(ConvertOptions, HelpSaysWhatItDoesInGroupsWithExamplesAndExitCodes) {
         ++lines;
         EXPECT_LT(end - at, 80u) << r.out.substr(at, end - at);
     }
-    EXPECT_LT(lines, 60u);
+    EXPECT_LT(lines, 70u);
     std::size_t place = 0;
     for (const char* heading : {"\nInput:\n", "\nTable:\n", "\nOutput:\n", "\nServer ", "\nRun:\n",
                                 "\nExamples:\n", "\nExit status: 0 done, 1 failed, 2 "}) {
@@ -105,6 +114,10 @@ TEST(ConvertOptions, HelpSaysWhatItDoesInGroupsWithExamplesAndExitCodes) {
                                "-h is help"})
         EXPECT_NE(r.out.find(option), std::string::npos) << option;
     EXPECT_LT(r.out.find("TABROVIA_PASSWORD"), r.out.find("MYSQL_PWD"));
+    // The types --field takes, every one of the list that the check's remedy names.
+    const std::size_t types = r.out.find("TYPE is\n");
+    for (const std::string_view type : field_type_names)
+        EXPECT_NE(r.out.find(" " + std::string(type), types), std::string::npos) << type;
 }
 
 TEST(ConvertOptions, HelpAndVersionPrintToStandardOutputAndSucceed) {

@@ -91,17 +91,28 @@ TEST_F(ConvertSheets, RangeBeginningBeforeTheUsedRangeKeepsItsFirstRowAndColumn)
               "column_3\tVARCHAR\t255\n");
 }
 
-TEST_F(ConvertSheets, RangeOutsideTheUsedRangeGivesAnEmptyTableWithANotice) {
+// A table without data would be one made-up field and no row: refused before anything is
+// written, whether the sheet is empty or the range misses its cells.
+TEST_F(ConvertSheets, ATableWithoutDataIsRefusedBeforeAnythingIsWritten) {
+    const std::string empty = dir.file("empty.xlsx");
+    write_xlsx(empty, {{"Empty", {}}});
+    const struct {
+        std::vector<std::string> args;
+        std::string message;
+    } cases[] = {
+        {{"--names", "--range", "H20:K30", book},
+         "the range H20:K30 holds no used cell of sheet \"Report\": nothing written\n"},
+        {{empty}, ": sheet \"Empty\" has no data: nothing written\n"},
+    };
     const std::string out = dir.file("out.sql");
-    const process_result r =
-        run_convert({"--names", "--table", "t", "--range", "H20:K30", "-o", out, book}, c_locale);
-    ASSERT_EQ(r.status, 0) << r.err;
-    EXPECT_NE(r.err.find("the range H20:K30 holds no used cell of sheet \"Report\": the table is "
-                         "empty"),
-              std::string::npos)
-        << r.err;
-    EXPECT_EQ(read_file(out), head + " CREATE TABLE `t` (   `column`  VARCHAR(255)  ) "
-                                     "ENGINE=MyISAM DEFAULT CHARSET=utf8mb4;");
+    for (const auto& c : cases) {
+        std::vector<std::string> args = {"--table", "t", "-o", out};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        const process_result r = run_convert(args, c_locale);
+        EXPECT_EQ(r.status, 1) << r.err;
+        EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
+        EXPECT_FALSE(file_exists(out));
+    }
 }
 
 TEST_F(ConvertSheets, UsageErrorsAreRefusedBeforeTheWorkbookIsRead) {
