@@ -56,8 +56,12 @@ _tabrovia_convert() {
             COMPREPLY=($(compgen -W 'InnoDB MyISAM Aria' -- "$cur"))
             return
             ;;
+        --name-letters)
+            COMPREPLY=($(compgen -W 'ascii unicode latin' -- "$cur"))
+            return
+            ;;
         --field | --table | --prefix | -P | --port | -u | --user | -D | --database | --timeout | \
-            --rows-per-insert | --range | --primary-key | --id-column)
+            --rows-per-insert | --range | --primary-key | --id-column | --table-prefix | --locale)
             return
             ;;
         -h | --help | -V | --version)

@@ -8,7 +8,7 @@ packages=(
   build-essential cmake make pkg-config
   clang libclang-rt-14-dev
   qt6-base-dev libgl-dev
-  libzip-dev zlib1g-dev libexpat1-dev libisal-dev libgsf-1-dev
+  libzip-dev zlib1g-dev libexpat1-dev libisal-dev libgsf-1-dev libicu-dev
   libmariadb-dev mariadb-server mariadb-client galera-4 rsync
   libxlsxwriter-dev libspreadsheet-writeexcel-perl libole-storage-lite-perl
   libgtest-dev libgmock-dev libbenchmark-dev nlohmann-json3-dev

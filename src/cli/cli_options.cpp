@@ -27,6 +27,8 @@ const char* usage_text() {
            "Table:\n"
            "      --table NAME           the table name (default \"New_table\")\n"
            "      --prefix TEXT          the field name prefix (default empty)\n"
+           "      --name-letters WHAT    letters in names: ascii (default), unicode, latin\n"
+           "      --table-prefix TEXT    before each sheet's table name (several sheets)\n"
            "      --detect-types         propose each field's type from the data\n"
            "      --field N:NAME:TYPE[:LEN]  field row N's name, type and length; TYPE is\n"
            "        VARCHAR TINYINT TEXT DATE SMALLINT MEDIUMINT INT BIGINT FLOAT DOUBLE\n"
@@ -201,6 +203,8 @@ enum long_only : int {
     opt_atomic,
     opt_formulas_without_value,
     opt_locale,
+    opt_name_letters,
+    opt_table_prefix,
 };
 
 constexpr option long_options[] = {
@@ -242,6 +246,8 @@ constexpr option long_options[] = {
     {"atomic", no_argument, nullptr, opt_atomic},
     {"formulas-without-value", required_argument, nullptr, opt_formulas_without_value},
     {"locale", required_argument, nullptr, opt_locale},
+    {"name-letters", required_argument, nullptr, opt_name_letters},
+    {"table-prefix", required_argument, nullptr, opt_table_prefix},
     {"quiet", no_argument, nullptr, 'q'},
     {"help", no_argument, nullptr, 'h'},
     {"version", no_argument, nullptr, 'V'},
@@ -326,6 +332,14 @@ cli_options parse_cli_options(int argc, char* argv[]) {
         case opt_empty_null: options.run.empty_null = true; break;
         case opt_no_check: options.run.check_values = false; break;
         case opt_error_cells: options.run.errors = parse_error_cells("--error-cells", value); break;
+        case opt_name_letters:
+            if (const std::optional<name_letters> letters = name_letters_named(value))
+                options.run.names = *letters;
+            else
+                throw usage_error("--name-letters takes ascii, unicode or latin, not \"" + value +
+                                  "\"");
+            break;
+        case opt_table_prefix: options.table_prefix = value; break;
         case opt_locale:
             if (!locale_installed(value))
                 throw usage_error("--locale " + value +
@@ -447,6 +461,8 @@ cli_options parse_cli_options(int argc, char* argv[]) {
                               "several sheets");
         if (options.all_sheets && !options.sheets.empty())
             throw usage_error("give either --all-sheets or --sheet, not both");
+    } else if (!options.table_prefix.empty()) {
+        throw usage_error("--table-prefix names the tables of several sheets: give --table for one");
     }
     const bool converts = !options.list_sheets && !options.show_fields && !options.preview_rows;
     if (converts && !options.output && !options.server)

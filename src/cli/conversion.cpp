@@ -18,6 +18,7 @@
 #include "preview_print.h"
 #include "run_report.h"
 #include "server_target.h"
+#include "table_name_check.h"
 #include "terminal_text.h"
 
 namespace tabrovia {
@@ -61,17 +62,13 @@ void print_fields(const FieldGrid& grid) {
                      row.length.c_str());
 }
 
-// The checks of Next on the table page before the dump file is chosen.
-bool dump_table_name_ok(main_window_values& window, const std::string& table) {
-    if (table.empty()) {
-        window.notice("Please input the Mysql Table Name");
-        return false;
-    }
-    if (!myfuns::valid_start(table)) {
-        window.notice("Please input a valid Mysql Table Name");
-        return false;
-    }
-    return true;
+// The table name, refused by the rule it breaks, before the dump file is made.
+bool dump_table_name_ok(terminal_window_values& window, const std::string& table,
+                        const name_rule& rule) {
+    const std::string fault = table_name_fault(table, rule);
+    if (fault.empty()) return true;
+    window.message(fault);
+    return false;
 }
 
 // The value check, unless --no-check: its problems on standard error, one a line, before
@@ -106,16 +103,18 @@ std::vector<int> chosen_sheets(const cli_options& options, const sheet_list& she
 // Each chosen sheet's table name, filtered from the sheet's name as a typed table name is.
 // Throws, naming the sheets, before anything is made when a name gives no valid table name
 // or two give the same one: the second table would replace the first, or fail half-way.
-std::vector<std::string> sheet_table_names(const sheet_list& sheets,
-                                           const std::vector<int>& chosen) {
+std::vector<std::string> sheet_table_names(const sheet_list& sheets, const std::vector<int>& chosen,
+                                           const cli_options& options) {
+    const name_rule rule(options.run.names);
     std::vector<std::string> tables;
     for (const int i : chosen) {
         const std::string& sheet = sheets.names[static_cast<std::size_t>(i)];
-        std::string table = myfuns::spchar_filter(sheet);
-        if (!myfuns::valid_start(table))
-            throw std::runtime_error("sheet \"" + sheet +
-                                     "\" gives no valid table name; convert it on its own with "
-                                     "--sheet and --table");
+        const std::string wanted = options.table_prefix + sheet;
+        std::string table = rule.filtered(wanted);
+        if (const std::string fault = table_name_fault(table, rule); !fault.empty())
+            throw std::runtime_error("sheet \"" + sheet + "\" gives no table name (" + fault +
+                                     "); give --table-prefix, such as t_, or convert it on its "
+                                     "own with --sheet and --table");
         for (std::size_t k = 0; k < tables.size(); ++k)
             if (tables[k] == table)
                 throw std::runtime_error(
@@ -167,14 +166,15 @@ int table_of_sheet(const cli_options& options, terminal_window_values& window, m
             if (!values_pass(funs, window, sheets, options)) return 1;
             funs.dump_file(*dump, sheets);
         } else {
-            if (!dump_table_name_ok(window, window.table_name)) return 1;
-            window.table_name = myfuns::spchar_filter(window.table_name);
+            const name_rule rule(options.run.names);
+            if (!dump_table_name_ok(window, window.table_name, rule)) return 1;
+            window.table_name = rule.filtered(window.table_name);
             if (!values_pass(funs, window, sheets, options)) return 1;
             funs.dump_file(*options.output, sheets);
         }
     } else {
         // The server road tests the table name only for existence, after the filter.
-        window.table_name = myfuns::spchar_filter(window.table_name);
+        window.table_name = name_rule(options.run.names).filtered(window.table_name);
         if (!values_pass(funs, window, sheets, options)) return 1;
         if (!prepare_server(window, *options.server, options.run.existing_table,
                             window.table_name))
@@ -237,7 +237,7 @@ int convert(const cli_options& options, terminal_window_values& window,
         return table_of_sheet(options, window, funs, sheets, nullptr, signals);
     }
 
-    const std::vector<std::string> tables = sheet_table_names(sheets, chosen);
+    const std::vector<std::string> tables = sheet_table_names(sheets, chosen, options);
     // Every table the server would refuse is found before the first is made.
     if (to_server && options.run.existing_table == if_exists::fail)
         for (const std::string& table : tables)

@@ -15,7 +15,8 @@ check_report myfuns::check_values(const sheet_list& sheets) {
         return check_report();
     }
     const std::string sheet = book->worksheet_names()[static_cast<std::size_t>(sheets.selected)];
-    const checked_export what{spchar_filter(window_.sql_table_name()), window_.edit_prefix(),
+    const checked_export what{name_rule(window_.settings().names).filtered(window_.sql_table_name()),
+                              window_.edit_prefix(),
                               window_.grid(), window_.settings(), window_.chk_names() ? 2 : 1};
     return check_export(*book, sheet, book->used(), what);
 }

@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 
+#include "name_letters.h"
 #include "sheet_range.h"
 
 namespace tabrovia {
@@ -45,6 +46,8 @@ struct export_settings {
     // A column of this name added first, BIGINT UNSIGNED NOT NULL AUTO_INCREMENT PRIMARY KEY,
     // filled by the server; empty for none.
     std::string id_column;
+    // Which letters the names made from headers and sheets keep.
+    name_letters names = name_letters::ascii;
     // The locale whose forms numbers and dates take in text fields ("C" for the neutral
     // ones); empty for the environment's.
     std::string locale;

@@ -143,10 +143,11 @@ TEST(ConvertOptions, ShortFormsAndPrefixesAreUnderstood) {
     const std::string book = dir.file("book.xlsx");
     write_xlsx(book, {{"Data", {{"ID", "Name"}, {1.0, "a"}}}});
     const std::string out = dir.file("out.SQL");
-    const process_result r = run_convert({"-q", "-o" + out, "--tab", "t", book});
+    // --tab and --nam would be ambiguous: --table-prefix, --name-letters.
+    const process_result r = run_convert({"-q", "-o" + out, "--table=t", "--empty", book});
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_TRUE(file_exists(out));
-    const process_result fields = run_convert({book, "--show", "--nam"});
+    const process_result fields = run_convert({book, "--show", "--names"});
     EXPECT_EQ(fields.status, 0) << fields.err;
     EXPECT_NE(fields.out.find("\t"), std::string::npos);
 }

@@ -68,8 +68,9 @@ TEST_F(ConvertSheets, RangeFormsTakeTheirCellsCountedFromA1) {
         {"B4", region_table + three + insert("'Total','60',''")},
         // Rows and columns past the used range add nothing.
         {"B4:D300", region_table + three + insert("'Total','60',''")},
+        // The header 10 is a number: it names its field by its text.
         {"C5:C6",
-         " CREATE TABLE `t` (   `column`  VARCHAR(255)  ) ENGINE=MyISAM DEFAULT CHARSET=utf8mb4;" +
+         " CREATE TABLE `t` (   `10`  VARCHAR(255)  ) ENGINE=MyISAM DEFAULT CHARSET=utf8mb4;" +
              insert("'20'")},
     };
     for (const range_case& c : cases)
@@ -220,6 +221,17 @@ TEST_F(ConvertSeveralSheets, ARangeAppliesToEachSheet) {
               "table `names_only` of sheet \"Names only\":\ncolumn\tVARCHAR\t255\n");
 }
 
+// Sheets named for their years make tables with --table-prefix.
+TEST_F(ConvertSeveralSheets, ATablePrefixNamesSheetsWithoutLetters) {
+    const std::string path = dir.file("years.xlsx");
+    write_xlsx(path, {{"2011", {{1.0}}}, {"2012", {{2.0}}}});
+    const process_result r =
+        run_convert({"--all-sheets", "--table-prefix", "t_", "--show-fields", path}, c_locale);
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.out.find("table `t_2011` of sheet \"2011\""), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("table `t_2012` of sheet \"2012\""), std::string::npos) << r.out;
+}
+
 TEST_F(ConvertSeveralSheets, NamesThatCollideOrAreNoTableNameAreRefusedBeforeAnyByte) {
     const std::string path = dir.file("clash.xlsx");
     const std::string out = dir.file("out.sql");
@@ -229,7 +241,9 @@ TEST_F(ConvertSeveralSheets, NamesThatCollideOrAreNoTableNameAreRefusedBeforeAny
     } cases[] = {
         {{{"Q1 Sales", {{1.0}}}, {"Other", {{2.0}}}, {"q1_sales", {{3.0}}}},
          "sheets \"Q1 Sales\" and \"q1_sales\" both give the table name `q1_sales`"},
-        {{{"Good", {{1.0}}}, {"2024", {{2.0}}}}, "sheet \"2024\" gives no valid table name"},
+        {{{"Good", {{1.0}}}, {"2024", {{2.0}}}},
+         "sheet \"2024\" gives no table name (a table name needs a letter; \"2024\" has none); "
+         "give --table-prefix"},
     };
     for (const auto& c : cases) {
         write_xlsx(path, c.sheets);
