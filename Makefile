@@ -5,15 +5,29 @@ CMAKE_FLAGS ?=
 PREFIX ?= /usr/local
 DESTDIR ?=
 
-.PHONY: all deps build build-asan test run install deb sample screenshots bench fuzz clean
+.PHONY: all deps deps-run deps-sample deps-try build build-asan test run install deb sample \
+	try-server try-server-stop screenshots bench fuzz clean
 
 all: build
 
+# Each command installs the packages it needs and no more (scripts/install-deps.sh): `make run`
+# leaves out the test servers, the cluster, clang and the rest that only the tests use.
 deps:
-	bash scripts/install-deps.sh
+	bash scripts/install-deps.sh test
+deps-run:
+	bash scripts/install-deps.sh run
+deps-sample:
+	bash scripts/install-deps.sh sample
+deps-try:
+	bash scripts/install-deps.sh try
+
+# A build folder made by `make run` or `make sample` is configured without the tests, which
+# need packages those do not install; one made by `make build` keeps them.
+RUN_CONFIGURE = cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+	$(if $(wildcard build/CMakeCache.txt),,-DBUILD_TESTING=OFF) $(CMAKE_FLAGS)
 
 build: deps
-	cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo $(CMAKE_FLAGS)
+	cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=ON $(CMAKE_FLAGS)
 	cmake --build build -j $(JOBS)
 
 # The core and the readers again, under AddressSanitizer and UndefinedBehaviorSanitizer.
@@ -25,14 +39,21 @@ test: build build-asan
 	bash scripts/run-tests.sh
 
 # The window and the command line alone: the tests are built by `make test`.
-run: deps
-	cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo $(CMAKE_FLAGS)
+run: deps-run
+	$(RUN_CONFIGURE)
 	cmake --build build -j $(JOBS) --target tabrovia tabrovia-convert
 	./build/src/wizard/tabrovia
 
-# The programs, menu entry, icons, metainfo, man pages and completion under PREFIX (in DESTDIR).
-install: build
+# The programs, menu entry, icons, metainfo, man pages and completion under PREFIX (in DESTDIR),
+# built without a test program. Under sudo the build runs as the user who called sudo and only
+# the copying as root: a build folder owned by root would stop that user's next build.
+AS_USER = $(if $(filter-out 0,$(SUDO_UID)),env HOME="$$(getent passwd $(SUDO_UID) | cut -d: -f6)" \
+	setpriv --reuid=$(SUDO_UID) --regid=$(SUDO_GID) --init-groups --)
+install: deps-run
+	$(AS_USER) $(RUN_CONFIGURE)
+	$(AS_USER) cmake --build build -j $(JOBS) --target tabrovia-installed
 	DESTDIR="$(DESTDIR)" cmake --install build --prefix "$(PREFIX)" --strip
+	$(if $(filter-out 0,$(SUDO_UID)),chown $(SUDO_UID):$(SUDO_GID) build/install_manifest.txt)
 
 # tabrovia_VERSION_ARCH.deb and tabrovia-convert_VERSION_ARCH.deb in this folder, from a release
 # build of the programs alone with Debian's hardening flags (fortify, stack protector, relro,
@@ -49,13 +70,20 @@ deb: deps
 	@ls tabrovia_*.deb tabrovia-convert_*.deb
 
 # A small sample workbook, made by the build, converted by tabrovia-convert.
-sample: deps
-	cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo $(CMAKE_FLAGS)
+sample: deps-sample
+	$(RUN_CONFIGURE)
 	cmake --build build -j $(JOBS) --target tabrovia-convert tabrovia-sample-workbook
 	mkdir -p build/sample
 	./build/src/cli/sample/tabrovia-sample-workbook build/sample/orders.xlsx
 	./build/src/cli/tabrovia-convert --names --table orders -o build/sample/orders.SQL build/sample/orders.xlsx
 	@echo "The script went to $(CURDIR)/build/sample/orders.SQL"
+
+# A private MariaDB on 127.0.0.1 to try a transfer on, with a database `shop`, a user of its
+# own and build/try-server/my.cnf that names them (scripts/try-server.sh).
+try-server: deps-try
+	bash scripts/try-server.sh start
+try-server-stop:
+	bash scripts/try-server.sh stop
 
 # PNGs of every step page, the Edit Field dialog and a notice, on Qt's offscreen platform.
 screenshots: build

@@ -96,7 +96,8 @@ if [ -n "${TABROVIA_TEST_MYSQL_HOST:-}" ]; then
   for i in $(seq "$server_runs"); do
     db=cli_bench_$$_$i
     load client "$db" "${client[@]}" "$db" -e "source $dump"
-    load transfer "$db" "$convert" --quiet --names "${target[@]}" --database "$db" "$book"
+    load transfer "$db" "$convert" --quiet --names --rows-per-insert 1 "${target[@]}" \
+      --database "$db" "$book"
     load transfer1000 "$db" "$convert" --quiet --names --rows-per-insert 1000 "${target[@]}" \
       --database "$db" "$book"
     load client1000 "$db" "${client[@]}" "$db" -e "source $dump1000"
@@ -139,7 +140,7 @@ done
 line typed "200000x10: tabrovia-convert --detect-types -o (types proposed from the data; ratio to the plain 200000x10 dump; aim: at most 1.20x)" dump_200000x10
 if [ "$server" = yes ]; then
   line client "mariadb client running that dump into an empty database"
-  line transfer "tabrovia-convert --host (the transfer, statements many to a round trip)" client
+  line transfer "tabrovia-convert --host --rows-per-insert 1 (a statement a row, many to a round trip)" client
   line transfer1000 "tabrovia-convert --host --rows-per-insert 1000" transfer
   line client "mariadb client running the per-row dump (again, as the base of the next line)"
   line client1000 "mariadb client running the --rows-per-insert 1000 dump" client

@@ -45,7 +45,7 @@ _tabrovia_convert() {
             return
             ;;
         --if-exists)
-            COMPREPLY=($(compgen -W 'fail replace append' -- "$cur"))
+            COMPREPLY=($(compgen -W 'fail replace append truncate upsert update insert-new' -- "$cur"))
             return
             ;;
         --error-cells | --formulas-without-value)
@@ -60,8 +60,13 @@ _tabrovia_convert() {
             COMPREPLY=($(compgen -W 'ascii unicode latin' -- "$cur"))
             return
             ;;
+        --load-method)
+            COMPREPLY=($(compgen -W 'auto load-data insert' -- "$cur"))
+            return
+            ;;
         --field | --table | --prefix | -P | --port | -u | --user | -D | --database | --timeout | \
-            --rows-per-insert | --range | --primary-key | --id-column | --table-prefix | --locale)
+            --rows-per-insert | --range | --primary-key | --id-column | --table-prefix | --locale | \
+            --into | --source-column | --key | --skip-field)
             return
             ;;
         -h | --help | -V | --version)

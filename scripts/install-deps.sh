@@ -1,21 +1,48 @@
 #!/usr/bin/env bash
-# Installs every Debian package that the build, the tests, the fuzzers, the benchmarks and the
-# Debian package (make deb) need.
+# Installs the Debian packages of one or more sets:
+#   run     building and running the window and the command line (make run, make install)
+#   sample  run, and what writes the sample workbook (make sample)
+#   try     a private MariaDB server to try a transfer on (make try-server)
+#   test    everything: the tests, the test servers and the Galera cluster, the sanitizer
+#           build, the fuzzers, the benchmarks and the Debian packages (make test, make deb)
+# With no set named it installs the test set, which holds all the others.
 # Idempotent: it asks apt only for what is missing, and refreshes the package lists only then.
 set -euo pipefail
 
-packages=(
+run_packages=(
   build-essential cmake make pkg-config
-  clang libclang-rt-14-dev
   qt6-base-dev libgl-dev
-  libzip-dev zlib1g-dev libexpat1-dev libisal-dev libgsf-1-dev libicu-dev
-  libmariadb-dev mariadb-server mariadb-client galera-4 rsync
-  libxlsxwriter-dev libspreadsheet-writeexcel-perl libole-storage-lite-perl
-  libgtest-dev libgmock-dev libbenchmark-dev nlohmann-json3-dev
-  fonts-wine fonts-dejavu-extra unzip time openssl
-  librsvg2-bin desktop-file-utils appstream man-db groff-base file dpkg-dev bash-completion
-  lintian
+  libzip-dev zlib1g-dev libexpat1-dev libisal-dev libgsf-1-dev libicu-dev libmariadb-dev
+  # The icons are drawn from the SVG at configure time; the window's faces.
+  librsvg2-bin fonts-wine fonts-dejavu-extra
 )
+sample_packages=("${run_packages[@]}" libxlsxwriter-dev)
+try_packages=(mariadb-server mariadb-client openssl)
+test_packages=(
+  "${sample_packages[@]}" "${try_packages[@]}"
+  clang libclang-rt-14-dev
+  galera-4 rsync
+  libspreadsheet-writeexcel-perl libole-storage-lite-perl
+  libgtest-dev libgmock-dev libbenchmark-dev nlohmann-json3-dev
+  unzip time
+  desktop-file-utils appstream man-db groff-base file dpkg-dev bash-completion
+  lintian clang-format
+)
+
+[ $# -gt 0 ] || set -- test
+packages=()
+for set_name in "$@"; do
+  case "$set_name" in
+    run) packages+=("${run_packages[@]}") ;;
+    sample) packages+=("${sample_packages[@]}") ;;
+    try) packages+=("${try_packages[@]}") ;;
+    test) packages+=("${test_packages[@]}") ;;
+    *)
+      echo "install-deps: unknown set \"$set_name\" (run, sample, try or test)" >&2
+      exit 2
+      ;;
+  esac
+done
 
 missing=()
 for p in "${packages[@]}"; do
@@ -24,6 +51,8 @@ for p in "${packages[@]}"; do
   fi
 done
 [ ${#missing[@]} -eq 0 ] && exit 0
+# A package named by two sets is asked for once.
+mapfile -t missing < <(printf '%s\n' "${missing[@]}" | sort -u)
 
 sudo_cmd=()
 [ "$(id -u)" -eq 0 ] || sudo_cmd=(sudo)

@@ -14,10 +14,11 @@
 #   test-server.sh cluster-start|cluster-stop|cluster-env [DIR]
 #   test-server.sh cluster-run [DIR] -- COMMAND...
 #                                   the same for a 3-node Galera cluster on 127.0.0.1 (galera-4,
-#                                   rsync state transfer, the nodes running as the mysql user);
-#                                   its coordinates are TABROVIA_TEST_CLUSTER_HOST, _PORTS (three,
-#                                   separated by commas), _USER and _PASSWORD. DIR defaults to
-#                                   build/galera.
+#                                   rsync state transfer; started by root, the nodes run as the
+#                                   mysql user); its coordinates are TABROVIA_TEST_CLUSTER_HOST,
+#                                   _PORTS (three, separated by commas), _USER and _PASSWORD.
+#                                   DIR defaults to build/galera; the nodes' data is in a private
+#                                   folder under /tmp, removed when the cluster stops.
 #
 # DIR defaults to build/mariadb under the project. A server that does not start fails with its
 # log shown.
@@ -133,12 +134,15 @@ start_server() {
     echo "test-server: already running in $dir" >&2
     return 0
   fi
-  rm -rf "$data" "$socket" "$pidfile" "$envfile" "$log" "$dir/install.log"
-  mkdir -p "$data"
+  rm -rf "$data" "$socket" "$pidfile" "$envfile" "$log" "$dir/install.log" "$dir/tmp"
+  # Temporary tables go to a folder of the server's own: in a /tmp shared with other servers
+  # (other checkouts, other sandboxes) their names can meet, and the install then fails with
+  # "Could not remove temporary table".
+  mkdir -p "$data" "$dir/tmp"
   # mariadbd refuses to run as root unless told to; it then keeps the caller's identity.
   local user
   user=$(id -un)
-  if ! mariadb-install-db --no-defaults --datadir="$data" --user="$user" \
+  if ! mariadb-install-db --no-defaults --datadir="$data" --tmpdir="$dir/tmp" --user="$user" \
          --auth-root-authentication-method=normal --skip-test-db >"$dir/install.log" 2>&1; then
     echo "test-server: mariadb-install-db failed" >&2
     cat "$dir/install.log" >&2
@@ -150,7 +154,7 @@ start_server() {
   for attempt in 1 2 3 4 5; do
     port=$(( 20000 + RANDOM % 40000 ))
     port_in_use "$port" && continue
-    mariadbd --no-defaults --datadir="$data" --user="$user" --socket="$socket" \
+    mariadbd --no-defaults --datadir="$data" --tmpdir="$dir/tmp" --user="$user" --socket="$socket" \
       --pid-file="$pidfile" --port="$port" --bind-address=127.0.0.1 --skip-name-resolve \
       --log-error="$log" --skip-log-bin --innodb-buffer-pool-size=64M \
       --character-set-server=utf8mb4 --collation-server=utf8mb4_general_ci \
@@ -196,17 +200,29 @@ ENV
 
 # --- The Galera cluster: three nodes, each with its own data directory, socket, SQL port,
 # group communication port, incremental state transfer port and rsync state transfer port.
-node_pidfile() { echo "$dir/node$1/mariadbd.pid"; }
+#
+# The nodes' folders are not in DIR but in a private folder under the system's temporary
+# folder, owned by the nodes' user: started by root, the nodes run as the mysql user, which
+# can't enter a checkout in a home folder of mode 0700 (mariadb-install-db then fails on
+# aria_log_control). DIR/cluster-home names the folder.
+cluster_home() { cat "$dir/cluster-home" 2>/dev/null || true; }
+
+node_pidfile() { echo "$(cluster_home)/node$1/mariadbd.pid"; }
 
 node_pid() { pid_of "$(node_pidfile "$1")"; }
 
 stop_cluster() {
-  local n pid
+  local n pid home
   # The last node to start goes first, so that the first keeps the cluster's state to the end.
   for n in 3 2 1; do
     if pid=$(node_pid "$n"); then stop_pid "$pid"; fi
   done
-  rm -f "$envfile"
+  home=$(cluster_home)
+  # Only a folder this script made: the name is read from a file.
+  case "$home" in
+    */tabrovia-galera.*) rm -rf "$home" ;;
+  esac
+  rm -f "$envfile" "$dir/cluster-home"
 }
 
 # Three free ports in a row from a random base, four for each node.
@@ -229,7 +245,7 @@ wait_synced() {
   local n=$1 pid=$2
   for _ in $(seq 1 1200); do
     kill -0 "$pid" 2>/dev/null || return 1
-    if mariadb --no-defaults --socket="$dir/node$n/mysqld.sock" --user=root \
+    if mariadb --no-defaults --socket="$(cluster_home)/node$n/mysqld.sock" --user=root \
          --password="$cluster_password" -N -e "SHOW STATUS LIKE 'wsrep_local_state_comment'" \
          2>/dev/null | grep -q Synced; then
       return 0
@@ -244,9 +260,9 @@ start_node() {
   local sql=$(( base + (n - 1) * 4 )) gcomm=$(( base + (n - 1) * 4 + 1 ))
   local ist=$(( base + (n - 1) * 4 + 2 )) sst=$(( base + (n - 1) * 4 + 3 ))
   local members="127.0.0.1:$(( base + 1 )),127.0.0.1:$(( base + 5 )),127.0.0.1:$(( base + 9 ))"
-  local node=$dir/node$n
-  # Started by root, mariadbd runs as the mysql user that --user names.
-  mariadbd --no-defaults --datadir="$node/data" --user=mysql \
+  local node
+  node=$(cluster_home)/node$n
+  mariadbd --no-defaults --datadir="$node/data" --user="$node_user" \
     --socket="$node/mysqld.sock" --pid-file="$(node_pidfile "$n")" --port="$sql" \
     --bind-address=127.0.0.1 --skip-name-resolve --log-error="$node/server.log" \
     --innodb-buffer-pool-size=32M --character-set-server=utf8mb4 \
@@ -273,21 +289,33 @@ start_cluster() {
     echo "test-server: a cluster is already running in $dir" >&2
     return 0
   fi
-  local n base
+  local n base home
+  stop_cluster
+  home=$(mktemp -d /tmp/tabrovia-galera.XXXXXX)
+  echo "$home" >"$dir/cluster-home"
   for n in 1 2 3; do
-    rm -rf "$dir/node$n"
-    mkdir -p "$dir/node$n/data"
+    mkdir -p "$home/node$n/data"
   done
-  chown -R mysql:mysql "$dir"
-  chmod 0755 "$dir"
-  if ! mariadb-install-db --no-defaults --datadir="$dir/node1/data" \
-         --user=mysql --auth-root-authentication-method=normal --skip-test-db \
+  # mariadbd refuses to run as root unless told to; anyone else runs the nodes as themselves.
+  if [ "$(id -u)" -eq 0 ]; then
+    node_user=mysql
+    chown -R mysql:mysql "$home"
+  else
+    node_user=$(id -un)
+  fi
+  if ! mariadb-install-db --no-defaults --datadir="$home/node1/data" \
+         --user="$node_user" --auth-root-authentication-method=normal --skip-test-db \
          >"$dir/install.log" 2>&1; then
     echo "test-server: mariadb-install-db failed" >&2
     cat "$dir/install.log" >&2
+    stop_cluster
     return 1
   fi
-  base=$(pick_cluster_ports) || { echo "test-server: no free ports for the cluster" >&2; return 1; }
+  base=$(pick_cluster_ports) || {
+    echo "test-server: no free ports for the cluster" >&2
+    stop_cluster
+    return 1
+  }
   cluster_password=''
   local ports port
   port=$(start_node 1 "$base" --wsrep-new-cluster) || { stop_cluster; return 1; }
@@ -295,7 +323,7 @@ start_cluster() {
   # The password is set on the first node before the others join: they copy its data.
   local password
   password=$(new_password)
-  if ! set_root_password "$dir/node1/mysqld.sock" "$password"; then
+  if ! set_root_password "$home/node1/mysqld.sock" "$password"; then
     echo "test-server: could not set the cluster's root password" >&2
     stop_cluster
     return 1
@@ -314,7 +342,7 @@ export TABROVIA_TEST_CLUSTER_USER=root
 export TABROVIA_TEST_CLUSTER_PASSWORD=$password
 ENV
   )
-  echo "test-server: Galera cluster of 3 nodes on 127.0.0.1:$ports (data in $dir)" >&2
+  echo "test-server: Galera cluster of 3 nodes on 127.0.0.1:$ports (data in $home)" >&2
 }
 
 # Runs "$@" with the coordinates in $envfile exported, stopping with `stop` when it ends or a

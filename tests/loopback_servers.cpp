@@ -23,6 +23,35 @@ sockaddr_in loopback(int port) {
     return a;
 }
 
+std::string le16(std::uint16_t v) {
+    return {static_cast<char>(v & 0xFF), static_cast<char>(v >> 8)};
+}
+
+}  // namespace
+
+std::string greeting(std::uint32_t more_capabilities) {
+    const std::uint32_t caps = 0x00000001 /* LONG_PASSWORD */ | 0x00000200 /* PROTOCOL_41 */ |
+                               0x00002000 /* TRANSACTIONS */ | 0x00008000 /* SECURE_CONNECTION */ |
+                               0x00010000 /* MULTI_STATEMENTS */ | 0x00020000 /* MULTI_RESULTS */ |
+                               0x00080000 /* PLUGIN_AUTH */ | 0x00000008 /* CONNECT_WITH_DB */ |
+                               more_capabilities;
+    std::string g;
+    g += '\x0a';
+    g += std::string("5.5.5-10.11.0-fake") + '\0';
+    g += std::string("\x01\x00\x00\x00", 4);  // connection id
+    g += "abcdefgh";                          // first part of the scramble
+    g += '\0';
+    g += le16(static_cast<std::uint16_t>(caps & 0xFFFF));
+    g += '\x2d';  // utf8mb4_general_ci
+    g += le16(0x0002);  // autocommit
+    g += le16(static_cast<std::uint16_t>(caps >> 16));
+    g += '\x15';  // scramble length, 21
+    g += std::string(10, '\0');
+    g += std::string("ijklmnopqrst") + '\0';  // second part of the scramble
+    g += std::string("mysql_native_password") + '\0';
+    return packet(0, g);
+}
+
 bool wait_readable(int fd, int ms) {
     pollfd p{fd, POLLIN, 0};
     return ::poll(&p, 1, ms) > 0;
@@ -47,34 +76,6 @@ std::string packet(std::uint8_t sequence, const std::string& payload) {
     return p + payload;
 }
 
-std::string le16(std::uint16_t v) {
-    return {static_cast<char>(v & 0xFF), static_cast<char>(v >> 8)};
-}
-
-// The initial handshake (protocol version 10) of a server that offers mysql_native_password
-// and no TLS.
-std::string greeting() {
-    const std::uint32_t caps = 0x00000001 /* LONG_PASSWORD */ | 0x00000200 /* PROTOCOL_41 */ |
-                               0x00002000 /* TRANSACTIONS */ | 0x00008000 /* SECURE_CONNECTION */ |
-                               0x00010000 /* MULTI_STATEMENTS */ | 0x00020000 /* MULTI_RESULTS */ |
-                               0x00080000 /* PLUGIN_AUTH */ | 0x00000008 /* CONNECT_WITH_DB */;
-    std::string g;
-    g += '\x0a';
-    g += std::string("5.5.5-10.11.0-fake") + '\0';
-    g += std::string("\x01\x00\x00\x00", 4);  // connection id
-    g += "abcdefgh";                          // first part of the scramble
-    g += '\0';
-    g += le16(static_cast<std::uint16_t>(caps & 0xFFFF));
-    g += '\x2d';  // utf8mb4_general_ci
-    g += le16(0x0002);  // autocommit
-    g += le16(static_cast<std::uint16_t>(caps >> 16));
-    g += '\x15';  // scramble length, 21
-    g += std::string(10, '\0');
-    g += std::string("ijklmnopqrst") + '\0';  // second part of the scramble
-    g += std::string("mysql_native_password") + '\0';
-    return packet(0, g);
-}
-
 // Reads one packet; empty when the connection ends or nothing comes within `ms`.
 std::string read_packet(int fd, int ms) {
     std::string bytes;
@@ -90,8 +91,6 @@ std::string read_packet(int fd, int ms) {
     }
     return bytes;
 }
-
-}  // namespace
 
 loopback_listener::loopback_listener() {
     fd_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);

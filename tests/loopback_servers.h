@@ -7,10 +7,22 @@
 #include <cstddef>
 #include <cstdint>
 #include <mutex>
+#include <cstdint>
 #include <string>
 #include <thread>
 
 namespace tabrovia::test {
+
+// The wire of the fakes: waiting for bytes, sending them whole, and the protocol's packets
+// (three bytes of length, the sequence number, the payload).
+bool wait_readable(int fd, int ms);
+void send_all(int fd, const std::string& bytes);
+std::string packet(std::uint8_t sequence, const std::string& payload);
+// Reads one packet; empty when the connection ends or nothing comes within `ms`.
+std::string read_packet(int fd, int ms);
+// The initial handshake (protocol version 10) of a server that offers mysql_native_password
+// and no TLS, and `more_capabilities`.
+std::string greeting(std::uint32_t more_capabilities = 0);
 
 // A listening socket on 127.0.0.1 at a free port.
 class loopback_listener {

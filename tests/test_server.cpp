@@ -1,6 +1,7 @@
 #include "test_server.h"
 
 #include <mysql.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -111,6 +112,18 @@ void server_test::SetUp() {
     if (!server_)
         GTEST_SKIP() << "no test server: TABROVIA_TEST_MYSQL_HOST/PORT/USER/PASSWORD are unset "
                         "(make test sets them; or run scripts/test-server.sh run -- ctest ...)";
+}
+
+int load_with_client(const test_server& server, const std::string& database,
+                     const std::string& script) {
+    ::setenv("MYSQL_PWD", server.password.c_str(), 1);
+    const std::string command = "LC_ALL=C LANG=C mariadb --no-defaults --protocol=tcp --host=" +
+                                server.host + " --port=" + std::to_string(server.port) +
+                                " --user=" + server.user + " " + database + " < '" + script +
+                                "'";
+    const int status = std::system(command.c_str());
+    ::unsetenv("MYSQL_PWD");
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
 }  // namespace tabrovia

@@ -58,6 +58,11 @@ private:
     std::string name_;
 };
 
+// The stock client with no option of its own, in the plain C locale, fed the script on its
+// standard input, as a user loads a script; its exit status.
+int load_with_client(const test_server& server, const std::string& database,
+                     const std::string& script);
+
 class server_test : public ::testing::Test {
 protected:
     void SetUp() override;

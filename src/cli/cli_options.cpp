@@ -3,18 +3,25 @@
 #include <getopt.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <charconv>
+#include <cstdlib>
+#include <cstring>
 #include <stdexcept>
 #include <string_view>
 
+#include "command_line_mask.h"
+#include "engines/mysql/option_files.h"
+#include "engines/mysql/secret_wipe.h"
 #include "funcs/chosen_locale.h"
+#include "funcs/keyed_load.h"
 #include "funcs/whole_number.h"
 
 namespace tabrovia {
 
 const char* usage_text() {
     // Grouped as the options are used: what to read, the table, the script, the server, the run.
-    return "usage: tabrovia-convert [OPTION]... WORKBOOK\n"
+    return "usage: tabrovia-convert [OPTION]... WORKBOOK...\n"
            "Turns one worksheet of an .xls or .xlsx WORKBOOK (- for standard input) into a\n"
            "MySQL table: an SQL script, or the table made straight on a server.\n"
            "\n"
@@ -25,7 +32,9 @@ const char* usage_text() {
            "      --range REF            the table's cells: B4:E104, B4:E or B4\n"
            "      --names                the first row holds the column names\n"
            "Table:\n"
-           "      --table NAME           the table name (default \"New_table\")\n"
+           "      --table NAME           the table name (default \"new_table\")\n"
+           "      --into TABLE           every sheet of every workbook into this one table\n"
+           "      --source-column NAME   add NAME, holding each row's workbook and sheet\n"
            "      --prefix TEXT          the field name prefix (default empty)\n"
            "      --name-letters WHAT    letters in names: ascii (default), unicode, latin\n"
            "      --table-prefix TEXT    before each sheet's table name (several sheets)\n"
@@ -34,13 +43,14 @@ const char* usage_text() {
            "        VARCHAR TINYINT TEXT DATE SMALLINT MEDIUMINT INT BIGINT FLOAT DOUBLE\n"
            "        DECIMAL DATETIME TIMESTAMP TIME YEAR CHAR TINYTEXT MEDIUMTEXT LONGTEXT\n"
            "      --show-fields          print the field rows (name, type, length) and exit\n"
-           "      --if-exists WHAT       an existing table: fail (default), replace, append\n"
+           "      --if-exists WHAT       fail (default), replace, append, truncate, upsert,\n"
+           "                             update, insert-new (--key COL,...; --skip-field N)\n"
            "      --engine NAME          the table's engine (ENGINE=NAME)\n"
            "      --primary-key FIELD    make that field (unique values) the PRIMARY KEY\n"
            "      --id-column NAME       add NAME first, a numbered key the server fills in\n"
            "Output:\n"
            "  -o, --output FILE          write the SQL script to FILE; - is standard output\n"
-           "      --rows-per-insert N    up to N rows in one INSERT (default 1)\n"
+           "      --rows-per-insert N    N rows to an INSERT; 1000 makes a script load fast\n"
            "      --empty-null           empty cells of text fields as NULL, not ''\n"
            "      --locale NAME          numbers and dates in text fields as locale NAME\n"
            "                             does (C: 5692.04); default: the environment's\n"
@@ -58,6 +68,7 @@ const char* usage_text() {
            "                             the server's CA; the client's certificate and key\n"
            "      --timeout SECONDS      give up on a server silent this long (default 120)\n"
            "      --enable-cleartext-plugin  a clear-text password, over required TLS only\n"
+           "      --load-method WAY      to a server: auto (default), load-data or insert\n"
            "      --defaults-file FILE   read this option file alone; --no-defaults: none\n"
            "      --defaults-extra-file FILE  read this option file as well\n"
            "  Unset options come from the [client] group of the option files; the password\n"
@@ -136,11 +147,24 @@ error_cells parse_error_cells(const std::string& option, const std::string& text
     throw usage_error(option + " takes null or fail, not \"" + text + "\"");
 }
 
+// "a,b": the key's column names.
+std::vector<std::string> parse_key_columns(const std::string& text) {
+    std::vector<std::string> columns = key_columns(text);
+    if (columns.empty())
+        throw usage_error("--key takes column names between commas, not \"" + text + "\"");
+    return columns;
+}
+
 if_exists parse_if_exists(const std::string& text) {
     if (text == "fail") return if_exists::fail;
     if (text == "replace") return if_exists::replace;
     if (text == "append") return if_exists::append;
-    throw usage_error("--if-exists takes fail, replace or append, not \"" + text + "\"");
+    if (text == "truncate") return if_exists::truncate;
+    if (text == "upsert") return if_exists::upsert;
+    if (text == "update") return if_exists::update;
+    if (text == "insert-new") return if_exists::insert_new;
+    throw usage_error("--if-exists takes fail, replace, append, truncate, upsert, update or "
+                      "insert-new, not \"" + text + "\"");
 }
 
 sheet_range parse_range_option(const std::string& text) {
@@ -205,6 +229,11 @@ enum long_only : int {
     opt_locale,
     opt_name_letters,
     opt_table_prefix,
+    opt_into,
+    opt_source_column,
+    opt_load_method,
+    opt_skip_field,
+    opt_key,
 };
 
 constexpr option long_options[] = {
@@ -248,6 +277,11 @@ constexpr option long_options[] = {
     {"locale", required_argument, nullptr, opt_locale},
     {"name-letters", required_argument, nullptr, opt_name_letters},
     {"table-prefix", required_argument, nullptr, opt_table_prefix},
+    {"into", required_argument, nullptr, opt_into},
+    {"source-column", required_argument, nullptr, opt_source_column},
+    {"load-method", required_argument, nullptr, opt_load_method},
+    {"skip-field", required_argument, nullptr, opt_skip_field},
+    {"key", required_argument, nullptr, opt_key},
     {"quiet", no_argument, nullptr, 'q'},
     {"help", no_argument, nullptr, 'h'},
     {"version", no_argument, nullptr, 'V'},
@@ -292,8 +326,8 @@ std::string refused_option(std::string_view arg, int val) {
 
 // The mariadb client's habits that mean something else here, found among the words that are
 // not options (`words`): "-p SECRET" (the password apart from -p, which would be taken as the
-// workbook and shown in messages) and "-h HOST" (-h is help). A word after -p that is the
-// only one is the workbook when such a file exists.
+// workbook and shown in messages) and "-h HOST" (-h is help). A word after -p is a workbook
+// when such a file exists.
 void mistaken_words(const cli_options& options, char* const* words, int count,
                     const char* after_p, const char* after_h) {
     bool p_word = false, h_word = false;
@@ -301,13 +335,33 @@ void mistaken_words(const cli_options& options, char* const* words, int count,
         p_word = p_word || words[i] == after_p;
         h_word = h_word || words[i] == after_h;
     }
-    if (p_word && (count > 1 || (std::string_view(after_p) != "-" && ::access(after_p, F_OK) != 0)))
+    if (p_word && std::string_view(after_p) != "-" && ::access(after_p, F_OK) != 0)
         throw usage_error("-p takes its password joined (-pSECRET) or asks for it");
     if (h_word && (count > 1 || options.server))
         throw usage_error("-h is help: did you mean --host " + std::string(after_h) + "?");
 }
 
+// database= in the option files stands for -D, as the mariadb client takes it.
+std::string option_files_database(connection_options files) {
+    files.read_option_files = true;
+    try {
+        client_option_values values = read_client_options(option_files_to_read(files));
+        const wiped_at_exit password{values["password"]};
+        const auto database = values.find("database");
+        return database == values.end() ? std::string() : database->second;
+    } catch (const std::runtime_error& e) {
+        throw usage_error(e.what());
+    }
+}
+
 }  // namespace
+
+given_password keep_given_password(const std::string& text) {
+    return given_password(new std::string(text), [](std::string* secret) {
+        wipe_secret(*secret);
+        delete secret;
+    });
+}
 
 cli_options parse_cli_options(int argc, char* argv[]) {
     cli_options options;
@@ -320,10 +374,13 @@ cli_options parse_cli_options(int argc, char* argv[]) {
     bool table_given = false;
     const char* word_after_p = nullptr;
     const char* word_after_h = nullptr;
+    // -pSECRET's text in argv, masked once getopt_long no longer reads argv.
+    char* secret_at = nullptr;
     for (;;) {
         const int c = getopt_long(argc, argv, short_options, long_options, nullptr);
         if (c == -1) break;
-        const std::string value = optarg ? optarg : "";
+        std::string value = optarg ? optarg : "";
+        const wiped_at_exit value_wiped{value};
         switch (c) {
         case opt_list_sheets: options.list_sheets = true; break;
         case opt_names: options.names = true; break;
@@ -377,9 +434,10 @@ cli_options parse_cli_options(int argc, char* argv[]) {
             // the workbook: judged once every word is read, without showing it.
             if (!optarg && optind < argc && argv[optind][0] != '-') word_after_p = argv[optind];
             if (optarg) {
-                server_of(options).password = value;
+                server_of(options).password = keep_given_password(value);
                 // As the mariadb client does: the secret no longer shows in ps and /proc.
                 for (char* at = optarg; *at; ++at) *at = 'x';
+                secret_at = optarg;
             } else {
                 server_of(options).ask_password = true;
             }
@@ -413,24 +471,44 @@ cli_options parse_cli_options(int argc, char* argv[]) {
         case opt_primary_key: options.run.primary_key = value; break;
         case opt_id_column: options.run.id_column = value; break;
         case opt_atomic: options.run.atomic = true; break;
+        case opt_into: options.into = value; break;
+        case opt_source_column:
+            if (value.empty()) throw usage_error("--source-column needs a column name");
+            options.source_column = value;
+            break;
+        case opt_load_method:
+            if (!parse_load_method(value, options.run.load))
+                throw usage_error("--load-method takes auto, load-data or insert, not \"" +
+                                  value + "\"");
+            break;
+        case opt_skip_field:
+            options.run.skip_fields.push_back(bounded_number("--skip-field", value, 1, 16384));
+            break;
+        case opt_key: options.run.key = parse_key_columns(value); break;
         case ':': throw usage_error(option_name(optopt) + " needs a value");
         default: throw usage_error(refused_option(argv[optind - 1], optopt));
         }
     }
     mistaken_words(options, argv + optind, argc - optind, word_after_p, word_after_h);
     for (int i = optind; i < argc; ++i) {
-        if (!options.workbook.empty())
-            throw usage_error("only one workbook may be given (\"" + options.workbook +
-                              "\" and \"" + std::string(argv[i]) + "\")");
-        options.workbook = argv[i];
-        if (options.workbook.empty()) throw usage_error("the workbook path is empty");
+        const std::string path = argv[i];
+        if (path.empty()) throw usage_error("the workbook path is empty");
+        // Standard input is read once.
+        if (path == "-" && std::find(options.workbooks.begin(), options.workbooks.end(), path) !=
+                               options.workbooks.end())
+            throw usage_error("standard input (-) can be given only once");
+        options.workbooks.push_back(path);
     }
+    if (!options.workbooks.empty()) options.workbook = options.workbooks.front();
+    // Not even the length of the x's is left to see.
+    if (secret_at) mask_secret_argument(argc, argv, secret_at, std::strlen(secret_at));
     if (options.help || options.version) return options;
 
     if (options.workbook.empty()) throw usage_error("no workbook given");
+    // An option file named on the command line names the server: no --host is needed.
+    if (!options.output && !(files.defaults_file.empty() && files.defaults_extra_file.empty()))
+        server_of(options);
     if (options.server) {
-        if (options.server->database.empty())
-            throw usage_error("the server options need --database D");
         if (options.output) throw usage_error("give either --output or --host, not both");
         if (!options.server->host.empty() && !options.server->connection.socket.empty())
             throw usage_error("give either --host or --socket, not both");
@@ -439,24 +517,44 @@ cli_options parse_cli_options(int argc, char* argv[]) {
                               "--defaults-file and --defaults-extra-file");
         if (!files.defaults_file.empty() && !files.defaults_extra_file.empty())
             throw usage_error("give either --defaults-file or --defaults-extra-file, not both");
+        if (options.server->database.empty() && !no_defaults)
+            options.server->database = option_files_database(files);
+        if (options.server->database.empty())
+            throw usage_error("the server options need --database D (or database= in the "
+                              "[client] group of an option file)");
         if (options.server->ask_password && options.server->password)
             throw usage_error("give either -p (ask) or -pSECRET, not both");
         // The command line's server is reached as given; the option files fill in the rest.
         connection_options& connection = options.server->connection;
+        // Announced only where the run may stream its rows that way.
+        connection.local_infile = options.run.load != load_method::insert;
         connection.read_option_files = !no_defaults;
         connection.defaults_file = files.defaults_file;
         connection.defaults_extra_file = files.defaults_extra_file;
         if (no_defaults) {
-            // What the option files would have filled in: the MySQL tools' defaults, but root.
-            if (options.server->port == 0) options.server->port = 3306;
+            // What the option files would have filled in: the MySQL tools' defaults, but root;
+            // MYSQL_TCP_PORT, when set, gives the port as the client library takes it.
+            const char* env_port = std::getenv("MYSQL_TCP_PORT");
+            if (options.server->port == 0 && !(env_port && *env_port)) options.server->port = 3306;
             if (options.server->user.empty()) options.server->user = "root";
         }
+    }
+    if (options.into) {
+        if (table_given) throw usage_error("give either --into or --table, not both");
+        if (options.into->empty()) throw usage_error("--into needs a table name");
+    } else if (options.workbooks.size() > 1) {
+        if (table_given)
+            throw usage_error("--table names one table: with several workbooks each table is "
+                              "named from its workbook, or --into TABLE takes them all");
+        if (!options.field_edits.empty())
+            throw usage_error("--field edits the fields of one table: with several workbooks "
+                              "give it with --into TABLE");
     }
     if (options.several_sheets()) {
         if (table_given)
             throw usage_error("--table names one table: with several sheets each table is named "
                               "from its sheet");
-        if (!options.field_edits.empty())
+        if (!options.field_edits.empty() && !options.into)
             throw usage_error("--field edits the fields of one sheet: it can't be given with "
                               "several sheets");
         if (options.all_sheets && !options.sheets.empty())
@@ -465,6 +563,10 @@ cli_options parse_cli_options(int argc, char* argv[]) {
         throw usage_error("--table-prefix names the tables of several sheets: give --table for one");
     }
     const bool converts = !options.list_sheets && !options.show_fields && !options.preview_rows;
+    if (converts && options.output && keyed_mode(options.run.existing_table) &&
+        options.run.key.empty())
+        throw usage_error("a script that keeps a table in step by key needs --key COL: there "
+                          "is no server to ask for the table's keys");
     if (converts && !options.output && !options.server)
         throw usage_error("give --output FILE or --host H --database D");
     if (options.output && options.output->empty()) throw usage_error("the output path is empty");

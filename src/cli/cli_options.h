@@ -1,6 +1,7 @@
 #pragma once
 // The command line of tabrovia-convert: the options stand for the wizard's choices.
 
+#include <memory>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -26,6 +27,11 @@ struct field_edit_option {
     std::optional<std::string> length;  // typed only when given, even when given empty
 };
 
+// -pSECRET's password: one copy, shared by the copies of the options, wiped once the
+// connection has used it and again when the last copy goes.
+using given_password = std::shared_ptr<std::string>;
+given_password keep_given_password(const std::string& text);
+
 // What is not given stays empty (port 0): the [client] group of the user's option files
 // fills it in, else the client library's defaults (root for the user).
 struct server_options {
@@ -35,7 +41,7 @@ struct server_options {
     std::string database;
     // -p: the password is asked for on the terminal before connecting; -pSECRET gives it.
     bool ask_password = false;
-    std::optional<std::string> password;
+    given_password password;
     connection_options connection;
 };
 
@@ -43,7 +49,15 @@ struct cli_options {
     // A table of each of several worksheets.
     bool several_sheets() const { return all_sheets || sheets.size() > 1; }
 
+    // The workbook converted; the first of `workbooks` as given.
     std::string workbook;
+    // Every WORKBOOK given, in order: with more than one, each gives its tables, or all go
+    // into the table of --into.
+    std::vector<std::string> workbooks;
+    // Every chosen sheet of every workbook into this one table.
+    std::optional<std::string> into;
+    // A column of this name added after the fields, holding each row's workbook and sheet.
+    std::optional<std::string> source_column;
     bool list_sheets = false;
     // Each by exact name, else by 1-based position; none for the first, more than one for a
     // table of each.

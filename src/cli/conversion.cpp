@@ -10,6 +10,7 @@
 
 #include "engines/workbook.h"
 #include "field_edits.h"
+#include "funcs/existing_target.h"
 #include "funcs/sheet_range.h"
 #include "funcs/sql_dump_file.h"
 #include "funcs/table_without_data.h"
@@ -18,6 +19,8 @@
 #include "preview_print.h"
 #include "run_report.h"
 #include "server_target.h"
+#include "several_workbooks.h"
+#include "sheet_steps.h"
 #include "table_name_check.h"
 #include "terminal_text.h"
 
@@ -46,6 +49,8 @@ int find_sheet(const sheet_list& sheets, const std::string& wanted) {
                              (count == 1 ? "" : "s") + names);
 }
 
+}  // namespace
+
 // On a terminal, a sheet name's control characters are shown escaped; a pipe gets the names
 // as they are.
 void print_lines(const std::vector<std::string>& lines) {
@@ -55,6 +60,8 @@ void print_lines(const std::vector<std::string>& lines) {
         std::fputc('\n', stdout);
     }
 }
+
+namespace {
 
 void print_fields(const FieldGrid& grid) {
     for (const field_row& row : grid.rows)
@@ -70,6 +77,8 @@ bool dump_table_name_ok(terminal_window_values& window, const std::string& table
     window.message(fault);
     return false;
 }
+
+}  // namespace
 
 // The value check, unless --no-check: its problems on standard error, one a line, before
 // anything is written or sent.
@@ -126,9 +135,6 @@ std::vector<std::string> sheet_table_names(const sheet_list& sheets, const std::
     return tables;
 }
 
-// The table of the sheet that `sheets` selects, from its field rows to what the options ask
-// of them: the fields printed, a preview, or the run into `dump` (a file that several tables
-// share) or `options.output`, else onto the server. Returns the exit status.
 // The field rows of the sheet that `sheets` selects, as the options ask for them; false when
 // the workbook could not be read for them (the user has been told).
 bool fields_of_sheet(const cli_options& options, terminal_window_values& window, myfuns& funs,
@@ -141,12 +147,27 @@ bool fields_of_sheet(const cli_options& options, terminal_window_values& window,
     return true;
 }
 
-int table_of_sheet(const cli_options& options, terminal_window_values& window, myfuns& funs,
-                   const sheet_list& sheets, sql_dump_file* dump, const interrupt_watch& signals) {
-    if (!fields_of_sheet(options, window, funs, sheets)) return 1;
+// Where the rows would go into a table that is there: each field and the column it fills.
+// False when the run would make its table.
+bool print_mapping(const cli_options& options, terminal_window_values& window) {
+    if (!options.server || !into_existing(options.run.existing_table)) return false;
+    window.table_name = name_rule(options.run.names).filtered(window.table_name);
+    if (!prepare_server(window, *options.server, options.run.existing_table, window.table_name))
+        return false;
+    const std::optional<column_mapping> target = existing_target(window);
+    if (!target) return false;
+    std::vector<std::string> fields;
+    for (const field_row& row : window.fields.rows) fields.push_back(row.name);
+    window.end_progress_line();
+    print_lines(mapping_lines(*target, fields));
+    return true;
+}
+
+int run_of_sheet(const cli_options& options, terminal_window_values& window, myfuns& funs,
+                 const sheet_list& sheets, sql_dump_file* dump, const interrupt_watch& signals) {
     if (options.show_fields) {
         window.end_progress_line();
-        print_fields(window.fields);
+        if (!print_mapping(options, window)) print_fields(window.fields);
         return 0;
     }
     if (options.preview_rows) {
@@ -154,6 +175,7 @@ int table_of_sheet(const cli_options& options, terminal_window_values& window, m
             funs.preview(options.workbook, sheets, *options.preview_rows);
         window.end_progress_line();
         if (window.notice_count() != 0) return 1;
+        if (print_mapping(options, window)) std::fputc('\n', stdout);
         print_preview(stdout, window.fields, window.prefix, rows, terminal_width(stdout));
         return 0;
     }
@@ -173,11 +195,15 @@ int table_of_sheet(const cli_options& options, terminal_window_values& window, m
             funs.dump_file(*options.output, sheets);
         }
     } else {
-        // The server road tests the table name only for existence, after the filter.
-        window.table_name = name_rule(options.run.names).filtered(window.table_name);
+        // Rows into a table that is there are checked against its columns: the database is
+        // chosen first.
+        const bool into_table = into_existing(options.run.existing_table);
+        if (into_table && !prepare_server(window, *options.server, options.run.existing_table,
+                                          window.table_name))
+            return 1;
         if (!values_pass(funs, window, sheets, options)) return 1;
-        if (!prepare_server(window, *options.server, options.run.existing_table,
-                            window.table_name))
+        if (!into_table && !prepare_server(window, *options.server, options.run.existing_table,
+                                           window.table_name))
             return 1;
         funs.start_transfer(sheets);
     }
@@ -186,6 +212,17 @@ int table_of_sheet(const cli_options& options, terminal_window_values& window, m
     if (!options.quiet)
         window.say(success_line(options, window, std::chrono::steady_clock::now() - started));
     return 0;
+}
+
+namespace {
+
+// The table of the sheet that `sheets` selects, from its field rows on.
+int table_of_sheet(const cli_options& options, terminal_window_values& window, myfuns& funs,
+                   const sheet_list& sheets, const interrupt_watch& signals) {
+    if (!fields_of_sheet(options, window, funs, sheets)) return 1;
+    // The server road tests the table name only for existence, after the filter.
+    if (!options.output) window.table_name = name_rule(options.run.names).filtered(window.table_name);
+    return run_of_sheet(options, window, funs, sheets, nullptr, signals);
 }
 
 }  // namespace
@@ -202,7 +239,12 @@ int convert(const cli_options& options, terminal_window_values& window,
     // is read: reading a large sheet takes seconds, and the prompt should not wait for it.
     const bool to_server =
         options.server && !options.list_sheets && !options.show_fields && !options.preview_rows;
-    if (to_server) connect_server(window, *options.server, signals);
+    // The fields and the preview of rows into a table that is there show where each goes.
+    const bool shows_mapping = options.server && !options.list_sheets &&
+                               (options.show_fields || options.preview_rows) &&
+                               into_existing(options.run.existing_table);
+    if (to_server || shows_mapping) connect_server(window, *options.server, signals);
+    if (runs_several_tables(options)) return convert_several(options, window, signals);
 
     // One conversion opens its workbook once and streams each worksheet once: the sheet list,
     // the field proposal and the run share it. A pipe or standard input can be read only once.
@@ -226,63 +268,13 @@ int convert(const cli_options& options, terminal_window_values& window,
         print_lines(sheets.names);
         return 0;
     }
-    const std::vector<int> chosen = chosen_sheets(options, sheets);
-    if (!options.several_sheets()) {
-        sheets.selected = chosen.front();
-        if (!options.show_fields && !options.preview_rows)
-            if (const std::optional<std::string> refusal = funs.without_data(sheets)) {
-                window.message(*refusal);
-                return 1;
-            }
-        return table_of_sheet(options, window, funs, sheets, nullptr, signals);
-    }
-
-    const std::vector<std::string> tables = sheet_table_names(sheets, chosen, options);
-    // Every table the server would refuse is found before the first is made.
-    if (to_server && options.run.existing_table == if_exists::fail)
-        for (const std::string& table : tables)
-            if (!prepare_server(window, *options.server, if_exists::fail, table)) return 1;
-    // Every sheet's values are held against their fields before the first table is made or
-    // the script created: a problem on the last sheet must not leave the first ones written.
-    cli_options each_sheet = options;
-    const bool converts = !options.show_fields && !options.preview_rows;
-    if (converts && options.run.check_values) {
-        for (std::size_t k = 0; k < chosen.size(); ++k) {
-            sheets.selected = chosen[k];
-            if (!table_has_data(*within_range(open_sheet(options.workbook, sheets), options.run.range),
-                          options.names))
-                continue;
-            window.table_name = tables[k];
-            if (!fields_of_sheet(options, window, funs, sheets) ||
-                !values_pass(funs, window, sheets, options))
-                return 1;
+    sheets.selected = chosen_sheets(options, sheets).front();
+    if (!options.show_fields && !options.preview_rows)
+        if (const std::optional<std::string> refusal = funs.without_data(sheets)) {
+            window.message(*refusal);
+            return 1;
         }
-        each_sheet.run.check_values = false;  // held already
-    }
-    std::optional<sql_dump_file> dump;
-    if (options.output && converts) dump.emplace(*options.output);
-    bool headed = false;
-    for (std::size_t k = 0; k < chosen.size(); ++k) {
-        sheets.selected = chosen[k];
-        const std::string& sheet = sheets.names[static_cast<std::size_t>(chosen[k])];
-        if (!table_has_data(*within_range(open_sheet(options.workbook, sheets), options.run.range),
-                      options.names)) {
-            window.message("sheet \"" + sheet + "\" holds no data: no table is made of it");
-            continue;
-        }
-        window.table_name = tables[k];
-        if (options.show_fields || options.preview_rows) {
-            window.end_progress_line();
-            std::fprintf(stdout, "%stable `%s` of sheet \"%s\":\n", headed ? "\n" : "",
-                         tables[k].c_str(), escape_controls(sheet).c_str());
-            headed = true;
-        }
-        const int status = table_of_sheet(each_sheet, window, funs, sheets,
-                                          dump ? &*dump : nullptr, signals);
-        if (status != 0) return status;
-    }
-    if (dump) dump->close();
-    return 0;
+    return table_of_sheet(options, window, funs, sheets, signals);
 }
 
 }  // namespace tabrovia

@@ -6,7 +6,7 @@
 
 namespace tabrovia {
 
-// Throws usage_error when -o names the workbook itself (or the file standard input reads,
+// Throws usage_error when -o names a workbook given (or the file standard input reads,
 // for "-"): the script would replace the workbook it is made from.
 void check_output_spares_workbook(const cli_options& options);
 

@@ -147,8 +147,9 @@ std::string progress_bar::rows_text(clock::time_point now) const {
         const long secs = static_cast<long>(std::max(total_ - done_, 0) / rate + 0.5);
         std::snprintf(left, sizeof left, "%ld:%02ld", secs / 60, secs % 60);
     }
-    // Grouped as the closing line groups them: "7,952 of 300,000 rows".
-    return grouped(done_) + " of " + grouped(total_) + " rows, " +
+    // Grouped as the closing line groups them: "7,952 of 300,000 sheet rows". They are the
+    // sheet's rows, empty ones too, which the closing line does not count among the rows.
+    return grouped(done_) + " of " + grouped(total_) + " sheet rows, " +
            grouped(static_cast<long long>(rate + 0.5)) + " rows/s, " + left + " left";
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 // The progress line on standard error while it is a terminal: first how far the worksheet has
-// been read (its bytes, or a spinner while they are unknown), then the data rows done of the
+// been read (its bytes, or a spinner while they are unknown), then the sheet rows done of the
 // sheet's rows, the rate and the time left. A thread of its own redraws it a few times a
 // second, so that it moves during a long read, and at once when the terminal is resized; the
 // line always fits the terminal's width.

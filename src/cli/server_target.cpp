@@ -5,6 +5,7 @@
 #include <stdexcept>
 
 #include "engines/mysql/mysql_connection.h"
+#include "engines/mysql/secret_wipe.h"
 #include "funcs/statement_texts.h"
 #include "password_prompt.h"
 
@@ -27,13 +28,29 @@ std::string server_name(const server_options& server) {
 // terminal.
 void connect(mysql_connection& con, const server_options& server, const interrupt_watch& signals) {
     const std::string user = server.user.empty() ? "root" : server.user;
-    if (server.ask_password || server.password) {
-        con.set_password(server.password ? *server.password
-                                         : typed_password(user, server_name(server), signals));
+    // The connection keeps its own copy, wiped once it has logged in; the one handed to it
+    // goes at once.
+    const auto hand_over = [&con](std::string& password) {
+        con.set_password(password);
+        wipe_secret(password);
+    };
+    const auto typed = [&] {
+        std::string password = typed_password(user, server_name(server), signals);
+        hand_over(password);
+    };
+    if (server.password) {
+        hand_over(*server.password);
         con.open();
         return;
     }
-    if (const char* env = std::getenv("TABROVIA_PASSWORD")) {
+    if (server.ask_password) {
+        typed();
+        con.open();
+        return;
+    }
+    // Set but empty, as `TABROVIA_PASSWORD= tabrovia-convert ...` leaves it, it gives no
+    // password: the option files' or the terminal's is used.
+    if (const char* env = std::getenv("TABROVIA_PASSWORD"); env && *env) {
         con.set_password(env);
         con.open();
         return;
@@ -43,7 +60,7 @@ void connect(mysql_connection& con, const server_options& server, const interrup
         con.open();
     } catch (const mysql_failure& e) {
         if (e.code != access_denied || con.password_from_option_files()) throw;
-        con.set_password(typed_password(user, server_name(server), signals));
+        typed();
         con.open();
     }
 }
@@ -88,6 +105,10 @@ bool prepare_server(terminal_window_values& window, const server_options& server
                    ": it is dropped and made anew");
         return true;
     case if_exists::append:
+    case if_exists::truncate:
+    case if_exists::upsert:
+    case if_exists::update:
+    case if_exists::insert_new:
         window.rows_before_run = std::stoll(con.first_column(count_rows_text(table)).at(0));
         return true;
     }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "funcs/column_mapping.h"
 #include "funcs/error_location.h"
 #include "interrupt_watch.h"
 #include "terminal_text.h"
@@ -42,6 +43,12 @@ void terminal_window_values::show_failure(const std::exception& failure) {
 }
 
 void terminal_window_values::report(const std::exception& failure) {
+    // The lists of fields that don't fit a table, a line each, below the line that says so.
+    if (const auto* refused = dynamic_cast<const fields_refused*>(&failure)) {
+        message(refused->summary);
+        for (const std::string& line : refused->lines) say(escape_controls(line));
+        return;
+    }
     const failure_account account = account_of(failure);
     message(account.fault, account.where);
 }
@@ -73,6 +80,8 @@ void terminal_window_values::message(const std::string& text, const std::string&
 }  // namespace tabrovia
 
 namespace tabrovia {
+
+void terminal_window_values::remark(const std::string& line) { say(escape_controls(line)); }
 
 void terminal_window_values::say(const std::string& line) {
     bar_.end_line();

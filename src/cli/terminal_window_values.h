@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <exception>
 #include <string>
+#include <vector>
 
 #include "funcs/plain_window_values.h"
 #include "progress_bar.h"
@@ -47,13 +48,20 @@ public:
     void message(const std::string& text, const std::string& where = {});
     // Prints `line` on standard error as it is.
     void say(const std::string& line);
-    void remark(const std::string& line) override { say(line); }
+    // A remark may carry names and keys from the sheet or the server: shown escaped.
+    void remark(const std::string& line) override;
 
     // The script's path when it goes to a file: a message that names it names no workbook.
     std::string output_path;
 
     // The rows a table to append to held before the run.
     long long rows_before_run = 0;
+
+    // The tables that an all-or-nothing run of several leaves as they were if it fails now.
+    std::vector<std::string> tables_of_run;
+    // What the run did to a table that was there, for the closing line.
+    table_outcome outcome;
+    void table_changed(const table_outcome& done) override { outcome = done; }
 
     // Whether a run has begun on its rows: the table or the file holds its start then.
     bool rows_begun() const { return rows_begun_; }

@@ -35,11 +35,17 @@ QPushButton* make_button(QWidget* parent, const char* name, const QString& capti
     auto* button = new QPushButton(caption, parent);
     button->setObjectName(QLatin1String(name));
     button->setGeometry(place);
-    // No default button: Enter pressed elsewhere in the dialog presses nothing (keyPressEvent
-    // lets Enter press the focused button).
+    // Enter in a box presses OK (keyPressEvent), on a button that button.
     button->setAutoDefault(false);
     button->setDefault(false);
     return button;
+}
+
+// Screen readers name a box by its label; the label's caption is the box's name too, for the
+// tools that read no buddy (an editable list).
+void name_by(QLabel* label, QWidget* box) {
+    label->setBuddy(box);
+    box->setAccessibleName(label->text());
 }
 
 }  // namespace
@@ -83,10 +89,15 @@ Teditgrid::Teditgrid(user_dialogs& dialogs, QWidget* parent)
     btn2 = make_button(this, "btn2", QStringLiteral("OK"), QRect(126, 82, 98, 25));
     btn1 = make_button(this, "btn1", QStringLiteral("Cancel"), QRect(230, 82, 97, 25));
 
+    name_by(lbl1, fname);
+    name_by(lbl2, ftype);
+    name_by(lbl3, flength);
+
+    // Left to right, as the buttons stand: OK before Cancel.
     setTabOrder(fname, ftype);
     setTabOrder(ftype, flength);
-    setTabOrder(flength, btn1);
-    setTabOrder(btn1, btn2);
+    setTabOrder(flength, btn2);
+    setTabOrder(btn2, btn1);
 
     // Every change of the type text: each keystroke, and a pick from the list (also the pick of
     // the item already shown, which changes no text but is meant as a choice of that type).
@@ -102,13 +113,15 @@ void Teditgrid::open_row(FieldGrid& grid, int row) {
     lindex->setText(QString::number(row));
     fname->setText(QString::fromStdString(edited.name));
     {
-        // Filling the box is no change of type: the length keeps its text and enabled state.
+        // Filling the box is no change of type: the length keeps the row's text, and is open
+        // to typing as the row's type takes one (not as the last edit left the box).
         const QSignalBlocker quiet(ftype);
         const QString type = QString::fromStdString(edited.type);
         ftype->setCurrentIndex(ftype->findText(type, Qt::MatchExactly | Qt::MatchCaseSensitive));
         ftype->setEditText(type);
     }
     flength->setText(QString::fromStdString(edited.length));
+    flength->setEnabled(default_length(edited.type).has_value() || takes_precision(edited.type));
     fname->setFocus();
 
     grid_ = &grid;
@@ -118,15 +131,15 @@ void Teditgrid::open_row(FieldGrid& grid, int row) {
 }
 
 void Teditgrid::keyPressEvent(QKeyEvent* event) {
-    // Escape does not close the dialog; only Cancel and the close box do.
+    // Escape is Cancel.
     if (event->matches(QKeySequence::Cancel)) {
-        event->ignore();
+        btn1->click();
         return;
     }
-    // Enter presses the focused button as Space does; on a box it presses nothing.
+    // Enter presses the focused button as Space does; in a box it is OK.
     const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
-    if (enter && (focusWidget() == btn1 || focusWidget() == btn2)) {
-        static_cast<QPushButton*>(focusWidget())->click();
+    if (enter) {
+        (focusWidget() == btn1 ? btn1 : btn2)->click();
         return;
     }
     QDialog::keyPressEvent(event);

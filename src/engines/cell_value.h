@@ -29,6 +29,9 @@ struct cell_value {
     cell_kind kind = cell_kind::empty;
     date_system dates = date_system::d1900;  // the workbook's, on every kind with a number
     std::uint8_t error_code = 0;             // 0x07 #DIV/0!, 0x2A #N/A, ... (BIFF codes)
+    // A number the workbook wrote as an integer literal beyond 64 bits ("99999999999999999999"):
+    // number holds the nearest double, not its digits.
+    bool digits_lost = false;
     double number = 0;                       // number, currency, date serial, boolean
     std::string_view text;                   // kind == text only
     // A number the workbook wrote as an integer literal beyond 2^53, which a double can't keep

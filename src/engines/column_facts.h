@@ -17,7 +17,8 @@ struct column_facts {
     std::size_t longest_text = 0;   // in bytes
     double least = 0, greatest = 0;  // of the numbers of every kind that has one
     bool fractions = false;         // a number with a fraction
-    bool wholes = false;            // a number the workbook wrote beyond 2^53 (cell_value::whole)
+    // a number the workbook wrote beyond 2^53 (cell_value::whole, cell_value::digits_lost)
+    bool wholes = false;
     bool infinite = false;          // a number that is not finite
     bool unknown = false;           // a formula stored without its value
     date_system dates = date_system::d1900;
@@ -34,7 +35,7 @@ struct column_facts {
             longest_text = std::max(longest_text, v.text.size());
         } else if (v.kind != cell_kind::error) {
             add_number(v.number);
-            wholes = wholes || v.whole != 0;
+            wholes = wholes || v.whole != 0 || v.digits_lost;
             dates = v.dates;
         } else {
             unknown = unknown || v.is_formula_without_value();

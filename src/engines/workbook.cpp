@@ -22,8 +22,9 @@ namespace {
 // whole; an endless stream must not take all of it.
 constexpr std::size_t max_streamed_workbook = std::size_t{4} << 30;
 
+// File errors are worded as the dump file's: Cannot VERB file "PATH". REASON
 [[noreturn]] void throw_cannot_open(const std::string& path, int error) {
-    throw std::runtime_error("Cannot open \"" + path + "\": " + std::strerror(error));
+    throw std::runtime_error("Cannot open file \"" + path + "\". " + std::strerror(error));
 }
 
 enum class format { xls, xlsx, unknown };
@@ -42,7 +43,19 @@ format format_of(const std::uint8_t* head, std::size_t got) {
     return format::unknown;
 }
 
-[[noreturn]] void throw_not_a_workbook(const std::string& path) {
+// Excel 2.1 to 4.0 saved a worksheet as a bare BIFF2, BIFF3 or BIFF4 stream, which begins
+// with its BOF record: 0x0009, 0x0209 or 0x0409, little-endian.
+bool is_early_excel(const std::uint8_t* head, std::size_t got) {
+    return got >= 2 && head[0] == 0x09 && (head[1] == 0x00 || head[1] == 0x02 || head[1] == 0x04);
+}
+
+[[noreturn]] void throw_not_a_workbook(const std::string& path, const std::uint8_t* head,
+                                       std::size_t got) {
+    if (is_early_excel(head, got))
+        throw std::runtime_error("\"" + path +
+                                 "\" is an Excel 2.1 to 4.0 worksheet, which is not read: save it "
+                                 "again in a spreadsheet program (as .xlsx or .xls) to make it "
+                                 "readable");
     throw std::runtime_error("\"" + path +
                              "\" is not an Excel workbook (neither an .xlsx zip archive nor "
                              "an .xls compound file)");
@@ -69,7 +82,7 @@ std::vector<std::uint8_t> read_whole(int fd, const std::string& path) {
         const ssize_t got = ::read(fd, bytes.data() + size, bytes.size() - size);
         if (got < 0) {
             if (errno == EINTR) continue;
-            throw std::runtime_error("Cannot read \"" + path + "\": " + std::strerror(errno));
+            throw std::runtime_error("Cannot read file \"" + path + "\". " + std::strerror(errno));
         }
         if (got == 0) break;
         const bool had_signature = size >= signature_size;
@@ -78,7 +91,7 @@ std::vector<std::uint8_t> read_whole(int fd, const std::string& path) {
         // must not be read into memory up to the limit before it is told apart.
         if (!had_signature && size >= signature_size &&
             format_of(bytes.data(), size) == format::unknown)
-            throw_not_a_workbook(path);
+            throw_not_a_workbook(path, bytes.data(), size);
     }
     bytes.resize(size);
     return bytes;
@@ -90,7 +103,7 @@ std::unique_ptr<workbook> open_in_memory(std::vector<std::uint8_t> bytes, const 
     case format::xlsx: return open_xlsx_workbook(std::move(bytes), name);
     case format::unknown: break;
     }
-    throw_not_a_workbook(name);
+    throw_not_a_workbook(name, bytes.data(), bytes.size());
 }
 
 }  // namespace
@@ -131,7 +144,7 @@ std::unique_ptr<workbook> open_workbook(const std::string& path) {
     case format::xlsx: return open_xlsx_workbook(path);
     case format::unknown: break;
     }
-    throw_not_a_workbook(path);
+    throw_not_a_workbook(path, head.data(), got);
 }
 
 std::unique_ptr<workbook> open_workbook(int fd, const std::string& name) {

@@ -68,17 +68,21 @@ atomic_ending atomic_closing(const atomic_plan& plan) {
     case if_exists::append: return {{"COMMIT;"}, {}};
     case if_exists::fail:
         // Fails, and changes nothing, where a table of that name has come meanwhile.
-        return {{"RENAME TABLE " + quoted(plan.work_table) + " TO " + quoted(plan.table) + ";"},
-                {}};
+        return {{"RENAME TABLE " + rename_pairs_text(plan, false) + ";"}, {}};
     case if_exists::replace: break;
     }
     // An empty stand-in where there is no table to replace, so that the swap is always the
     // same one statement.
     return {{"CREATE TABLE IF NOT EXISTS " + quoted(plan.table) + " LIKE " +
                  quoted(plan.work_table) + ";",
-             "RENAME TABLE " + quoted(plan.table) + " TO " + quoted(plan.old_table) + ", " +
-                 quoted(plan.work_table) + " TO " + quoted(plan.table) + ";"},
+             "RENAME TABLE " + rename_pairs_text(plan, true) + ";"},
             {"DROP TABLE " + quoted(plan.old_table) + ";"}};
+}
+
+std::string rename_pairs_text(const atomic_plan& plan, bool target_exists) {
+    const std::string put = quoted(plan.work_table) + " TO " + quoted(plan.table);
+    if (!target_exists) return put;
+    return quoted(plan.table) + " TO " + quoted(plan.old_table) + ", " + put;
 }
 
 std::string atomic_undo(const atomic_plan& plan) {

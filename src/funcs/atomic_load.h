@@ -46,6 +46,10 @@ struct atomic_ending {
     std::vector<std::string> tidy_up;
 };
 atomic_ending atomic_closing(const atomic_plan& plan);
+// The pairs of the RENAME TABLE that puts the work table in place: "`t` TO `old`, `work` TO
+// `t`" where the target is there to be swapped out, "`work` TO `t`" where it is not; several
+// tables' pairs in one RENAME TABLE are swapped all at once or not at all.
+std::string rename_pairs_text(const atomic_plan& plan, bool target_exists);
 // What undoes an unfinished load.
 std::string atomic_undo(const atomic_plan& plan);
 

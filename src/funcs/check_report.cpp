@@ -1,6 +1,7 @@
 #include "check_report.h"
 
 #include <algorithm>
+#include <iterator>
 
 #include "../engines/cell_address.h"
 #include "../engines/sheet_error.h"
@@ -10,35 +11,49 @@ namespace tabrovia {
 namespace {
 
 // What the user can do about each kind of problem, said once, in the window's words.
-constexpr const char* window_remedies[problem_kinds] = {
+constexpr const char* window_remedies[] = {
     "choose one of the Edit Field dialog's types",
     "change the field's type or Length",
     "shorten the name",
+    "give the added id column another name, or rename the field",
     "make the long text fields TEXT (Propose Types does)",
     "mend the cell in the workbook, or have error cells written as NULL",
     "open and save the workbook in a spreadsheet program so that it stores the values",
+    "fill the cell, or leave the column to its default",
+    "use one of the values the column lists",
+    "keep one row of each key",
     "make the field longer, or TEXT (Propose Types does)",
     "choose a wider type, such as BIGINT, DECIMAL or DOUBLE (Propose Types does)",
     "make the field a text type such as VARCHAR, or mend the cells",
     "make the field a text type such as VARCHAR, or write the dates as YYYY-MM-DD",
     "give the field the decimals: DECIMAL with a Length such as 12,2, or DOUBLE",
+    "give the field the type the line names",
 };
 
 // The same in the command line's words.
-constexpr const char* command_line_remedies[problem_kinds] = {
+constexpr const char* command_line_remedies[] = {
     "choose one of the types --field takes: ",
     "change the field's type or LENGTH (--field N:NAME:TYPE:LENGTH)",
     "shorten the name",
+    "give --id-column another name, or rename the field (--field N:NAME:TYPE)",
     "make the long text fields TEXT (--detect-types does)",
     "mend the cell in the workbook, or give --error-cells null to write NULL",
     "open and save the workbook in a spreadsheet program so that it stores the values, or "
     "give --formulas-without-value null to write NULL",
+    "fill the cell, or leave the column to its default",
+    "use one of the values the column lists",
+    "keep one row of each key",
     "make the field longer, or TEXT (--detect-types does)",
     "choose a wider type, such as BIGINT, DECIMAL or DOUBLE (--detect-types does)",
     "make the field a text type such as VARCHAR, or mend the cells",
     "make the field a text type such as VARCHAR, or write the dates as YYYY-MM-DD",
     "give the field the decimals: DECIMAL with a LENGTH such as 12,2, or DOUBLE",
+    "give the field the type the line names",
 };
+
+static_assert(std::size(window_remedies) == problem_kinds &&
+              std::size(command_line_remedies) == problem_kinds,
+              "one remedy a kind of problem, in the enum's order");
 
 // The remedy of a kind of problem in `words`.
 std::string remedy(problem_kind kind, remedy_words words) {
@@ -73,7 +88,8 @@ std::vector<value_problem> check_report::listed() const {
     return out;
 }
 
-std::vector<problem_line> check_report::lines(remedy_words words) const {
+std::vector<problem_line> check_report::lines(remedy_words words,
+                                              std::string_view error_cell_remedy) const {
     std::vector<problem_line> out;
     std::array<bool, problem_kinds> told{};
     const std::vector<value_problem> problems = listed();
@@ -91,7 +107,10 @@ std::vector<problem_line> check_report::lines(remedy_words words) const {
         } else {
             ++counted;
         }
-        if (!remedy_told) line.text += ": " + remedy(p.kind, words);
+        if (!remedy_told) {
+            const bool own = p.kind == problem_kind::error_cell && !error_cell_remedy.empty();
+            line.text += ": " + (own ? std::string(error_cell_remedy) : remedy(p.kind, words));
+        }
         remedy_told = true;
         out.push_back(std::move(line));
     }

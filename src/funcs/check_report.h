@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "grouped_number.h"
@@ -18,16 +19,21 @@ enum class problem_kind : std::uint8_t {
     unknown_type,  // a type word that is not a MySQL type
     definition,    // a definition the server refuses, such as VARCHAR(20000)
     long_name,     // a table or field name beyond 64 characters
+    name_clash,    // an added id column named as a field
     wide_row,      // the fields together beyond the row limit
     error_cell,    // #N/A, #DIV/0! and the others
     no_value,      // a formula stored without its value, told in one line for them all
+    null_refused,  // no value for a column that takes no NULL, or for a key
+    not_listed,    // a value an ENUM or SET column does not list
+    repeated_key,  // a key that an earlier row of the sheet has already
     too_long,      // a text beyond its field's length
     out_of_range,  // a number or date beyond its field's range
     not_a_number,  // a text that a number field does not read
     not_a_date,    // a text that a date field does not read
     rounded,       // a number that its field would store rounded
+    changed,       // a value its field would store otherwise: a float's digits, a date's time
 };
-inline constexpr std::size_t problem_kinds = 11;
+inline constexpr std::size_t problem_kinds = static_cast<std::size_t>(problem_kind::changed) + 1;
 
 // Whose words the remedies are in: the window's controls or the command line's options.
 enum class remedy_words : std::uint8_t { window, command_line };
@@ -64,8 +70,10 @@ public:
     std::vector<value_problem> listed() const;
 
     // The lines of the problems listed; the first problem of each kind says its remedy.
-    // A last line counts the problems not listed.
-    std::vector<problem_line> lines(remedy_words words = remedy_words::window) const;
+    // A last line counts the problems not listed. `error_cell_remedy`, when given, names the
+    // front end's own way of writing error cells as NULL.
+    std::vector<problem_line> lines(remedy_words words = remedy_words::window,
+                                    std::string_view error_cell_remedy = {}) const;
 
 private:
     // What the line of the first formula without a value adds: how many more, and where.

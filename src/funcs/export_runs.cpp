@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <deque>
 #include <exception>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -19,13 +20,23 @@
 #include "../engines/mysql/server_needs.h"
 #include "atomic_load.h"
 #include "cell_text.h"
+#include "column_collation.h"
+#include "commit_chunks.h"
+#include "existing_target.h"
+#include "grouped_number.h"
+#include "key_form.h"
+#include "keyed_load.h"
 #include "key_values.h"
+#include "load_data_stream.h"
+#include "load_method.h"
 #include "myfuns.h"
 #include "row_statements.h"
 #include "selected_sheet.h"
 #include "sql_dump_file.h"
 #include "statement_batches.h"
 #include "statement_texts.h"
+#include "table_limits.h"
+#include "transfer_session.h"
 
 namespace tabrovia {
 
@@ -110,46 +121,59 @@ private:
     std::deque<waiting> waiting_;
 };
 
-// The row loop: the INSERTs of the rows of the used range that hold data, each handed to
-// `deliver` as soon as it is complete. Rows and columns count from the used range's top-left
-// cell.
-template <class Deliver>
-void export_rows(main_window_values& window, open_sheet& sheet, const std::string& into,
-                 const table_layout& layout, std::size_t statement_limit, Deliver&& deliver) {
+// The INSERTs of the rows of the used range that hold data, `rows_per_insert` rows to one,
+// made ahead. Rows and columns count from the used range's top-left cell. Into a table that is
+// there (`target`), the values take its columns' forms and the INSERTs name its columns.
+std::unique_ptr<row_statements> statements_of(main_window_values& window, open_sheet& sheet,
+                                              const std::string& into, const table_layout& layout,
+                                              std::size_t statement_limit, int rows_per_insert,
+                                              const column_mapping* target) {
     window.set_gauge_range(0, sheet.range.rows);
     window.set_gauge_position(0);
-    const locale_format loc = locale_of(window.settings());
-    row_statements statements(*sheet.book, sheet.name, sheet.range, first_data_row(window),
-                              into, loc,
-                              value_settings_for(window.grid(), window.settings().empty_null,
-                                                 window.settings().errors == error_cells::null,
-                                                 window.settings().formulas == error_cells::null),
-                              window.settings().rows_per_insert,
-                              insert_columns_text(window.edit_prefix(), window.grid(), layout));
-    statements.limit_statement_bytes(statement_limit);
-    while (const std::optional<row_statement> statement = statements.next()) deliver(*statement);
+    const export_settings settings = window.settings();
+    const bool errors_null = settings.errors == error_cells::null;
+    const bool formulas_null = settings.formulas == error_cells::null;
+    auto statements = std::make_unique<row_statements>(
+        *sheet.book, sheet.name, sheet.range, first_data_row(window), into, locale_of(settings),
+        target ? mapped_value_settings(*target, settings.empty_null, errors_null, formulas_null)
+               : value_settings_for(window.grid(), settings.empty_null, errors_null, formulas_null),
+        rows_per_insert,
+        target ? mapped_columns_text(*target)
+               : insert_columns_text(window.edit_prefix(), window.grid(), layout));
+    statements->limit_statement_bytes(statement_limit);
+    return statements;
 }
 
-// Under STRICT_TRANS_TABLES a MyISAM table takes a too long or wrong value in the second or a
-// later row of an INSERT cut or changed, with a warning only, where the same row alone is
-// refused. Strict for every table, such a row is refused in any place of the statement.
-constexpr std::string_view strict_for_every_row =
-    "SET SESSION sql_mode = IF(FIND_IN_SET('STRICT_TRANS_TABLES', @@SESSION.sql_mode) > 0, "
-    "CONCAT(@@SESSION.sql_mode, ',STRICT_ALL_TABLES'), @@SESSION.sql_mode)";
+// The row loop: each statement handed to `deliver` as soon as it is complete.
+template <class Deliver>
+void export_rows(row_statements& statements, Deliver&& deliver) {
+    while (const std::optional<row_statement> statement = statements.next()) deliver(*statement);
+}
 
 // The statements that come before the rows, as the settings ask for an existing table; for an
 // all-or-nothing load, its opening.
 std::vector<std::string> table_statements(main_window_values& window, const table_layout& layout,
-                                          const std::optional<atomic_plan>& atomic) {
+                                          const std::optional<atomic_plan>& atomic,
+                                          if_exists existing) {
     const auto create = [&] {
         return create_table_text(atomic ? atomic->rows_table() : window.sql_table_name(),
                                  window.edit_prefix(), window.grid(), layout);
     };
-    if (atomic) return atomic_opening(*atomic, create());
-    switch (window.settings().existing_table) {
+    const std::string emptying = "DELETE FROM " + quoted_name(window.sql_table_name()) + ";";
+    if (atomic) {
+        std::vector<std::string> opening = atomic_opening(*atomic, create());
+        // Emptied in the load's transaction: a failure brings the old rows back.
+        if (existing == if_exists::truncate) opening.push_back(emptying);
+        return opening;
+    }
+    switch (existing) {
     case if_exists::append: return {};
+    case if_exists::truncate: return {"TRUNCATE TABLE " + quoted_name(window.sql_table_name()) + ";"};
     case if_exists::replace: return {drop_table_text(window.sql_table_name()), create()};
-    case if_exists::fail: break;
+    case if_exists::fail:
+    case if_exists::upsert:
+    case if_exists::update:
+    case if_exists::insert_new: break;
     }
     return {create()};
 }
@@ -157,34 +181,47 @@ std::vector<std::string> table_statements(main_window_values& window, const tabl
 // The table as the server needs it: the engine it replicates or offers, a key where it
 // requires one; the line that says why the engine is not the one asked for goes to the
 // window. Throws before anything is sent.
-table_layout fit_layout(const server_needs& needs, main_window_values& window) {
+table_layout fit_layout(const server_needs& needs, main_window_values& window, bool existing) {
     const export_settings settings = window.settings();
     table_layout layout = layout_of(settings);
-    if (settings.existing_table == if_exists::append) return layout;
+    if (existing) return layout;
     const engine_choice engine = choose_engine(needs, settings.engine);
     layout.engine = engine.engine;
     if (!engine.why.empty()) window.remark(engine.why);
+    // An engine the server forces has limits of its own: its keys' bytes, InnoDB's row.
+    if (settings.check_values && engine.engine != layout_of(settings).engine)
+        check_forced_layout(window.grid(), window.edit_prefix(), layout);
     check_primary_key(needs, layout.engine,
                       !layout.primary_key.empty() || !layout.id_column.empty());
     return layout;
 }
 
-// The key field's values, each there and unique, held before anything is written or sent. A
-// sheet that can't be opened is passed over here: the run's own opening reports it.
+// The key field's values, each there and unique, held before anything is written or sent; its
+// texts compared under the collation of a new table, or of the column an append goes into on
+// `con`. A sheet that can't be opened is passed over here: the run's own opening reports it.
 void check_key_of(main_window_values& window, const sheet_opener& open, const sheet_list& sheets,
-                  const table_layout& layout) {
+                  const table_layout& layout, mysql_connection* con = nullptr) {
     if (layout.primary_key.empty()) return;
     const std::size_t key = key_field(window.edit_prefix(), window.grid(), layout.primary_key);
+    std::string collation(new_table_collation);
+    if (con && window.settings().existing_table == if_exists::append) {
+        // The values go in by position.
+        const std::string existing = column_collation(*con, window.sql_table_name(), key + 1);
+        if (!existing.empty()) collation = existing;
+        if (!key_form(window.grid().rows[key], collation).knows_collation())
+            window.remark("the key's texts are compared byte for byte, not as the column's "
+                          "collation " + collation + " does: the server may still hold two of "
+                          "them the same");
+    }
     std::optional<open_sheet> sheet;
     try {
         sheet = open_selected(open, window.filename(), sheets);
     } catch (const std::exception&) {
         return;
     }
-    const value_settings values = value_settings_for(window.grid(), window.settings().empty_null);
     check_key_values(*sheet->book, sheet->name, sheet->range, first_data_row(window),
-                     static_cast<int>(key) + 1, values.form(key), values.empty_null,
-                     locale_of(window.settings()), window.grid().rows[key].name);
+                     static_cast<int>(key) + 1, window.grid().rows[key], collation,
+                     window.settings().empty_null, locale_of(window.settings()));
 }
 
 // Appending needs a table of as many columns as there are field rows: the values go in by
@@ -199,23 +236,129 @@ void check_append_target(mysql_connection& con, main_window_values& window) {
                                  (fields == 1 ? "" : "s") + "; nothing was sent");
 }
 
+// The rows as INSERTs, many to a round trip; into a table with transactions, a chunk to a
+// transaction unless the run is one transaction already (`chunked` false). `count` is told of
+// rows once they are in the table for good.
+void send_inserts(mysql_connection& con, main_window_values& window, row_statements& statements,
+                  const server_needs& needs, const chunk_limits& limits, std::size_t packet,
+                  bool transactional, bool chunked, const std::string& into,
+                  const std::function<void(const row_statement&)>& count) {
+    std::optional<commit_chunks> chunks;
+    if (chunked) chunks.emplace(con, limits, count);
+    statement_batches batches(con, [&](const row_statement& done) {
+        if (chunks)
+            chunks->took_effect(done);
+        else
+            count(done);
+    });
+    batches.fit_server(std::min(packet, statement_batches::max_batch_bytes), needs.multi_statements);
+    if (!needs.multi_statements)
+        window.remark("the server does not take several statements to a round trip: the "
+                      "rows go one statement at a time");
+    batches.on_one_at_a_time([&](const std::string& line) { window.remark(line); });
+    // A MyISAM table keeps the rows of a refused INSERT before the one at fault: its count
+    // tells how many.
+    batches.locate_refusals(transactional, [&] {
+        return std::stoll(con.first_column(count_rows_text(into)).at(0));
+    });
+    try {
+        export_rows(statements, [&](const row_statement& statement) {
+            if (chunks && !chunks->room_for(statement)) {
+                batches.flush();
+                chunks->commit();
+            }
+            if (chunks) chunks->plan(statement);
+            if (batches.add(statement)) window.process_pending_messages();
+        });
+    } catch (const conversion_error&) {
+        // The rows gathered before a row that could not be made go out before its error.
+        batches.flush();
+        throw;
+    }
+    if (batches.flush()) window.process_pending_messages();
+    if (chunks) chunks->finish();
+}
+
+// The keyed run's plan: the target, a work table of a name no table has, the filled columns,
+// the key, and the server's form of the inserted row's values.
+keyed_plan keyed_plan_for(mysql_connection& con, const column_mapping& target, if_exists mode,
+                          const std::vector<std::string>& key) {
+    keyed_plan plan;
+    plan.mode = mode;
+    plan.table = target.table.name;
+    plan.work_table = plan_atomic(target.table.name, if_exists::fail, con.get_table_names()).work_table;
+    for (std::size_t k = 0; k < target.targets.size(); ++k)
+        if (const table_column* c = target.target(k)) plan.columns.push_back(c->name);
+    plan.key = chosen_key(target, key);
+    const std::vector<std::string> version = con.first_column("SELECT VERSION()");
+    plan.row_alias = !version.empty() && takes_row_alias(version.front());
+    return plan;
+}
+
+// A script's keyed plan: the key is --key, which must name fields of the sheet.
+keyed_plan script_keyed_plan(const column_mapping& proposed, const export_settings& settings) {
+    keyed_plan plan;
+    plan.mode = settings.existing_table;
+    plan.table = proposed.table.name;
+    plan.work_table = plan_atomic(plan.table, if_exists::fail).work_table;
+    for (std::size_t k = 0; k < proposed.targets.size(); ++k)
+        if (const table_column* c = proposed.target(k)) plan.columns.push_back(c->name);
+    for (const std::string& wanted : settings.key) {
+        const table_column* c = proposed.table.column(wanted);
+        if (!c)
+            throw std::runtime_error("--key " + wanted + " names no field of the sheet; nothing "
+                                     "was written");
+        plan.key.push_back(c->name);
+    }
+    return plan;
+}
+
+// Drops the keyed run's temporary work table when the run ends, whether it ends well or not.
+class work_table_drop {
+public:
+    work_table_drop(mysql_connection& con, std::string table) : con_(con), table_(std::move(table)) {}
+    ~work_table_drop() {
+        if (table_.empty()) return;
+        try {
+            con_.exec_sql("DROP TEMPORARY TABLE IF EXISTS " + quoted_name(table_));
+        } catch (const std::exception&) {
+            // A temporary table goes with the session anyway.
+        }
+    }
+    work_table_drop(const work_table_drop&) = delete;
+    work_table_drop& operator=(const work_table_drop&) = delete;
+
+private:
+    mysql_connection& con_;
+    std::string table_;
+};
+
 }  // namespace
 
 namespace {
 
-// One table's statements appended to a dump file: the session's strictness, the table's head,
-// the rows, and for an all-or-nothing script the statements that put the table in place.
+// One table's statements appended to a dump file: the table's head, the rows, and for an
+// all-or-nothing script the statements that put the table in place.
 void append_table(main_window_values& window, const sheet_opener& open, sql_dump_file& file,
                   const sheet_list& sheets) {
     const export_settings settings = window.settings();
     const table_layout layout = layout_of(settings);
+    // A script keeps a table in step by the --key given (there is no server to ask): the rows
+    // go into a temporary work table made like it, then one statement does the rest.
+    std::optional<column_mapping> proposed;
+    std::optional<keyed_plan> keyed;
+    if (keyed_mode(settings.existing_table)) {
+        proposed = proposed_mapping(window);
+        keyed = script_keyed_plan(*proposed, settings);
+    }
     std::optional<atomic_plan> atomic;
-    if (settings.atomic) atomic = plan_atomic(window.sql_table_name(), settings.existing_table);
-    const std::vector<std::string> head = table_statements(window, layout, atomic);
-    // A script loaded by a client whose session is only STRICT_TRANS_TABLES would have the
-    // later rows of an INSERT into MyISAM changed with a warning; the transfer's session is
-    // strict for every table, and so is the script's.
-    if (settings.rows_per_insert > 1) file.append(std::string(strict_for_every_row) + ";");
+    if (settings.atomic && !keyed)
+        atomic = plan_atomic(window.sql_table_name(), settings.existing_table == if_exists::truncate
+                                                          ? if_exists::append
+                                                          : settings.existing_table);
+    const std::vector<std::string> head =
+        keyed ? std::vector<std::string>{keyed_work_text(*keyed)}
+              : table_statements(window, layout, atomic, settings.existing_table);
     for (const std::string& statement : head) file.append(statement);
     auto sheet = open_or_report(window, open, sheets);
     // What the user is left with then: the byte-order mark and the CREATE TABLE text.
@@ -223,16 +366,25 @@ void append_table(main_window_values& window, const sheet_opener& open, sql_dump
     row_tally tally(window, *sheet);
     written_rows written(file, tally);
     try {
-        export_rows(window, *sheet, atomic ? atomic->rows_table() : window.sql_table_name(), layout,
-                    max_statement_bytes, [&](const row_statement& statement) {
-                        file.append(statement.text);
-                        written.appended(statement);
-                        // Before the window's turn: a stop or a close it takes ends the run
-                        // there, and a file watched meanwhile grows.
-                        file.flush_when_due();
-                        written.count();
-                        window.process_pending_messages();
-                    });
+        // A script keeps a statement a row unless asked: its bytes are the ones users know.
+        const auto statements =
+            statements_of(window, *sheet,
+                          keyed    ? keyed->work_table
+                          : atomic ? atomic->rows_table()
+                                   : window.sql_table_name(),
+                          layout, max_statement_bytes, std::max(settings.rows_per_insert, 1),
+                          proposed ? &*proposed : nullptr);
+        export_rows(*statements, [&](const row_statement& statement) {
+            file.append(statement.text);
+            written.appended(statement);
+            // Before the window's turn: a stop or a close it takes ends the run there, and a
+            // file watched meanwhile grows.
+            file.flush_when_due();
+            written.count();
+            window.process_pending_messages();
+        });
+        if (keyed)
+            for (const std::string& statement : keyed_script_ending(*keyed)) file.append(statement);
         if (atomic) {
             const atomic_ending ending = atomic_closing(*atomic);
             for (const std::string& statement : ending.put_in_place) file.append(statement);
@@ -270,66 +422,133 @@ void myfuns::dump_file(sql_dump_file& file, const sheet_list& sheets) {
 
 void myfuns::start_transfer(const sheet_list& sheets) {
     mysql_connection& con = window_.con1();
+    // The session a dump file states in its preamble, before anything is sent for the table.
+    con.exec_sql(transfer_session);
     const export_settings settings = window_.settings();
     const server_needs needs = learn_server_needs(con);
-    const table_layout layout = fit_layout(needs, window_);
-    if (settings.existing_table == if_exists::append) {
-        check_append_target(con, window_);
-        if (settings.atomic) check_transactional(con, window_.sql_table_name());
-    }
-    check_key_of(window_, open_sheet_, sheets, layout);
+    // A table that is there is the model of the rows written into it.
+    const std::optional<column_mapping> target = existing_target(window_);
+    if (target) check_target_engine(needs, target->table, settings);
+    if (settings.atomic && settings.existing_table == if_exists::replace)
+        check_replaceable(con, window_.sql_table_name());
+    // Emptying or keeping in step a table that is not there makes it, as a new table.
+    const if_exists existing = target || settings.existing_table == if_exists::append ||
+                                       settings.existing_table == if_exists::replace
+                                   ? settings.existing_table
+                                   : if_exists::fail;
+    const table_layout layout = fit_layout(needs, window_, into_existing(existing));
+    if (existing == if_exists::append && !target) check_append_target(con, window_);
+    if (existing == if_exists::append && settings.atomic)
+        check_transactional(con, window_.sql_table_name());
+    if (!settings.skip_fields.empty() && !target)
+        throw std::runtime_error("--skip-field leaves a sheet column out of a table that is "
+                                 "there; table `" + window_.sql_table_name() +
+                                 "` is made anew from every field. Nothing was sent");
+    check_key_of(window_, open_sheet_, sheets, layout, &con);
+    std::optional<keyed_plan> keyed;
     std::optional<atomic_plan> atomic;
-    if (settings.atomic)
-        atomic = plan_atomic(window_.sql_table_name(), settings.existing_table,
+    if (keyed_mode(existing)) {
+        keyed = keyed_plan_for(con, *target, existing, settings.key);
+    } else if (settings.atomic) {
+        // Emptying the table and filling it again is one transaction, as appending is.
+        atomic = plan_atomic(window_.sql_table_name(),
+                             existing == if_exists::truncate ? if_exists::append : existing,
                              con.get_table_names());
+    }
     // The table exists on the server before anything is read from the workbook; a failure of
     // the opening phase leaves it there, empty (all or nothing: the guard takes it back).
-    for (const std::string& statement : table_statements(window_, layout, atomic))
+    for (const std::string& statement : keyed ? std::vector<std::string>{keyed_work_text(*keyed)}
+                                              : table_statements(window_, layout, atomic, existing))
         con.exec_sql(statement);
+    // The work table of a keyed run goes with the run, however it ends.
+    const work_table_drop dropped(con, keyed ? keyed->work_table : std::string());
     std::optional<atomic_guard> guard;
     if (atomic) guard.emplace(con, window_, *atomic);
     auto sheet = open_or_report(window_, open_sheet_, sheets);
     if (!sheet) return;
-    if (window_.settings().rows_per_insert > 1) con.exec_sql(strict_for_every_row);
-    // Each statement takes effect on its own: no transaction (but an all-or-nothing append),
-    // so the rows delivered before a refused one stay in the table (or the work table).
-    row_tally tally(window_, *sheet);
-    statement_batches batches(con, [&](const row_statement& done) { tally.done(done); });
+    // Appending and emptying first under --atomic are one transaction, which no chunk commits.
+    const bool appending = existing == if_exists::append || existing == if_exists::truncate;
+    const bool transactional = transactional_engine(target ? target->table.engine : layout.engine);
+    // One transaction takes every row of an all-or-nothing append: said before any row.
+    if (atomic && appending) {
+        const std::string too_large =
+            transaction_too_large(needs, sheet->range.rows - first_data_row(window_) + 1);
+        if (!too_large.empty())
+            throw std::runtime_error("--atomic can't append the rows in one transaction: " +
+                                     too_large + ". Nothing was changed");
+    }
+    // Several rows to an INSERT unless asked otherwise; a chunk takes at least one statement.
+    const chunk_limits limits = chunk_limits_for(needs);
+    const int per_insert = std::min<long long>(
+        settings.rows_per_insert > 0 ? settings.rows_per_insert : batched_rows_per_insert,
+        static_cast<long long>(limits.rows));
     // Room for the packet's own header within max_allowed_packet.
     const std::size_t packet = needs.max_allowed_packet > 1024 ? needs.max_allowed_packet - 1024
                                                                : needs.max_allowed_packet;
-    batches.fit_server(std::min(packet, statement_batches::max_batch_bytes), needs.multi_statements);
-    if (!needs.multi_statements)
-        window_.remark("the server does not take several statements to a round trip: the "
-                       "rows go one statement at a time");
+    const std::string into = keyed    ? keyed->work_table
+                             : atomic ? atomic->rows_table()
+                                      : window_.sql_table_name();
+    row_tally tally(window_, *sheet);
+    const auto count = [&](const row_statement& done) { tally.done(done); };
+    const auto statements = statements_of(window_, *sheet, into, layout,
+                                          std::min(packet, max_statement_bytes), per_insert,
+                                          target ? &*target : nullptr);
+    load_way way = choose_load_way({settings.load, settings.rows_per_insert > 0,
+                                    settings.check_values, transactional, atomic && appending},
+                                   needs, window_.grid());
+    // The stream names the sheet's fields; rows into a table that is there (or a keyed run's
+    // work table) go as INSERTs that name its columns.
+    if (target && way.load_data)
+        way = {false, settings.load == load_method::load_data
+                          ? "LOAD DATA LOCAL is not used into a table that is there: the rows go "
+                            "as INSERTs"
+                          : ""};
+    if (!way.why_not.empty()) window_.remark(way.why_not);
     try {
-        try {
-            export_rows(window_, *sheet, atomic ? atomic->rows_table() : window_.sql_table_name(),
-                        layout, std::min(packet, max_statement_bytes),
-                        [&](const row_statement& statement) {
-                if (batches.add(statement)) window_.process_pending_messages();
-            });
-        } catch (const conversion_error&) {
-            // The rows gathered before a row that could not be made go out before its error.
-            batches.flush();
-            throw;
+        bool inserts = !way.load_data;
+        if (way.load_data) {
+            try {
+                window_.load_way("LOAD DATA LOCAL");
+                load_data_rows(con, *statements,
+                               {into, insert_columns_text(window_.edit_prefix(), window_.grid(), layout),
+                                column_names(window_.edit_prefix(), window_.grid()), sheet->name,
+                                sheet->range, needs.transaction_rows_limit > 0 ||
+                                                  needs.transaction_bytes_limit > 0},
+                               limits, window_, count);
+            } catch (const load_data_refused& e) {
+                window_.remark(std::string("the server refused LOAD DATA LOCAL (") + e.what() +
+                               "): the rows go as INSERTs");
+                inserts = true;
+            }
         }
-        if (batches.flush()) window_.process_pending_messages();
+        if (inserts) {
+            window_.load_way(per_insert > 1 ? "batched INSERTs" : "an INSERT a row");
+            send_inserts(con, window_, *statements, needs, limits, packet, transactional,
+                         transactional && !(atomic && appending), into, count);
+        }
     } catch (statement_refused& e) {
         // Front ends name the rows by their place on the sheet.
         e.sheet = sheet->name;
         // "Refused whole" only where the engine took the statement back whole.
-        try {
-            e.whole = transactional_engine(settings.existing_table == if_exists::append
-                                               ? table_engine(con, window_.sql_table_name())
-                                               : layout.engine);
-        } catch (const std::exception&) {
-            e.whole = false;
-        }
+        e.whole = keyed || (e.whole && transactional);
         e.first_row += sheet->range.first_row - 1;
         e.last_row += sheet->range.first_row - 1;
         throw;
     }
+    if (keyed) {
+        const keyed_counts counts = finish_keyed(con, *keyed);
+        window_.table_changed({counts.text(), {}});
+        if (!counts.not_found_keys.empty()) {
+            std::string keys;
+            for (const std::string& k : counts.not_found_keys) keys += (keys.empty() ? "" : "; ") + k;
+            window_.remark(grouped(counts.not_found) + " row" + (counts.not_found == 1 ? "" : "s") +
+                           " of the sheet found no row of the same key in the table, so changed "
+                           "nothing: " + keys + (counts.not_found > static_cast<long long>(counts.not_found_keys.size()) ? "; ..." : ""));
+        }
+        return;
+    }
+    if (existing == if_exists::truncate)
+        window_.table_changed({{}, atomic ? "DELETE" : "TRUNCATE TABLE"});
     if (!atomic) return;
     const atomic_ending ending = atomic_closing(*atomic);
     for (const std::string& statement : ending.put_in_place) con.exec_sql(statement);

@@ -6,7 +6,9 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
+#include "load_method.h"
 #include "name_letters.h"
 #include "sheet_range.h"
 
@@ -17,7 +19,21 @@ enum class if_exists {
     fail,     // refuse, as the table page does
     replace,  // drop it and make it anew
     append,   // add the rows to it; no CREATE TABLE
+    truncate,    // empty it, keeping its definition, keys, grants and triggers, then add them
+    upsert,      // insert the rows whose key is new, update those whose key is there
+    update,      // update the rows whose key is there; insert none
+    insert_new,  // insert the rows whose key is new; leave the others as they are
 };
+
+// Whether a mode finds rows of the table by a key.
+inline bool keyed_mode(if_exists mode) {
+    return mode == if_exists::upsert || mode == if_exists::update || mode == if_exists::insert_new;
+}
+
+// Whether a mode writes into the table that is there (rather than making one).
+inline bool into_existing(if_exists mode) {
+    return mode == if_exists::append || mode == if_exists::truncate || keyed_mode(mode);
+}
 
 // What becomes of a cell holding an error value (#N/A, #DIV/0!, ...).
 enum class error_cells {
@@ -25,11 +41,19 @@ enum class error_cells {
     null,  // it is written as NULL
 };
 
+// The rows to an INSERT of a transfer that leaves it to the run: enough that the statement's
+// round trip and parsing are small beside the rows' work, while max_allowed_packet still
+// bounds it.
+inline constexpr int batched_rows_per_insert = 1000;
+
 struct export_settings {
     // The table's cells on the sheet; none for the whole used range.
     std::optional<sheet_range> range;
-    // Rows in one INSERT; 1 gives one statement per row.
-    int rows_per_insert = 1;
+    // Rows in one INSERT; 1 gives one statement per row. 0 leaves it to the run: a script
+    // keeps a statement a row, a transfer batches (batched_rows_per_insert).
+    int rows_per_insert = 0;
+    // How a transfer's rows reach the table.
+    load_method load = load_method::automatic;
     if_exists existing_table = if_exists::fail;
     // Empty cells of text fields go in as NULL, as those of number and date fields always do.
     bool empty_null = false;
@@ -54,6 +78,10 @@ struct export_settings {
     // A failed, refused or interrupted run leaves the database (or the loaded script's target
     // table) as it was.
     bool atomic = false;
+    // Sheet fields left out of the rows, by 1-based number (--skip-field).
+    std::vector<int> skip_fields;
+    // The key of the keyed modes, by column names; empty for the table's own.
+    std::vector<std::string> key;
 };
 
 }  // namespace tabrovia

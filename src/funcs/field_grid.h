@@ -15,6 +15,9 @@ struct field_row {
 
 struct FieldGrid {
     std::vector<field_row> rows;
+    // The sheet column (1-based) that rows[0] was proposed from, so that rows edited for one
+    // range can be found again in another.
+    int first_column = 1;
 };
 
 // The worksheet names of the open workbook with one selected position (0-based; -1 for none).

@@ -72,9 +72,9 @@ constexpr type_word type_words[] = {
     // them at most.
     {"BINARY", field_family::unchecked, 0, 255},
     {"VARBINARY", field_family::unchecked, 0, 0},
-    {"BIT", field_family::unchecked, 0, 8},
-    {"ENUM", field_family::unchecked, 0, 2},
-    {"SET", field_family::unchecked, 0, 8},
+    {"BIT", field_family::bits, 1, 8},
+    {"ENUM", field_family::members, 0, 2},
+    {"SET", field_family::members, 0, 8},
     {"JSON", field_family::unchecked, 0, 12},
     {"UUID", field_family::unchecked, 0, 16},
     {"INET4", field_family::unchecked, 0, 4},
@@ -87,7 +87,8 @@ constexpr type_word type_words[] = {
     {"MULTILINESTRING", field_family::unchecked, 0, 12},
     {"MULTIPOLYGON", field_family::unchecked, 0, 12},
     {"GEOMETRYCOLLECTION", field_family::unchecked, 0, 12},
-    {"SERIAL", field_family::unchecked, 0, 8},
+    // BIGINT UNSIGNED NOT NULL AUTO_INCREMENT UNIQUE.
+    {"SERIAL", field_family::integer, 8, 8},
     {"NATIONAL", field_family::unchecked, 0, 0},
 };
 
@@ -113,6 +114,9 @@ constexpr integer_range integer_ranges[] = {
 constexpr std::uint64_t max_char_length = 255;
 constexpr std::uint64_t max_varchar_length = max_row_bytes / 4;  // 16,383 four-byte characters
 constexpr int max_decimal_precision = 65, max_decimal_scale = 30;
+// The display width of an integer or floating type, and the second's fractions of a time.
+constexpr std::uint64_t max_display_width = 255, max_float_decimals = 30, max_fractions = 6;
+constexpr std::uint64_t max_bits = 64;
 
 char upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
 
@@ -130,6 +134,17 @@ std::string read_word(std::string_view text, std::size_t& pos) {
     std::string word;
     while (pos < text.size() && is_word_char(text[pos])) word += upper(text[pos++]);
     return word;
+}
+
+enum class list_end : std::uint8_t { more, closed, broken };
+
+// What follows an item of a parenthesized list: a comma, the closing parenthesis, or
+// anything else; skipped when it is one of the first two.
+list_end after_item(std::string_view text, std::size_t& pos) {
+    skip_blanks(text, pos);
+    if (pos < text.size() && (text[pos] == ',' || text[pos] == ')'))
+        return text[pos++] == ',' ? list_end::more : list_end::closed;
+    return list_end::broken;
 }
 
 // "(a)" or "(a,b)" of whole numbers; none when the text holds no parenthesis there. A false
@@ -151,16 +166,9 @@ std::vector<std::uint64_t> read_arguments(std::string_view text, std::size_t& po
         }
         numbers.push_back(n);
         pos = static_cast<std::size_t>(end - text.data());
-        skip_blanks(text, pos);
-        if (pos < text.size() && text[pos] == ',') {
-            ++pos;
-            continue;
-        }
-        if (pos < text.size() && text[pos] == ')') {
-            ++pos;
-            return numbers;
-        }
-        readable = false;
+        const list_end after = after_item(text, pos);
+        if (after == list_end::more) continue;
+        readable = after == list_end::closed;
         return numbers;
     }
 }
@@ -244,12 +252,23 @@ void set_decimal(field_rule& rule, const std::vector<std::uint64_t>& args) {
 }
 
 // FLOAT(p) is a FLOAT up to 24 bits of precision and a DOUBLE beyond; FLOAT(m,d) and
-// DOUBLE(m,d) round to d decimals, which the server alone judges.
+// DOUBLE(m,d) round to d decimals and hold m - d digits before the point.
 void set_floating(field_rule& rule, const type_word& t, const std::vector<std::uint64_t>& args) {
     rule.single = t.size == 4;
     rule.row_bytes = t.row_bytes;
-    if (args.size() >= 2) {
-        rule.family = field_family::unchecked;
+    if (args.size() > 2) {
+        rule.fault = rule.shown + " takes a Length of digits and decimals, such as 10,2";
+        return;
+    }
+    if (args.size() == 2) {
+        if (args[0] > max_display_width || args[1] > max_float_decimals || args[1] > args[0] ||
+            args[0] == 0) {
+            rule.fault = rule.shown + ": the digits are 1 to 255, the decimals 0 to 30 and no "
+                                      "more than the digits";
+            return;
+        }
+        rule.precision = static_cast<int>(args[0]);
+        rule.decimals = static_cast<int>(args[1]);
         return;
     }
     if (args.size() == 1 && t.word.starts_with("FLOAT")) {
@@ -259,7 +278,77 @@ void set_floating(field_rule& rule, const type_word& t, const std::vector<std::u
         }
         rule.single = args[0] <= 24;
         rule.row_bytes = rule.single ? 4 : 8;
+    } else if (!args.empty()) {
+        rule.fault = rule.shown + " takes a Length of digits and decimals, such as 10,2";
     }
+}
+
+// The digits of 2^bits - 1.
+std::string greatest_of_bits(std::uint64_t bits) {
+    const std::uint64_t greatest = bits == 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << bits) - 1;
+    return std::to_string(greatest);
+}
+
+void set_bits(field_rule& rule, const std::vector<std::uint64_t>& args) {
+    const std::uint64_t bits = args.empty() ? 1 : args[0];
+    if (args.size() > 1 || bits < 1 || bits > max_bits) {
+        rule.fault = rule.shown + ": BIT holds 1 to 64 bits";
+        return;
+    }
+    rule.is_unsigned = true;
+    rule.bit_greatest = greatest_of_bits(bits);
+    rule.row_bytes = (bits + 7) / 8;
+}
+
+// The members of ENUM('a','b') or SET(...): quoted texts, a quote doubled or escaped by a
+// backslash within one. The server drops the blanks at a member's end. False when the list
+// is no such texts.
+bool read_members(std::string_view text, std::size_t& pos, std::vector<std::string>& members) {
+    skip_blanks(text, pos);
+    if (pos >= text.size() || text[pos] != '(') return false;
+    ++pos;
+    for (;;) {
+        skip_blanks(text, pos);
+        if (pos >= text.size() || (text[pos] != '\'' && text[pos] != '"')) return false;
+        const char quote = text[pos++];
+        std::string member;
+        for (;;) {
+            if (pos >= text.size()) return false;
+            const char c = text[pos++];
+            if (c == '\\' && pos < text.size()) {
+                member += text[pos++];
+            } else if (c == quote) {
+                if (pos < text.size() && text[pos] == quote) {
+                    member += text[pos++];
+                    continue;
+                }
+                break;
+            } else {
+                member += c;
+            }
+        }
+        while (!member.empty() && member.back() == ' ') member.pop_back();
+        members.push_back(std::move(member));
+        const list_end after = after_item(text, pos);
+        if (after != list_end::more) return after == list_end::closed;
+    }
+}
+
+// Where a definition takes no Length, or no more than a display width or the second's
+// fractions: the server refuses it.
+void check_arguments(field_rule& rule, const type_word& t, const std::vector<std::uint64_t>& args) {
+    if (args.empty()) return;
+    const std::string_view word = t.word;
+    const bool text_kind = t.family == field_family::bytes;
+    if ((text_kind && word != "TEXT" && word != "BLOB") || word == "BOOL" || word == "BOOLEAN" ||
+        word == "SERIAL" || word == "DATE")
+        rule.fault = rule.shown + ": " + std::string(word) + " takes no Length";
+    else if (t.family == field_family::integer && (args.size() > 1 || args[0] > max_display_width))
+        rule.fault = rule.shown + ": the display width of " + std::string(word) + " is at most 255";
+    else if ((t.family == field_family::time || t.family == field_family::date_time ||
+              t.family == field_family::timestamp) &&
+             (args.size() > 1 || args[0] > max_fractions))
+        rule.fault = rule.shown + ": " + std::string(word) + " keeps at most 6 decimals of a second";
 }
 
 }  // namespace
@@ -283,7 +372,11 @@ field_rule read_field_rule(const field_row& row) {
         if (read_word(text, after) == "PRECISION") pos = after;
     }
     bool readable = true;
-    const std::vector<std::uint64_t> args = read_arguments(text, pos, readable);
+    std::vector<std::uint64_t> args;
+    if (t->family == field_family::members)
+        readable = read_members(text, pos, rule.members);
+    else
+        args = read_arguments(text, pos, readable);
     // What follows the type: UNSIGNED and ZEROFILL make an integer unsigned; any other word
     // (a character set, a collation) changes what the column holds in ways the server judges.
     bool is_unsigned = false, other_words = false;
@@ -301,10 +394,23 @@ field_rule read_field_rule(const field_row& row) {
         rule.family = field_family::unchecked;
         return rule;
     }
+    check_arguments(rule, *t, args);
+    if (!rule.fault.empty()) {
+        rule.family = field_family::unchecked;
+        return rule;
+    }
     switch (t->family) {
     case field_family::characters: set_characters(rule, t->word, args, t->size); break;
     case field_family::bytes: set_bytes(rule, *t, args); break;
-    case field_family::integer: set_integer(rule, *t, is_unsigned); break;
+    case field_family::integer:
+        rule.serial = t->word == "SERIAL";
+        set_integer(rule, *t, is_unsigned || rule.serial);
+        break;
+    case field_family::bits: set_bits(rule, args); break;
+    case field_family::members:
+        rule.is_set = t->word == "SET";
+        if (rule.members.empty()) rule.fault = rule.shown + " lists no members";
+        break;
     case field_family::decimal: set_decimal(rule, args); break;
     case field_family::floating: set_floating(rule, *t, args); break;
     default: break;

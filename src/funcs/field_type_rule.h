@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "field_grid.h"
 
@@ -23,7 +24,9 @@ enum class field_family : std::uint8_t {
     timestamp,
     time,
     year,
-    unchecked,  // a type whose values the server alone judges (ENUM, JSON, BIT, ...)
+    bits,       // BIT(M): whole numbers of M bits; a text would be stored as its bytes
+    members,    // ENUM and SET: texts among the listed members
+    unchecked,  // a type whose values the server alone judges (JSON, UUID, ...)
 };
 
 struct field_rule {
@@ -40,6 +43,17 @@ struct field_rule {
     // decimal: DECIMAL(precision, scale)
     int precision = 10, scale = 0;
     bool single = false;  // floating: FLOAT, which holds less than a DOUBLE
+    // floating: FLOAT(M,D) and DOUBLE(M,D) round to `decimals` and hold M - D whole digits;
+    // -1 for a FLOAT or DOUBLE without them.
+    int decimals = -1;
+    // integer: SERIAL, an AUTO_INCREMENT column that takes a NULL or a 0 for its next number.
+    bool serial = false;
+    // bits: the greatest value as its digits (2^M - 1).
+    std::string bit_greatest;
+    // members: the members of an ENUM or SET, as the definition lists them; a SET takes a
+    // text of several, separated by commas.
+    std::vector<std::string> members;
+    bool is_set = false;
     // The bytes the column takes of a row, as the server counts them against its limit.
     std::uint64_t row_bytes = 0;
     // Why the server would refuse the definition; empty when it takes it.

@@ -6,6 +6,7 @@
 
 #include "cell_text.h"
 #include "date_text.h"
+#include "iso_value.h"
 #include "number_text.h"
 #include "statement_texts.h"
 
@@ -27,6 +28,7 @@ constexpr form_name typed_names[] = {
     {"NUMERIC", value_form::number},   {"FIXED", value_form::number},
     {"FLOAT", value_form::number},     {"DOUBLE", value_form::number},
     {"REAL", value_form::number},      {"BIT", value_form::number},
+    {"SERIAL", value_form::number},    {"MIDDLEINT", value_form::number},
     {"BOOL", value_form::number},      {"BOOLEAN", value_form::number},
     {"DATE", value_form::date},        {"DATETIME", value_form::date_time},
     {"TIMESTAMP", value_form::date_time}, {"TIME", value_form::time},
@@ -148,6 +150,11 @@ void append_field_value(std::string& out, const cell_value& v, value_form form, 
             out += '\'';
             return;
         }
+    } else if (numeric && form == value_form::year && v.kind == cell_kind::number &&
+               is_year_number(v.number)) {
+        // The number is the year: bare, as a quoted '0' would be read as 2000.
+        append_c_number(out, v);
+        return;
     } else if (numeric) {
         if (const std::optional<civil_time> t = civil_in_range(v.number, v.dates)) {
             append_date_value(out, *t, form);

@@ -28,11 +28,14 @@ struct value_settings {
     bool empty_null = false;          // empty cells of text fields are NULL too
     bool errors_null = false;         // error cells are NULL, not the end of the run
     bool formulas_null = false;       // so are formulas stored without their values
+    // Columns left out of the rows (--skip-field): neither written nor read for data.
+    std::vector<bool> skipped;
 
     // A column beyond the field rows keeps the text form.
     value_form form(std::size_t column) const {
         return column < columns.size() ? columns[column] : value_form::text;
     }
+    bool skips(std::size_t column) const { return column < skipped.size() && skipped[column]; }
 };
 
 // The settings for the field rows of `grid`.

@@ -1,5 +1,7 @@
 #include "iso_value.h"
 
+#include <cmath>
+
 namespace tabrovia {
 namespace {
 
@@ -31,7 +33,30 @@ bool read_clock(std::string_view text, std::size_t& pos, civil_time& t) {
            read_digits(text, pos, 2, t.second) && t.hour < 24 && t.minute < 60 && t.second < 60;
 }
 
+// One or two digits, as the server reads a month or a day.
+bool read_short_number(std::string_view text, std::size_t& pos, int& value) {
+    if (!read_digits(text, pos, 1, value)) return false;
+    int second = 0;
+    std::size_t at = pos;
+    if (read_digits(text, at, 1, second)) {
+        value = value * 10 + second;
+        pos = at;
+    }
+    return true;
+}
+
+// A second's fraction of zeros only, which loses nothing in a field without fractions.
+bool skip_zero_fraction(std::string_view text, std::size_t& pos) {
+    if (pos >= text.size() || text[pos] != '.') return true;
+    ++pos;
+    const std::size_t first = pos;
+    while (pos < text.size() && text[pos] == '0') ++pos;
+    return pos > first;
+}
+
 }  // namespace
+
+bool is_year_number(double x) { return x == 0 || (x >= 1901 && x <= 2155 && x == std::trunc(x)); }
 
 std::optional<civil_time> read_iso_civil(std::string_view text, field_family family) {
     civil_time t{0, 1, 1, 0, 0, 0};
@@ -41,16 +66,17 @@ std::optional<civil_time> read_iso_civil(std::string_view text, field_family fam
         if (pos != text.size()) return std::nullopt;
         return t;
     }
-    if (!expect(text, pos, '-') || !read_digits(text, pos, 2, t.month) ||
-        !expect(text, pos, '-') || !read_digits(text, pos, 2, t.day))
+    if (!expect(text, pos, '-') || !read_short_number(text, pos, t.month) ||
+        !expect(text, pos, '-') || !read_short_number(text, pos, t.day))
         return std::nullopt;
     if (t.month < 1 || t.month > 12 || t.day < 1 || t.day > days_in_month(t.year, t.month))
         return std::nullopt;
-    // A DATE given a time would lose it; the server notes that and stores the date alone.
-    if (family != field_family::date && pos < text.size() &&
-        (text[pos] == ' ' || text[pos] == 'T')) {
+    if (pos < text.size() && (text[pos] == ' ' || text[pos] == 'T')) {
         ++pos;
-        if (!read_clock(text, pos, t)) return std::nullopt;
+        if (!read_clock(text, pos, t) || !skip_zero_fraction(text, pos)) return std::nullopt;
+        // A DATE given a time would lose it: only midnight loses nothing.
+        if (family == field_family::date && (t.hour != 0 || t.minute != 0 || t.second != 0))
+            return std::nullopt;
     }
     if (pos != text.size()) return std::nullopt;
     return t;

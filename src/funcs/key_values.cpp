@@ -1,10 +1,12 @@
 #include "key_values.h"
 
+#include <algorithm>
 #include <stdexcept>
 #include <unordered_map>
 #include <vector>
 
 #include "../engines/sheet_error.h"
+#include "key_form.h"
 
 namespace tabrovia {
 
@@ -30,12 +32,23 @@ bool row_has_data(workbook& book, int row, int cols) {
 }  // namespace
 
 void check_key_values(workbook& book, const std::string& sheet, const used_range& range,
-                      int first_row, int key_column, value_form form, bool empty_null,
-                      const locale_format& loc, const std::string& key_name) {
+                      int first_row, int key_column, const field_row& field,
+                      std::string_view collation, bool empty_null, const locale_format& loc) {
     const auto place = [&](int row) {
         return sheet_place(sheet, range.first_row + row - 1, range.first_col + key_column - 1);
     };
-    std::unordered_map<std::string, int> first_of;  // value -> the row it first came in
+    const value_form form = form_of_field_type(field.type);
+    const key_form compared(field, collation);
+    // The first row of each value, and where its text stands in `first_values`: one string
+    // for them all, not one a row.
+    struct first_seen {
+        int row;
+        std::size_t at, size;
+    };
+    std::string first_values;
+    // By the value's form as the server compares it, not by its text.
+    std::unordered_map<std::string, first_seen> first_of;
+    first_of.reserve(static_cast<std::size_t>(std::max(range.rows - first_row + 1, 0)));
     std::vector<std::string> problems;
     std::size_t more = 0;
     const auto note = [&](std::string problem) {
@@ -43,20 +56,37 @@ void check_key_values(workbook& book, const std::string& sheet, const used_range
         else ++more;
     };
     std::string value;
+    std::string key;
     for (int r = first_row; r <= range.rows; ++r) {
         if (!book.row_has_values(r)) continue;
         const cell_value v = book.cell(r, key_column);
+        if (v.kind == cell_kind::error) {
+            // NULL where error cells become NULL, and no text otherwise: neither is a key.
+            note(place(r) + " holds an error value");
+            continue;
+        }
         value.clear();
         if (v.kind != cell_kind::empty) append_field_value(value, v, form, empty_null, loc);
         if (v.kind == cell_kind::empty || value == "NULL" || value == "''") {
             if (row_has_data(book, r, range.cols)) note(place(r) + " is empty");
             continue;
         }
-        const auto [at, added] = first_of.emplace(value, r);
-        if (!added) note(place(r) + " repeats the value " + shown(value) + " of " + place(at->second));
+        compared.of(key, value);
+        const auto [at, added] =
+            first_of.try_emplace(key, first_seen{r, first_values.size(), value.size()});
+        if (added) {
+            first_values += value;
+            continue;
+        }
+        const std::string first = first_values.substr(at->second.at, at->second.size);
+        if (first == value)
+            note(place(r) + " repeats the value " + shown(value) + " of " + place(at->second.row));
+        else
+            note(place(r) + " holds " + shown(value) + ", which the key holds equal to " +
+                 shown(first) + " of " + place(at->second.row));
     }
     if (problems.empty()) return;
-    std::string message = "The primary key " + key_name +
+    std::string message = "The primary key " + field.name +
                           " needs a value in every row, each one different: ";
     for (std::size_t i = 0; i < problems.size(); ++i) message += (i ? "; " : "") + problems[i];
     if (more) message += "; and " + std::to_string(more) + " more";

@@ -7,6 +7,7 @@
 
 #include "export_settings.h"
 #include "field_grid.h"
+#include "run_lines.h"
 
 namespace tabrovia {
 
@@ -34,6 +35,10 @@ public:
     // sheet's used range offers below the names; called as each statement is done.
     virtual void rows_done(int /*rows*/, int /*of*/) {}
 
+    // How a transfer's rows go to the table ("LOAD DATA LOCAL", "batched INSERTs"), told once
+    // the run has chosen, for the closing line.
+    virtual void load_way(const std::string& /*how*/) {}
+
     // Lets the window handle its pending events (input, repainting); called after each
     // delivered statement of a dump, and after each batch of a transfer.
     virtual void process_pending_messages() = 0;
@@ -48,6 +53,10 @@ public:
     // One line about how the run goes that needs no answer (why the table's engine is not
     // the one asked for, a work table left behind); told with the run's outcome.
     virtual void remark(const std::string& /*line*/) {}
+
+    // What the run did to a table that was there (rows updated, the table emptied first), for
+    // the closing line; called once, when the run has done it.
+    virtual void table_changed(const table_outcome& /*outcome*/) {}
 
     // A failure that ends a step, shown as a notice of its message. A front end that names
     // the place of a fault (the workbook, sheet and cell) in its own words tells it so.

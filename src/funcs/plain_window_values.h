@@ -21,6 +21,7 @@ public:
     int rows_delivered = 0, rows_offered = 0;
     int gauge_min = 0, gauge_max = 100, gauge_position = 0;
     std::vector<std::string> notices;
+    std::string rows_went;  // how a transfer's rows went: load_way()
 
     std::string filename() const override { return workbook_path; }
     bool chk_names() const override { return names_in_first_row; }
@@ -38,6 +39,7 @@ public:
         rows_delivered = rows;
         rows_offered = of;
     }
+    void load_way(const std::string& how) override { rows_went = how; }
     void process_pending_messages() override {}
     void notice(const std::string& text) override { notices.push_back(text); }
 };

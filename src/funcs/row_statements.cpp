@@ -101,10 +101,12 @@ void row_statements::make_span(std::stop_token stop, workbook& book, int span,
             book.row_values(r, row);
             const std::size_t row_begin = filling.texts.size();
             bool has_data = false;
+            bool first = true;
             for (c = 1; c <= cols; ++c) {
+                if (values_.skips(static_cast<std::size_t>(c - 1))) continue;
                 const cell_value& v = row[static_cast<std::size_t>(c - 1)];
                 has_data = has_data || v.kind != cell_kind::empty;
-                begin_insert_value(filling.texts, c == 1);
+                begin_insert_value(filling.texts, std::exchange(first, false));
                 append_field_value(filling.texts, v, values_.form(static_cast<std::size_t>(c - 1)),
                                    values_.empty_null, loc_, values_.errors_null,
                                    values_.formulas_null);
@@ -164,10 +166,12 @@ void row_statements::append_row_values() {
 std::optional<row_statement> row_statements::next() {
     row_statement out{0, 0, 0, {}};
     statement_.assign(insert_head_);
+    places_.clear();
     while (out.rows < rows_per_insert_) {
         if (taken_ == taking_.rows.size() && !take_batch()) break;
         const std::size_t before = statement_.size();
         if (out.rows > 0) next_insert_row(statement_);
+        const std::size_t begin = statement_.size();
         append_row_values();
         // A row that would carry the statement, with its closing " );", past the limit starts
         // the next one instead.
@@ -176,6 +180,7 @@ std::optional<row_statement> row_statements::next() {
             break;
         }
         const int row = taking_.rows[taken_++];
+        places_.push_back({row, begin, statement_.size()});
         if (out.rows++ == 0) out.first_row = row;
         out.last_row = row;
     }
@@ -185,7 +190,15 @@ std::optional<row_statement> row_statements::next() {
     }
     end_insert(statement_);
     out.text = statement_;
+    out.places = places_;
     return out;
+}
+
+void single_row_insert(std::string& out, const row_statement& statement, std::size_t i) {
+    const row_place& place = statement.places[i];
+    out.assign(statement.text.substr(0, statement.places.front().begin));
+    out.append(statement.text.substr(place.begin, place.end - place.begin));
+    end_insert(out);
 }
 
 }  // namespace tabrovia

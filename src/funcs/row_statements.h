@@ -14,6 +14,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <span>
 #include <stop_token>
 #include <string>
 #include <string_view>
@@ -31,12 +32,25 @@ namespace tabrovia {
 // packets beyond max_allowed_packet, whose default is well above it.
 constexpr std::size_t max_statement_bytes = std::size_t{1} << 20;
 
+// Where one row's values stand in its statement's text, as the INSERT lists them.
+struct row_place {
+    int row;  // counted from the used range's first row
+    std::size_t begin;
+    std::size_t end;
+};
+
 struct row_statement {
     int first_row;  // counted from the used range's first row
     int last_row;
     int rows;  // rows with data in the statement
     std::string_view text;
+    // Each row's place, so that a statement refused whole can be sent again a row at a time
+    // and its values streamed in another form; valid as the text is.
+    std::span<const row_place> places = {};
 };
+
+// The INSERT of row `i` of `statement` alone, into `out`.
+void single_row_insert(std::string& out, const row_statement& statement, std::size_t i);
 
 class row_statements {
 public:
@@ -104,6 +118,7 @@ private:
     std::size_t taken_ = 0;
     std::exception_ptr taken_error_;  // an error that ended the rows, thrown once they are out
     std::string statement_;
+    std::vector<row_place> places_;  // of statement_'s rows
 
     std::vector<std::jthread> makers_;  // last: started once everything they use exists
 };

@@ -22,6 +22,8 @@ std::string server_table(const run_place& place) {
 }  // namespace
 
 std::string server_place(const mysql_connection& con, const std::string& database) {
+    // A socket's path with the database after a slash would read as one longer path.
+    if (con.connected() && con.over_socket()) return database + " on socket " + con.where();
     return (con.connected() ? con.where() : "the server") + "/" + database;
 }
 
@@ -37,12 +39,17 @@ int rows_in_table(mysql_connection& con, const std::string& table, long long bef
 }
 
 std::string success_line(const run_place& place, int rows,
-                         std::chrono::steady_clock::duration took) {
+                         std::chrono::steady_clock::duration took, const table_outcome& outcome) {
     char seconds[32];
     std::snprintf(seconds, sizeof seconds, " in %.1f s",
                   std::chrono::duration<double>(took).count());
     if (!place.file.empty())
         return rows_text(rows) + " of table `" + place.table + "` into " + place.file + seconds;
+    if (!outcome.counts.empty())
+        return rows_text(rows) + ": " + outcome.counts + " in " + server_table(place) + seconds;
+    if (!outcome.emptied_by.empty())
+        return rows_text(rows) + " into " + server_table(place) + ", emptied first by " +
+               outcome.emptied_by + "," + seconds;
     return rows_text(rows) + " into " + server_table(place) + seconds;
 }
 

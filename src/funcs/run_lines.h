@@ -21,7 +21,14 @@ struct run_place {
     bool creates_table = true;
 };
 
-// "HOST:PORT/DATABASE" of the open connection; "the server/DATABASE" when it is closed.
+// What a run did to a table that was there, beyond adding rows to it.
+struct table_outcome {
+    std::string counts;      // "1,150 updated, 40 inserted, 14 unchanged"; empty for none
+    std::string emptied_by;  // the statement that emptied it first; empty for none
+};
+
+// "HOST:PORT/DATABASE" of the open connection, "DATABASE on socket PATH" by a socket; "the
+// server/DATABASE" when it is closed.
 std::string server_place(const mysql_connection& con, const std::string& database);
 
 // The run's rows in `table`: what it holds now, less the `before` it held before the run.
@@ -32,8 +39,11 @@ int rows_in_table(mysql_connection& con, const std::string& table, long long bef
 
 // "2,000 rows into table `orders` on 127.0.0.1:3306/shop in 3.2 s", or "2,000 rows of table
 // `orders` into out.SQL in 3.2 s".
+// With `outcome`: "1,204 rows: 1,150 updated, 40 inserted, 14 unchanged in table `orders` on
+// ...", or "... into table `orders` on ..., emptied first by TRUNCATE TABLE, in 3.2 s".
 std::string success_line(const run_place& place, int rows,
-                         std::chrono::steady_clock::duration took);
+                         std::chrono::steady_clock::duration took,
+                         const table_outcome& outcome = {});
 
 // "1,499 of 2,000 rows are in table `orders` on 127.0.0.1:3306/shop", or "out.SQL is
 // incomplete: it holds the CREATE TABLE and 699 of 2,000 rows".

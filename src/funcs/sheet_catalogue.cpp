@@ -47,6 +47,7 @@ bool myfuns::load_grid(FieldGrid& grid, const std::string& filename, bool row_na
     const used_range range = book->used();
     const int columns = range.cols;
     grid.rows.resize(static_cast<std::size_t>(columns));
+    grid.first_column = range.first_col;
     for (field_row& row : grid.rows) row.name.clear();
 
     const name_rule rule(window_.settings().names);

@@ -6,6 +6,7 @@
 
 #include "../engines/cell_address.h"
 #include "../engines/xlsx/cell_reference.h"
+#include "workbook_view.h"
 
 namespace tabrovia {
 
@@ -24,21 +25,14 @@ std::string column_letters(int col) {
 
 // A view of one worksheet of a workbook through a range. The range is clipped anew whenever
 // the used range is asked for, so it follows the activation of another worksheet.
-class ranged_workbook : public workbook {
+class ranged_workbook : public workbook_view {
 public:
     ranged_workbook(std::shared_ptr<workbook> book, const sheet_range& range)
-        : book_(std::move(book)), range_(range) {}
+        : workbook_view(std::move(book)), range_(range) {}
 
-    const std::vector<std::string>& worksheet_names() const override {
-        return book_->worksheet_names();
-    }
-    void activate(int index) override {
-        book_->activate(index);
-        known_ = false;
-    }
     used_range used() override {
         const used_range inner = book_->used();
-        known_ = true;
+        used_known();
         shift_row_ = range_.first_row - inner.first_row;
         shift_col_ = range_.first_col - inner.first_col;
         const std::optional<used_range> clipped = clip_to_range(inner, range_);
@@ -67,18 +61,9 @@ public:
         if (!inner) return nullptr;
         return std::make_unique<ranged_workbook>(std::shared_ptr<workbook>(std::move(inner)), range_);
     }
-    void set_read_meter(read_meter* meter) override { book_->set_read_meter(meter); }
-    const std::string& path() const override { return book_->path(); }
 
 private:
-    // Cells are asked for after the used range in every reader; this covers one that does not.
-    void ensure_used() {
-        if (!known_) used();
-    }
-
-    std::shared_ptr<workbook> book_;
     sheet_range range_;
-    bool known_ = false;
     bool empty_ = false;
     int shift_row_ = 0;  // from a row counted in the range to one counted in the used range
     int shift_col_ = 0;

@@ -3,23 +3,39 @@
 // path "-" stands for standard output, as a command line's "-o -" asks; the wizard's paths
 // always end in ".SQL".
 
+#include <array>
 #include <chrono>
 #include <cstdint>
+#include <initializer_list>
 #include <string>
 #include <string_view>
 
+#include "transfer_session.h"
+
 namespace tabrovia {
 
+// The pieces of a text made at compile time, as one array.
+template <const std::string_view&... parts>
+struct joined_text {
+    static constexpr auto chars = [] {
+        std::array<char, (parts.size() + ...)> out{};
+        std::size_t at = 0;
+        for (std::string_view part : {parts...})
+            for (char c : part) out[at++] = c;
+        return out;
+    }();
+    static constexpr std::string_view text{chars.data(), chars.size()};
+};
+
+// The byte-order mark, and the client's character set: one that talks utf8mb3 refuses emoji
+// and mangles other text.
+inline constexpr std::string_view dump_file_bom_and_names = "\xEF\xBB\xBF" "SET NAMES utf8mb4;";
+
 // What every dump file begins with: the byte-order mark, then the session settings the
-// statements are written for. The file is loaded by clients and servers of any configuration:
-// a client that talks utf8mb3 refuses emoji and mangles other text, and a session with
-// NO_BACKSLASH_ESCAPES reads the backslash escapes of the INSERT texts as plain characters, so
-// that a crafted cell ends its string literal early and runs its own statements. REPLACE may
-// leave empty items in the mode list, which MariaDB and MySQL accept.
+// statements are written for (transfer_session.h says why each one), since the file is loaded
+// by clients and servers of any configuration.
 inline constexpr std::string_view dump_file_head =
-    "\xEF\xBB\xBF"
-    "SET NAMES utf8mb4;"
-    "SET SESSION sql_mode=REPLACE(@@SESSION.sql_mode,'NO_BACKSLASH_ESCAPES','');";
+    joined_text<dump_file_bom_and_names, transfer_session>::text;
 
 // Statements are gathered and handed to the system in writes of gather_size bytes or more:
 // a write per statement costs more than the rest of a dump together. What has reached the file

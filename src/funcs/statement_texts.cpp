@@ -59,14 +59,6 @@ bool holds_special_byte(const char* p) {
            has_zero(x ^ (ones * '\r'));
 }
 
-// The table's column of each field row.
-std::vector<std::string> column_names(const std::string& prefix, const FieldGrid& grid) {
-    const std::string filtered_prefix = table_prefix(prefix);
-    std::vector<std::string> names;
-    for (const field_row& row : grid.rows) names.push_back(column_name(row, filtered_prefix));
-    return names;
-}
-
 bool same_name(std::string_view a, std::string_view b) {
     return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
                return std::tolower(static_cast<unsigned char>(x)) ==
@@ -75,6 +67,13 @@ bool same_name(std::string_view a, std::string_view b) {
 }
 
 }  // namespace
+
+std::vector<std::string> column_names(const std::string& prefix, const FieldGrid& grid) {
+    const std::string filtered_prefix = table_prefix(prefix);
+    std::vector<std::string> names;
+    for (const field_row& row : grid.rows) names.push_back(column_name(row, filtered_prefix));
+    return names;
+}
 
 // In any letter case, as MySQL compares column names.
 std::size_t key_field(const std::string& prefix, const FieldGrid& grid, const std::string& key) {
@@ -155,6 +154,12 @@ std::string insert_columns_text(const std::string& prefix, const FieldGrid& grid
     return out + ")";
 }
 
+std::string quoted_name(std::string_view name) {
+    std::string out;
+    append_quoted_name(out, name);
+    return out;
+}
+
 void begin_insert(std::string& out, const std::string& table, std::string_view columns) {
     // Backquoted like the CREATE TABLE, so a table named after a keyword takes its rows.
     out.assign("insert into ");
@@ -181,6 +186,19 @@ std::string drop_table_text(const std::string& table) {
     append_quoted_name(out, table);
     out += ';';
     return out;
+}
+
+std::string load_data_text(const std::string& name, const std::string& table,
+                           std::string_view columns) {
+    std::string text = "LOAD DATA LOCAL INFILE '";
+    append_escaped(text, name);
+    text += "' INTO TABLE ";
+    append_quoted_name(text, table);
+    // The fields as the stream writes them: tab-separated, backslash escapes, \N for NULL.
+    text += " CHARACTER SET utf8mb4 FIELDS TERMINATED BY '\\t' ESCAPED BY '\\\\' LINES "
+            "TERMINATED BY '\\n'";
+    text += columns;
+    return text;
 }
 
 std::string count_rows_text(const std::string& table) {

@@ -5,6 +5,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "export_settings.h"
 #include "field_grid.h"
@@ -42,6 +43,9 @@ std::string table_prefix(const std::string& prefix);
 // The column name of a field row in the CREATE TABLE, after `filtered_prefix` (table_prefix).
 std::string column_name(const field_row& row, const std::string& filtered_prefix);
 
+// The table's column of each field row, in order.
+std::vector<std::string> column_names(const std::string& prefix, const FieldGrid& grid);
+
 // " (`a`,`b`)": the columns an INSERT names where the table has an id column before the
 // fields; empty otherwise, where the values go in by position.
 std::string insert_columns_text(const std::string& prefix, const FieldGrid& grid,
@@ -59,10 +63,17 @@ void begin_insert_value(std::string& out, bool first);
 void next_insert_row(std::string& out);
 void end_insert(std::string& out);
 
+// `name` in backquotes, as a table or column name stands in every statement.
+std::string quoted_name(std::string_view name);
+
 // "DROP TABLE IF EXISTS `table`;", for a table to be made anew.
 std::string drop_table_text(const std::string& table);
 // The query that lists the columns of `table`, one a row.
 std::string show_columns_text(const std::string& table);
+// The LOAD DATA LOCAL INFILE that reads the rows' stream (load_data_stream.h), named `name`,
+// into `table`; `columns` is insert_columns_text's list, or empty for every column in order.
+std::string load_data_text(const std::string& name, const std::string& table,
+                           std::string_view columns);
 // The query that counts the rows of `table`.
 std::string count_rows_text(const std::string& table);
 

@@ -16,7 +16,7 @@ std::vector<preview_row> preview_rows(workbook& book, int first_row, const Field
                                                      settings.errors == error_cells::null,
                                                      settings.formulas == error_cells::null);
     const std::vector<checked_field> fields = checked_fields(grid, prefix);
-    value_checker checker(loc, values.errors_null, values.formulas_null);
+    value_checker checker(loc, values.errors_null, false, values.formulas_null);
     std::vector<preview_row> rows;
     for (int r = first_row; r <= range.rows && static_cast<int>(rows.size()) < max_rows; ++r) {
         if (!book.row_has_values(r)) continue;

@@ -1,5 +1,6 @@
 #include "type_proposal.h"
 
+#include <charconv>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -12,6 +13,8 @@
 
 namespace tabrovia {
 namespace {
+
+constexpr double two_63 = 9223372036854775808.0;
 
 void set_type(field_row& row, std::string_view type) {
     row.type = type;
@@ -46,7 +49,12 @@ void column_census::add(const cell_value& v) {
         longest_characters_ = std::max(longest_characters_, utf8_characters(v.text));
         longest_bytes_ = std::max(longest_bytes_, v.text.size());
         return;
-    case cell_kind::number: add_number(v.number, numbers); return;
+    case cell_kind::number:
+        add_number(v.number, numbers);
+        // A literal's own digits (cell_value::whole) are a 64-bit integer, whatever its double.
+        beyond_bigint_ = beyond_bigint_ || (v.whole == 0 && std::isfinite(v.number) &&
+                                            !(v.number >= -two_63 && v.number < two_63));
+        return;
     case cell_kind::currency: {
         add_number(v.number, currency);
         // The only other kind whose text can be long: an amount is written without exponent.
@@ -91,16 +99,27 @@ void column_census::add_date(double serial, date_system system) {
 }
 
 void column_census::propose(field_row& row) const {
-    // The whole range of an INT, and the doubles that write as a 64-bit integer: -2^63 itself
-    // is written to 15 digits as -9.22337203685478E18, which is beyond it.
+    // The whole range of an INT. Whole numbers are written with all their digits, which a
+    // DOUBLE would round past 2^53: they take the narrowest type that holds them exactly.
     constexpr double int_least = -2147483648.0, int_greatest = 2147483647.0;
-    constexpr double two_63 = 9223372036854775808.0;
+    constexpr double two_64 = 18446744073709551616.0;
+    constexpr double decimal_limit = 1e65;  // written in the exponent form beyond
     constexpr std::size_t varchar_characters = 255, text_bytes = 65535;
 
     if (kinds_ == booleans) return set_type(row, "TINYINT");
     if (kinds_ == numbers && all_integral_) {
         if (least_ >= int_least && greatest_ <= int_greatest) return set_type(row, "INT");
-        if (least_ > -two_63 && greatest_ < two_63) return set_type(row, "BIGINT");
+        if (!beyond_bigint_) return set_type(row, "BIGINT");
+        if (least_ >= 0 && greatest_ < two_64) return set_type(row, "BIGINT UNSIGNED");
+        const double largest = std::max(-least_, greatest_);
+        if (largest < decimal_limit) {
+            char digits[80];
+            const auto end =
+                std::to_chars(digits, digits + sizeof digits, largest, std::chars_format::fixed).ptr;
+            row.type = "DECIMAL";
+            row.length = std::to_string(end - digits) + ",0";
+            return;
+        }
         return set_type(row, "DOUBLE");
     }
     if (kinds_ != 0 && (kinds_ & ~(numbers | currency)) == 0) return set_type(row, "DOUBLE");

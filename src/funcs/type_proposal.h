@@ -34,6 +34,7 @@ private:
 
     std::uint8_t kinds_ = 0;
     bool all_integral_ = true;
+    bool beyond_bigint_ = false;  // a number outside -2^63 to 2^63 - 1
     double least_ = 0, greatest_ = 0;  // of the numbers, once there is one
     bool time_of_day_ = false;         // some date has a time other than midnight
     bool all_day_zero_ = true;         // every date lies on day 0 of the date system

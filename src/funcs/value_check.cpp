@@ -1,5 +1,6 @@
 #include "value_check.h"
 
+#include <cctype>
 #include <cfloat>
 #include <charconv>
 #include <cmath>
@@ -9,9 +10,11 @@
 #include "chosen_locale.h"
 #include "date_text.h"
 #include "decimal_text.h"
+#include "float_round_trip.h"
 #include "iso_value.h"
 #include "number_text.h"
 #include "statement_texts.h"
+#include "table_limits.h"
 
 namespace tabrovia {
 namespace {
@@ -30,6 +33,10 @@ bool fits_without_its_text(const cell_value& v) {
     default: return false;
     }
 }
+
+// The greatest exponent of a text that an integer field surely reads (MariaDB 10.11 reads up
+// to 209, counted after the point).
+constexpr long max_integer_exponent = 200;
 
 // A text is shown in a message up to this many characters.
 constexpr std::size_t shown_characters = 40;
@@ -111,6 +118,90 @@ std::optional<value_problem> check_digits(const decimal_number& n, const std::st
     return std::nullopt;
 }
 
+// The blanks the server skips around a number in a text: a space, a tab or a line break.
+std::string_view without_blanks(std::string_view text) {
+    const auto blank = [](char c) { return c == ' ' || (c >= '\t' && c <= '\r'); };
+    while (!text.empty() && blank(text.front())) text.remove_prefix(1);
+    while (!text.empty() && blank(text.back())) text.remove_suffix(1);
+    return text;
+}
+
+// An integer field reads a text's exponent only up to some 200: beyond, it takes even
+// "0e999999999" for a value outside every range (and "1e-300" for no number).
+bool beyond_read_exponent(std::string_view text) {
+    const std::size_t e = text.find_first_of("eE");
+    if (e == std::string_view::npos) return false;
+    long exponent = 0;
+    for (std::size_t i = e + 1; i < text.size() && exponent <= max_integer_exponent; ++i)
+        if (text[i] >= '0' && text[i] <= '9') exponent = exponent * 10 + (text[i] - '0');
+    return exponent > max_integer_exponent;
+}
+
+// A BIT takes a whole number of its bits; the literal is written bare.
+std::optional<value_problem> check_bits(const decimal_number& n, const std::string& shown,
+                                        const checked_field& field) {
+    if (n.fraction_digits() > 0 || !whole_within(n, "0", field.rule.bit_greatest))
+        return problem(problem_kind::out_of_range, shown + " is outside the range of " +
+                                                       field_words(field) + " (0 to " +
+                                                       field.rule.bit_greatest + ")");
+    return std::nullopt;
+}
+
+// A FLOAT or DOUBLE keeps a value when the shortest digits of what it holds are the value's;
+// FLOAT(M,D) and DOUBLE(M,D) round it to D decimals first, and hold M - D digits before the
+// point.
+std::optional<value_problem> check_floating(const decimal_number& n, std::string_view text,
+                                            const std::string& shown, const checked_field& field) {
+    const field_rule& rule = field.rule;
+    if (rule.is_unsigned && n.negative)
+        return problem(problem_kind::out_of_range,
+                       shown + " is outside the range of " + field_words(field));
+    std::string rounded_text;
+    if (rule.decimals >= 0) {
+        const decimal_number rounded = round_decimal(n, rule.decimals);
+        if (rounded.whole_digits() > static_cast<std::size_t>(rule.precision - rule.decimals))
+            return problem(problem_kind::out_of_range,
+                           shown + " does not fit " + field_words(field) + ", which holds " +
+                               std::to_string(rule.precision - rule.decimals) +
+                               " digits before the point");
+        if (n.fraction_digits() > static_cast<std::size_t>(rule.decimals))
+            return problem(problem_kind::rounded, shown + " would be stored as " +
+                                                      decimal_text(rounded) + " in " +
+                                                      field_words(field));
+    }
+    const floating_outcome outcome = stored_floating(n, text, rule.single);
+    if (outcome.fate == floating_fate::out_of_range)
+        return problem(problem_kind::out_of_range,
+                       shown + " is outside the range of " + field_words(field));
+    if (outcome.fate == floating_fate::changed)
+        return problem(problem_kind::changed,
+                       shown + " would be stored as " + outcome.stored + " in " +
+                           field_words(field) + (rule.single ? ": make it DOUBLE" : ": make it DECIMAL"));
+    return std::nullopt;
+}
+
+// An ENUM takes one of its members, a SET several separated by commas, each once and in the
+// order of the definition; the server would store any other text changed (another member's
+// case, its members reordered) or refuse it.
+std::optional<value_problem> check_members(std::string_view text, const checked_field& field) {
+    const std::vector<std::string>& members = field.rule.members;
+    std::size_t next = 0;  // a SET's members in the definition's order
+    std::string_view rest = text;
+    for (;;) {
+        const std::size_t comma = field.rule.is_set ? rest.find(',') : std::string_view::npos;
+        const std::string_view one = rest.substr(0, comma);
+        std::size_t i = next;
+        while (i < members.size() && members[i] != one) ++i;
+        if (i == members.size()) break;
+        if (comma == std::string_view::npos) return std::nullopt;
+        next = i + 1;
+        rest.remove_prefix(comma + 1);
+    }
+    return problem(problem_kind::not_a_number,
+                   quoted(text) + " is not " + (field.rule.is_set ? "a set of the members" : "a member") +
+                       " of " + field_words(field) + ", each written as the definition lists it");
+}
+
 // The dates each date field holds, by their ISO texts.
 struct date_bounds {
     civil_time least, greatest;
@@ -118,8 +209,10 @@ struct date_bounds {
 };
 
 const date_bounds& bounds_of(field_family family) {
-    static const date_bounds dates{{1000, 1, 1}, {9999, 12, 31, 23, 59, 59},
-                                   "(1000-01-01 to 9999-12-31)"};
+    // The documented range starts at 1000; the server stores and reads back every date from
+    // year 1 unchanged.
+    static const date_bounds dates{{1, 1, 1}, {9999, 12, 31, 23, 59, 59},
+                                   "(0001-01-01 to 9999-12-31)"};
     // TIMESTAMP counts seconds from 1970 in UTC, in 32 bits.
     static const date_bounds timestamps{{1970, 1, 1, 0, 0, 1}, {2038, 1, 19, 3, 14, 7},
                                         "(1970-01-01 00:00:01 to 2038-01-19 03:14:07)"};
@@ -153,6 +246,7 @@ std::string iso_words(const civil_time& t, field_family family) {
 }
 
 std::optional<value_problem> check_civil(const civil_time& t, const checked_field& field) {
+    if (field.rule.family == field_family::year && t.year == 0) return std::nullopt;  // 0000
     const date_bounds& b = bounds_of(field.rule.family);
     if (before(t, b.least) || before(b.greatest, t))
         return problem(problem_kind::out_of_range,
@@ -182,7 +276,18 @@ std::vector<checked_field> checked_fields(const FieldGrid& grid, const std::stri
 }
 
 std::optional<value_problem> value_checker::check(const cell_value& v, const checked_field& field) {
-    if (v.kind == cell_kind::empty) return std::nullopt;  // '' in a text field, else NULL
+    if (v.kind == cell_kind::empty) {  // '' in a text field, else NULL
+        // A NULL in a SERIAL is its next number instead.
+        if (field.rule.serial)
+            return problem(problem_kind::out_of_range,
+                           "is empty, and " + field_words(field) + " would take its next number instead");
+        // An ENUM lists no '' (a SET takes it as no member).
+        if (field.rule.family == field_family::members && !field.rule.is_set && !empty_null_)
+            return problem(problem_kind::not_a_number,
+                           "is empty, which " + field_words(field) +
+                               " does not list: have empty cells written as NULL");
+        return std::nullopt;
+    }
     if (v.is_formula_without_value()) {
         if (formulas_null_) return std::nullopt;
         return problem(problem_kind::no_value, std::string(unknown_value_words(v)));
@@ -198,7 +303,15 @@ std::optional<value_problem> value_checker::check(const cell_value& v, const che
     case field_family::bytes: return check_text(v, field);
     case field_family::integer:
     case field_family::decimal:
-    case field_family::floating: return check_number(v, field);
+    case field_family::floating:
+    case field_family::bits:
+        // A BIT would store a text as its bytes, not as the number it shows.
+        if (field.rule.family == field_family::bits && v.kind == cell_kind::text)
+            return problem(problem_kind::not_a_number,
+                           quoted(v.text) + " is a text, which " + field_words(field) +
+                               " would store as its bytes");
+        return check_number(v, field);
+    case field_family::members: return check_members(written_text(v), field);
     case field_family::unchecked: return std::nullopt;
     default: return check_date(v, field);
     }
@@ -233,25 +346,24 @@ std::optional<value_problem> value_checker::check_text(const cell_value& v,
 std::optional<value_problem> value_checker::check_number(const cell_value& v,
                                                          const checked_field& field) {
     const field_rule& rule = field.rule;
+    if (v.digits_lost)
+        return problem(problem_kind::changed,
+                       "holds an integer literal past 64 bits, whose digits are not kept for " +
+                           field_words(field) + ": write it as a text in the workbook");
     std::string shown;
     std::string_view text;
-    if (v.whole != 0 && rule.family != field_family::floating) {
+    if (v.whole != 0) {
         shown = std::to_string(v.whole);  // the digits written
         text = shown;
     } else if (is_number_kind(v) || v.kind == cell_kind::boolean) {
         const double x = v.number;
         if (rule.family == field_family::integer && x == std::trunc(x) && x >= rule.least &&
-            x <= rule.greatest)
+            x <= rule.greatest && !(rule.serial && x == 0))
             return std::nullopt;
-        if (rule.family == field_family::floating) {
-            if ((rule.is_unsigned && x < 0) || (rule.single && std::fabs(x) > FLT_MAX)) {
-                scratch_.clear();
-                append_round_trip_number(scratch_, x);
-                return problem(problem_kind::out_of_range,
-                               scratch_ + " is outside the range of " + field_words(field));
-            }
+        // A DOUBLE is written the shortest digits of the very double it holds.
+        if (rule.family == field_family::floating && !rule.single && rule.decimals < 0 &&
+            !(rule.is_unsigned && x < 0))
             return std::nullopt;
-        }
         scratch_.clear();
         append_round_trip_number(scratch_, x);
         shown = scratch_;
@@ -259,25 +371,34 @@ std::optional<value_problem> value_checker::check_number(const cell_value& v,
     } else {
         text = written_text(v);
         shown = quoted(text);
+        text = without_blanks(text);  // the server reads a number between blanks
     }
     const std::optional<decimal_number> n = read_decimal(text);
-    if (!n)
+    if (!n || (rule.family == field_family::integer && beyond_read_exponent(text)))
         return problem(problem_kind::not_a_number,
                        shown + " is not a number, which " + field_words(field) + " takes");
-    if (rule.family != field_family::floating) return check_digits(*n, shown, field);
-    double x = 0;
-    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), x);
-    const bool overflow = ec == std::errc::result_out_of_range && n->point > 0;
-    if (overflow || (rule.single && std::fabs(x) > FLT_MAX) || (rule.is_unsigned && n->negative))
+    if (rule.serial && n->digits.empty())
         return problem(problem_kind::out_of_range,
-                       shown + " is outside the range of " + field_words(field));
-    return std::nullopt;
+                       shown + " in " + field_words(field) + " would be its next number instead");
+    if (rule.family == field_family::bits) return check_bits(*n, shown, field);
+    if (rule.family != field_family::floating) return check_digits(*n, shown, field);
+    return check_floating(*n, text, shown, field);
 }
 
 std::optional<value_problem> value_checker::check_date(const cell_value& v,
                                                        const checked_field& field) {
     const field_family family = field.rule.family;
     if (is_number_kind(v)) {
+        // A number in a YEAR field is the year itself; read as a date serial, it would be
+        // another number.
+        if (family == field_family::year && v.kind == cell_kind::number) {
+            if (is_year_number(v.number)) return std::nullopt;
+            scratch_.clear();
+            append_round_trip_number(scratch_, v.number);
+            return problem(problem_kind::out_of_range, scratch_ + " is not a year that " +
+                                                           field_words(field) +
+                                                           " holds (1901 to 2155, or 0)");
+        }
         if (family == field_family::time) {
             if (const std::optional<long long> seconds = duration_seconds(v.number)) {
                 std::string shown;
@@ -285,6 +406,10 @@ std::optional<value_problem> value_checker::check_date(const cell_value& v,
                 return check_time(*seconds, shown, field);
             }
         } else if (const std::optional<civil_time> t = civil_in_range(v.number, v.dates)) {
+            if (family == field_family::date && (t->hour != 0 || t->minute != 0 || t->second != 0))
+                return problem(problem_kind::changed,
+                               iso_words(*t, field_family::date_time) + " would lose its time in " +
+                                   field_words(field) + ": make it DATETIME");
             return check_civil(*t, field);
         }
     }
@@ -302,6 +427,8 @@ std::optional<value_problem> value_checker::check_date(const cell_value& v,
 }
 
 bool value_checker::holds_all(const column_facts& facts, const checked_field& field) {
+    // The facts count no empty cells, which a SERIAL or an ENUM would not store as they are.
+    if (field.rule.serial || field.rule.family == field_family::members) return false;
     if (facts.kinds == 0) return true;  // a column without values
     if ((facts.has(cell_kind::error) && !errors_null_) || facts.infinite) return false;
     if (facts.unknown && !formulas_null_) return false;
@@ -316,6 +443,8 @@ bool value_checker::holds_all(const column_facts& facts, const checked_field& fi
     };
     switch (rule.family) {
     case field_family::unchecked: return true;
+    case field_family::bits:
+    case field_family::members: return false;
     case field_family::characters:
     case field_family::bytes:
         if (rule.padded || (texts && facts.longest_text > rule.max_length)) return false;
@@ -325,13 +454,19 @@ bool value_checker::holds_all(const column_facts& facts, const checked_field& fi
                 std::max(std::fabs(facts.least), std::fabs(facts.greatest)) < 1e15);
     case field_family::integer:
         return !texts && !facts.wholes && !facts.fractions && facts.least >= rule.least &&
-               facts.greatest <= rule.greatest;
+               facts.greatest <= rule.greatest && !rule.serial;
     case field_family::floating:
-        return !texts && !(rule.is_unsigned && facts.least < 0) &&
-               !(rule.single && std::max(std::fabs(facts.least), std::fabs(facts.greatest)) > FLT_MAX);
+        // A DOUBLE holds the very double of every number; a FLOAT rounds most of them.
+        return !texts && !facts.wholes && !rule.single && rule.decimals < 0 &&
+               !(rule.is_unsigned && facts.least < 0);
     case field_family::decimal: return false;
+    case field_family::year:
+        // A number is a year or a date serial by its value: no span stands for the rest.
+        if (facts.has(cell_kind::number)) return false;
+        [[fallthrough]];
     default:
-        // A boolean is written as its text, which no date field reads.
+        // A boolean is written as its text, which no date field reads; a DATE loses a time.
+        if (rule.family == field_family::date && facts.fractions) return false;
         return !texts && !facts.has(cell_kind::boolean) && !check_date(number_cell(facts.least), field) &&
                !check_date(number_cell(facts.greatest), field);
     }
@@ -364,14 +499,38 @@ void check_table(const std::string& table, const std::vector<checked_field>& fie
                                grouped(static_cast<long long>(max_row_bytes))));
 }
 
+namespace {
+
+// MySQL compares column names without regard to case: an added id column named as a field
+// makes the CREATE TABLE fail with "Duplicate column name".
+void check_id_column(const std::string& id_column, const std::vector<checked_field>& fields,
+                     check_report& report) {
+    if (id_column.empty()) return;
+    const auto lower = [](std::string text) {
+        for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        return text;
+    };
+    for (const checked_field& field : fields)
+        if (lower(field.name) == lower(id_column))
+            report.add(problem(problem_kind::name_clash, "the added id column `" + id_column +
+                                                             "` has the name of field '" + field.name + "'"));
+}
+
+}  // namespace
+
 check_report check_export(workbook& book, const std::string& sheet, const used_range& range,
                           const checked_export& what) {
     check_report report(sheet);
-    const std::vector<checked_field> fields = checked_fields(what.grid, what.prefix);
-    if (what.settings.existing_table != if_exists::append) check_table(what.table, fields, report);
+    const std::vector<checked_field> fields =
+        what.columns ? *what.columns : checked_fields(what.grid, what.prefix);
+    if (!what.columns) {
+        check_table(what.table, fields, report);
+        check_layout(what.grid, what.prefix, fields, layout_of(what.settings), report);
+        check_id_column(what.settings.id_column, fields, report);
+    }
 
     const locale_format loc = locale_of(what.settings);
-    value_checker checker(loc, what.settings.errors == error_cells::null,
+    value_checker checker(loc, what.settings.errors == error_cells::null, what.settings.empty_null,
                           what.settings.formulas == error_cells::null);
     // The columns whose facts do not show that their field holds them all, looked at cell by
     // cell; on a clean sheet, usually none. The facts are of the rows from the first data row

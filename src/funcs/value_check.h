@@ -32,8 +32,11 @@ std::vector<checked_field> checked_fields(const FieldGrid& grid, const std::stri
 // written as NULL, a formula stored without its value when those are.
 class value_checker {
 public:
-    value_checker(const locale_format& loc, bool errors_null, bool formulas_null = false)
-        : loc_(loc), errors_null_(errors_null), formulas_null_(formulas_null) {}
+    // `empty_null`: the empty cells of text fields are written as NULL, not as ''.
+    value_checker(const locale_format& loc, bool errors_null, bool empty_null = false,
+                  bool formulas_null = false)
+        : loc_(loc), errors_null_(errors_null), empty_null_(empty_null),
+          formulas_null_(formulas_null) {}
 
     // The problem of `v` in `field`, without its place; none when the field holds it as
     // written.
@@ -52,6 +55,7 @@ private:
 
     const locale_format& loc_;
     bool errors_null_;
+    bool empty_null_;
     bool formulas_null_;  // formulas stored without their values pass, written as NULL
     std::string scratch_;  // reused from value to value
 };
@@ -68,6 +72,8 @@ struct checked_export {
     const FieldGrid& grid;
     export_settings settings;
     int first_row = 1;  // the first data row, counted from the used range's first row
+    // The columns of a table that is there, one a field, held in place of the fields.
+    const std::vector<checked_field>* columns = nullptr;
 };
 
 // The check of an export of the active worksheet of `book` (named `sheet`) over `range`: the

@@ -14,7 +14,10 @@ std::string version_text(std::string_view program) {
     std::string text(program);
     text += " " TABROVIA_VERSION "\n";
     text += "libzip " + std::string(zip_libzip_version()) + ", ";
-    text += std::string(XML_ExpatVersion()) + ", ";
+    // expat names itself "expat_2.5.0"; the others are "NAME VERSION".
+    std::string expat = XML_ExpatVersion();
+    if (expat.starts_with("expat_")) expat[5] = ' ';
+    text += expat + ", ";
     // libgsf and the client library are loaded only when a run needs them; here, to tell
     // their versions.
     try {

@@ -29,7 +29,7 @@ check_notice_dialog::check_notice_dialog(QWidget* parent, const QString& workboo
     problems = new QPlainTextEdit(this);
     problems->setObjectName(QStringLiteral("check_problems"));
     problems->setReadOnly(true);  // still selectable, for copying
-    problems->setLineWrapMode(QPlainTextEdit::NoWrap);
+    problems->setLineWrapMode(QPlainTextEdit::WidgetWidth);  // a line's remedy stays in sight
     problems->setPlainText(lines.join(QLatin1Char('\n')));
     problems->setAccessibleName(QStringLiteral("Problems found"));
     heading->setBuddy(problems);

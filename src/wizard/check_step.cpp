@@ -1,12 +1,14 @@
-// The value check on the way from the field rows to step 5: a workbook whose values the table
-// can hold goes on at once; otherwise the notice lists the problems, and the user goes back to
-// the field rows as they left them, or exports anyway.
+// The value check on Next from the field rows, before the save dialog or the server page: a
+// workbook whose values the table can hold goes on at once; otherwise the notice lists the
+// problems, and the user stays at the field rows as they left them, or exports anyway.
 
 #include <QCursor>
 #include <QFrame>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QPushButton>
+#include <algorithm>
+#include <string_view>
 
 #include "main_window.h"
 #include "user_dialogs.h"
@@ -28,6 +30,9 @@ public:
 }  // namespace
 
 bool TForm4::values_pass_check() {
+    // The words of the window for what the command line calls --error-cells null.
+    static constexpr std::string_view error_cell_remedy =
+        "mend the cell in the workbook, or choose \"Error cells: write NULL\" in Table Options";
     check_report report;
     {
         const check_cursor waiting;
@@ -36,18 +41,25 @@ bool TForm4::values_pass_check() {
     if (report.passed())
         return true;
     QStringList lines;
-    for (const problem_line& line : report.lines())
+    for (const problem_line& line : report.lines(remedy_words::window, error_cell_remedy))
         lines << QString::fromStdString(line.where.empty() ? line.text
                                                            : line.where + ": " + line.text);
-    if (dialogs_.check_notice(this, QString::fromStdString(filename()), lines))
-        return true;
-    // Step 2 as it was left: its rows are not read again from the sheet.
-    reset();
-    ui.wiz2->show();
-    ui.btnback->setEnabled(true);
-    ui.btnnext->setEnabled(true);
-    ui.lstep->setText(QStringLiteral("2"));
-    return false;
+    if (!dialogs_.check_notice(this, QString::fromStdString(filename()), lines))
+        return false;  // step 2 stays as it was left: its rows are not read again
+    // No server takes an error value: while error cells are refused, the export would stop at
+    // the first of them, half-written.
+    const std::vector<value_problem> listed = report.listed();
+    const bool error_cells_found = std::any_of(
+        listed.begin(), listed.end(),
+        [](const value_problem& p) { return p.kind == problem_kind::error_cell; });
+    if (error_cells_found && settings().errors == error_cells::fail) {
+        dialogs_.notice(this, QStringLiteral("The sheet holds error cells (#N/A, #DIV/0!, ...), "
+                                             "which can't be exported while Table Options says "
+                                             "\"Error cells: refuse\". Choose \"write NULL\" "
+                                             "there, or mend the cells in the workbook."));
+        return false;
+    }
+    return true;
 }
 
 }  // namespace tabrovia

@@ -5,6 +5,7 @@
 #include <QDialogButtonBox>
 #include <QFormLayout>
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSpinBox>
@@ -54,6 +55,11 @@ connection_options_dialog::connection_options_dialog(QWidget* parent, const conn
                           certificates, current.ssl_cert));
     form->addRow(QStringLiteral("&Key file:"), file_row(ssl_key_, QStringLiteral("Key file"),
                                                        QStringLiteral("ssl_key"), keys, current.ssl_key));
+    // A label's shortcut goes to its buddy only when that takes the focus itself, which the
+    // row holding a box and its button does not.
+    for (QLineEdit* box : {ssl_ca_, ssl_cert_, ssl_key_})
+        if (auto* label = qobject_cast<QLabel*>(form->labelForField(box->parentWidget())))
+            label->setBuddy(box);
 
     socket_ = new QLineEdit(QString::fromStdString(current.socket), this);
     socket_->setAccessibleName(QStringLiteral("Socket"));

@@ -66,14 +66,18 @@ struct form4_controls {
     QComboBox* dblist = nullptr;
     QListWidget* lst_tables = nullptr;
     QLabel* lbl_if_exists = nullptr;
-    QComboBox* if_exists = nullptr;  // Refuse, Replace, Append: in the order of if_exists
+    QComboBox* if_exists = nullptr;  // Refuse, Replace, Append, ...: in the order of if_exists
+    QLabel* lbl_key = nullptr;
+    QComboBox* key_box = nullptr;  // the keyed modes' key: COL[,COL]...; the table's own when empty
     QPushButton* btn_connection_options = nullptr;
+    QLabel* lbl_replace_note = nullptr;  // what Replace without All or nothing leaves on failure
 
     // Step 5: processing.
     QLabel* img1 = nullptr;
     QLabel* lbl5 = nullptr;
     QProgressBar* gauge = nullptr;
     QLabel* lbl_closing = nullptr;  // shown once Close was pressed during the export
+    QLabel* lbl_failed = nullptr;   // in place of the others once a run failed or was stopped
 
     // Step 6: completion.
     QLabel* img3 = nullptr;

@@ -1,4 +1,6 @@
-// A workbook dropped on the window's first step: chosen as if picked in the open dialog.
+// A workbook dropped on the window's first step: chosen as if picked in the open dialog. The
+// drop is always a copy: the workbook is only read, and a file manager that is told "move"
+// may remove the original.
 
 #include <QDragEnterEvent>
 #include <QDropEvent>
@@ -22,7 +24,10 @@ QString dropped_workbook(const QMimeData* data) {
         return QString();
     const QString path = url.toLocalFile();
     const QString extension = QFileInfo(path).suffix().toLower();
-    return extension == QLatin1String("xls") || extension == QLatin1String("xlsx") ? path : QString();
+    return extension == QLatin1String("xls") || extension == QLatin1String("xlsx") ||
+                   extension == QLatin1String("xlsm")
+               ? path
+               : QString();
 }
 
 }  // namespace
@@ -30,15 +35,19 @@ QString dropped_workbook(const QMimeData* data) {
 // Only step 1 chooses the workbook; a drop while another step shows would change the sheet
 // under the field rows.
 void TForm4::dragEnterEvent(QDragEnterEvent* event) {
-    if (ui.wiz1->isVisible() && !dropped_workbook(event->mimeData()).isEmpty())
-        event->acceptProposedAction();
+    if (ui.wiz1->isVisible() && !dropped_workbook(event->mimeData()).isEmpty() &&
+        (event->possibleActions() & Qt::CopyAction)) {
+        event->setDropAction(Qt::CopyAction);
+        event->accept();
+    }
 }
 
 void TForm4::dropEvent(QDropEvent* event) {
     const QString path = dropped_workbook(event->mimeData());
-    if (!ui.wiz1->isVisible() || path.isEmpty())
+    if (!ui.wiz1->isVisible() || path.isEmpty() || !(event->possibleActions() & Qt::CopyAction))
         return;
-    event->acceptProposedAction();
+    event->setDropAction(Qt::CopyAction);
+    event->accept();
     workbook_picked(path);
 }
 

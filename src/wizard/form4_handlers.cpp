@@ -21,8 +21,10 @@
 #include "funcs/whole_number.h"
 #include "main_window.h"
 #include "path_label.h"
+#include "preview_dialog.h"
 #include "user_dialogs.h"
 #include "while_window_waits.h"
+#include "window_words.h"
 
 namespace tabrovia {
 namespace {
@@ -113,13 +115,14 @@ void TForm4::choose_workbook(const QString& path) {
     ui.btnnext->setEnabled(false);
     workbook_path_ = path;
     show_path(*ui.filename, path);
-    // A workbook that can't be listed leaves the list as it stands now, its highlight included.
-    chosen_sheets();
     try {
         const busy_cursor busy(Qt::WaitCursor);
         funs.loadsheets(filename(), sheet_rows_);
     } catch (...) {
+        // Nothing of the workbook chosen before may stand as if it were this one's.
+        sheet_rows_ = {};
         show_sheet_list();
+        preview_->show_nothing();
         throw;
     }
     show_sheet_list();
@@ -139,7 +142,11 @@ void TForm4::btn1Click() {
         else
             con1_.set_password(ui.edt_mysql_password->text().toStdString());
         con1_.set_port(port_number(ui.edt_mysql_port->text()));
-        con1_.set_options(connection_);
+        // LOAD DATA LOCAL is announced only where Table Options let the run stream its rows
+        // that way.
+        connection_options options = connection_;
+        options.local_infile = table_options_.load != load_method::insert;
+        con1_.set_options(options);
         // A server that does not answer keeps the connection waiting for seconds.
         const busy_cursor busy(Qt::WaitCursor);
         const std::vector<std::string> databases = while_window_waits([this] {
@@ -152,7 +159,7 @@ void TForm4::btn1Click() {
             ui.dblist->addItem(QString::fromStdString(name));
         ui.dblist->setCurrentIndex(ui.dblist->findText(remembered_.database()));
     } catch (const std::exception& error) {
-        dialogs_.notice(this, QString::fromStdString(error.what()));
+        dialogs_.notice(this, in_window_words(QString::fromStdString(error.what())));
         return;
     }
     dialogs_.notice(this, QStringLiteral("Connected Successfully ... Choose a Database from the list below!"));

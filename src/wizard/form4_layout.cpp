@@ -199,6 +199,11 @@ void build_wiz5(form4_controls& ui) {
     ui.gauge->setPalette(blue);
     ui.lbl_closing = label(p, "lbl_closing", 25, 190, 432, 14, QStringLiteral("Closing when the export ends"));
     ui.lbl_closing->hide();
+    ui.lbl_failed = label(p, "lbl_failed", 25, 64, 432, 200, QString());
+    ui.lbl_failed->setFont(tahoma(14));
+    ui.lbl_failed->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    ui.lbl_failed->setWordWrap(true);
+    ui.lbl_failed->hide();
 }
 
 void build_wiz6(form4_controls& ui) {
@@ -235,29 +240,52 @@ void build_option_controls(form4_controls& ui) {
 
     ui.lbl_if_exists = label(ui.wiz4, "lbl_if_exists", 46, 296, 100, 13, QStringLiteral("If the table exists:"));
     ui.if_exists = place<QComboBox>(ui.wiz4, "if_exists", 148, 293, 98, 21);
-    ui.if_exists->addItems({QStringLiteral("Refuse"), QStringLiteral("Replace"), QStringLiteral("Append")});
+    ui.if_exists->addItems({QStringLiteral("Refuse"), QStringLiteral("Replace"), QStringLiteral("Append"),
+                            QStringLiteral("Truncate"), QStringLiteral("Upsert"), QStringLiteral("Update"),
+                            QStringLiteral("Insert New")});
     ui.if_exists->setAccessibleName(QStringLiteral("If the table exists"));
     ui.lbl_if_exists->setBuddy(ui.if_exists);
+    ui.lbl_key = label(ui.wiz4, "lbl_key", 46, 325, 100, 13, QStringLiteral("Key:"));
+    ui.key_box = place<QComboBox>(ui.wiz4, "key_box", 148, 322, 140, 21);
+    ui.key_box->setEditable(true);
+    ui.key_box->setAccessibleName(QStringLiteral("Key"));
+    ui.lbl_key->setBuddy(ui.key_box);
+    ui.key_box->setEnabled(false);
     ui.btn_connection_options = button<QPushButton>(ui.wiz4, "btn_connection_options", 288, 291, 153, 25,
                                                     QStringLiteral("Connection Options\u2026"));
     ui.btn_connection_options->setAccessibleName(QStringLiteral("Connection Options\u2026"));
+    ui.lbl_replace_note = label(ui.wiz4, "lbl_replace_note", 46, 320, 430, 28,
+                                QStringLiteral("Replace drops the table first: an export that fails "
+                                               "leaves only part of the new rows and none of the old. "
+                                               "\"All or nothing\" in Table Options keeps the old table "
+                                               "until every row is in."));
+    ui.lbl_replace_note->setWordWrap(true);
+    ui.lbl_replace_note->hide();
 }
 
 // Each after the control it stands beside.
 void order_option_controls(const form4_controls& ui) {
     QWidget::setTabOrder(ui.btn_propose, ui.btn_table_options);
     QWidget::setTabOrder(ui.dblist, ui.if_exists);
-    QWidget::setTabOrder(ui.if_exists, ui.btn_connection_options);
+    QWidget::setTabOrder(ui.if_exists, ui.key_box);
+    QWidget::setTabOrder(ui.key_box, ui.btn_connection_options);
 }
 
 // Labels other than the fixed-size ones grow to their caption: a face whose widths differ by a
 // pixel from the one the places were measured with must not cut the last letter off.
 void fit_captions(const form4_controls& ui) {
     for (QLabel* l : {ui.Label1, ui.lbl1, ui.lbl_tn, ui.lbl6, ui.lbl7, ui.lbl3, ui.lbl9, ui.lbl10,
-                      ui.lbl11, ui.lbl12, ui.lbl13, ui.lbl5, ui.lbl4, ui.lbl_if_exists}) {
+                      ui.lbl11, ui.lbl12, ui.lbl13, ui.lbl5, ui.lbl4, ui.lbl_if_exists, ui.lbl_key}) {
         const QSize fit = l->sizeHint();
         l->resize(std::max(l->width(), fit.width()), std::max(l->height(), fit.height()));
     }
+    // The prefix box and the note after it move aside as far as its label grew: a label that
+    // touches its box reads as part of it.
+    constexpr int gap = 5;  // as the label and the box stand at their own sizes
+    const int shift = ui.lbl6->x() + ui.lbl6->width() + gap - ui.edit_prefix->x();
+    if (shift > 0)
+        for (QWidget* w : {static_cast<QWidget*>(ui.edit_prefix), static_cast<QWidget*>(ui.lbl7)})
+            w->move(w->x() + shift, w->y());
 }
 
 // Keyboard order: the pages in the order wiz4, wiz1, wiz2, wiz5, wiz6 with each page's own

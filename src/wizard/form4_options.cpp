@@ -2,10 +2,12 @@
 // "If the table exists" and step 2's Range box make.
 
 #include <QComboBox>
+#include <QLabel>
 #include <QRadioButton>
 #include <algorithm>
 
 #include "connection_options_dialog.h"
+#include "funcs/keyed_load.h"
 #include "main_window.h"
 #include "range_box.h"
 #include "table_options_dialog.h"
@@ -16,10 +18,18 @@ export_settings TForm4::settings() const {
     export_settings settings = table_options_;
     settings.range = range_->range();
     // The choice stands on the server page; a script is always made with its plain CREATE
-    // TABLE. The items stand in the order of if_exists: Refuse, Replace, Append.
-    if (ui.rb_server->isChecked())
+    // TABLE. The items stand in the order of if_exists: Refuse, Replace, Append, Truncate, ...
+    if (ui.rb_server->isChecked()) {
         settings.existing_table = static_cast<if_exists>(std::max(ui.if_exists->currentIndex(), 0));
+        if (keyed_mode(settings.existing_table))
+            settings.key = key_columns(ui.key_box->currentText().toStdString());
+    }
     return settings;
+}
+
+void TForm4::show_replace_note() {
+    ui.lbl_replace_note->setVisible(ui.if_exists->currentIndex() == static_cast<int>(if_exists::replace) &&
+                                    !table_options_.atomic);
 }
 
 void TForm4::btn_table_optionsClick() {

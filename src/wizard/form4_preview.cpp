@@ -4,6 +4,7 @@
 
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTableWidget>
 
 #include "busy_cursor.h"
 #include "main_window.h"
@@ -26,17 +27,26 @@ void TForm4::build_range_and_preview() {
     QWidget::setTabOrder(ui.btn_propose, preview);
     QWidget::setTabOrder(preview, range_->box());
     QWidget::setTabOrder(range_->box(), ui.edit_prefix);
+    // Table Options stands beside the table name, and is reached right after it.
+    QWidget::setTabOrder(ui.sql_table_name, ui.btn_table_options);
+    QWidget::setTabOrder(ui.btn_table_options, ui.grid);
 }
 
-// The field rows are proposed anew from the range, as on entering step 2.
+// The field rows are proposed anew from the range, as on entering step 2, keeping the edits
+// of the columns still in it.
 void TForm4::range_changed() {
+    const FieldGrid before = field_rows_;
+    const FieldGrid proposed_before = proposed_rows_;
     try {
         const busy_cursor busy(Qt::WaitCursor);
-        funs.load_grid(field_rows_, filename(), chk_names(), chosen_sheets());
+        if (!funs.load_grid(field_rows_, filename(), chk_names(), chosen_sheets()))
+            return;
     } catch (...) {
         show_field_rows();
         throw;
     }
+    proposed_rows_ = field_rows_;
+    keep_edits_within_range(before, proposed_before);
     show_field_rows();
 }
 

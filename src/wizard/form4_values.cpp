@@ -9,6 +9,7 @@
 #include <QProgressBar>
 #include <QTableWidget>
 
+#include "funcs/statement_texts.h"
 #include "main_window.h"
 #include "user_dialogs.h"
 
@@ -58,7 +59,9 @@ void TForm4::show_field_rows() {
     ui.grid->setRowCount(count);
     for (int r = 0; r < count; ++r) {
         const field_row& row = field_rows_.rows[static_cast<std::size_t>(r)];
-        const std::string* texts[] = {&row.name, &row.type, &row.length};
+        // A length the CREATE TABLE leaves out ("DATE 10", "TINYINT 4") would mislead.
+        const std::string length = takes_length(row.type) ? row.length : std::string();
+        const std::string* texts[] = {&row.name, &row.type, &length};
         for (int c = 0; c < 3; ++c) {
             const QString text = QString::fromStdString(*texts[c]);
             if (QTableWidgetItem* item = ui.grid->item(r, c))

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "display_check.h"
 #include "edit_grid/edit_grid.h"
 #include "funcs/version_text.h"
 #include "main_window.h"
@@ -50,6 +51,11 @@ int main(int argc, char** argv) {
     if (early.what == start_arguments::request::version) {
         std::fputs(tabrovia::version_text("tabrovia").c_str(), stdout);
         return 0;
+    }
+
+    if (!tabrovia::has_display(arguments_after_name(argc, argv))) {
+        std::fputs(tabrovia::no_display_line, stderr);
+        return 2;
     }
 
     tabrovia::qt_dialogs dialogs;

@@ -1,6 +1,8 @@
 #include "main_window.h"
 
+#include <QComboBox>
 #include <QCloseEvent>
+#include <QComboBox>
 #include <QGuiApplication>
 #include <QIcon>
 #include <QLineEdit>
@@ -9,6 +11,7 @@
 #include <QTableWidget>
 
 #include "form4_layout.h"
+#include "one_click_a_page.h"
 #include "row_activation.h"
 #include "tahoma_font.h"
 
@@ -31,6 +34,7 @@ TForm4::TForm4(user_dialogs& dialogs)
     setAcceptDrops(true);
     build_form4_controls(*this, ui);
     build_range_and_preview();
+    name_for_screen_readers();
     bind_events();
     FormCreate();
 }
@@ -48,6 +52,8 @@ void TForm4::FormCreate() {
 }
 
 void TForm4::bind_events() {
+    new one_click_a_page(ui.btnnext);
+    new one_click_a_page(ui.btnback);
     connect(ui.btnnext, &QPushButton::clicked, this, &TForm4::btnnextClick);
     connect(ui.btnback, &QPushButton::clicked, this, &TForm4::btnbackClick);
     connect(ui.btnclose, &QPushButton::clicked, this, &TForm4::btncloseClick);
@@ -57,6 +63,9 @@ void TForm4::bind_events() {
     connect(ui.btn_propose, &QPushButton::clicked, this, &TForm4::btn_proposeClick);
     connect(ui.btn_table_options, &QPushButton::clicked, this, &TForm4::btn_table_optionsClick);
     connect(ui.btn_connection_options, &QPushButton::clicked, this, &TForm4::btn_connection_optionsClick);
+    connect(ui.if_exists, &QComboBox::currentIndexChanged, this, &TForm4::show_replace_note);
+    connect(ui.if_exists, &QComboBox::currentIndexChanged, this, &TForm4::fill_key_box);
+    connect(ui.dblist, &QComboBox::currentTextChanged, this, &TForm4::fill_key_box);
     connect(ui.edt_mysql_server, &QLineEdit::textChanged, this, &TForm4::edt_mysql_serverChange);
     connect(ui.edt_mysql_port, &QLineEdit::textChanged, this, &TForm4::edt_mysql_portChange);
     connect(ui.edt_mysql_username, &QLineEdit::textChanged, this, &TForm4::edt_mysql_usernameChange);

@@ -3,7 +3,10 @@
 // the bottom, and the state the step controller works on. The conversion functions read the
 // window's values through main_window_values.
 
+#include <QStringList>
 #include <QWidget>
+
+class QFrame;
 #include <string>
 
 #include "engines/mysql/mysql_connection.h"
@@ -58,6 +61,7 @@ public:
     void set_gauge_position(int position) override;
     void rows_done(int rows, int of) override { outcome_.rows_done(rows, of); }
     void remark(const std::string& line) override { outcome_.remark(line); }
+    void table_changed(const table_outcome& outcome) override { outcome_.table_changed(outcome); }
     void process_pending_messages() override;
     void notice(const std::string& text) override;
 
@@ -88,6 +92,9 @@ private:
     // The two option dialogs (form4_options.cpp).
     void btn_table_optionsClick();
     void btn_connection_optionsClick();
+    // The Key box: open for the keyed modes, offering the keys of the table that is there in
+    // the chosen database (form4_key_box.cpp).
+    void fill_key_box();
 
     // Settings kept between runs (form4_remembered.cpp): shown in the controls at start, and
     // kept as a choice is used.
@@ -95,6 +102,11 @@ private:
     QString workbook_dialog_start() const;
     QString script_dialog_offer() const;
     void remember_server();
+
+    // The names screen readers give the window, its pages and unlabelled controls; a page
+    // shown with the focus on its first control (step_page_access.cpp).
+    void name_for_screen_readers();
+    void show_page(QFrame* page);
 
     // Step entries (step_controller.cpp).
     void enter_step1();
@@ -104,13 +116,23 @@ private:
     void enter_step5();
     void enter_step6();
     bool table_exists_on_server(const std::string& table);
-    // The value check before step 5 (check_step.cpp): true to go on, false when the user goes
-    // back to step 2.
+    // The value check on Next from step 2 (check_step.cpp): true to go on, false when the user
+    // stays at the field rows.
     bool values_pass_check();
     void run_export();
     void export_sheet();
     // Where the export about to run sends its rows.
     run_place place_of_run() const;
+    bool replaces_without_safety_net() const;
+    // The step 5 page of a run that is over without success (failed_run_page.cpp), and as it
+    // is again for the next run.
+    void show_failed_run(bool stopped);
+    void show_running_page();
+    // The summary under "The Conversion Process Completed!", a `path` in it too long for the
+    // page shortened in the middle and shown whole in the tooltip (summary_line.cpp).
+    void show_summary(QString summary, const QString& path);
+    // Step 4 says what Replace without All or nothing would leave after a failure.
+    void show_replace_note();
     // The error box of a failed or stopped export; Back then leads to step 2.
     void export_failed(const std::exception& error);
     void back_after_failed_export();
@@ -120,6 +142,16 @@ private:
     void range_changed();
     void btn_previewClick();
     void refresh_preview();
+
+    // The choices bound to the sheet's fields (sheet_bound_choices.cpp): the names of the
+    // rows edited since they were proposed; the range cleared for another sheet, before the
+    // rows are proposed anew; then, once they are, the key that names no field (or any, for
+    // another sheet) cleared, and one notice of all that was. A new range keeps the edits of
+    // the columns it still holds and names those it drops.
+    QStringList edited_fields() const;
+    QStringList clear_choices_of_sheet(bool other_sheet);
+    void rows_proposed_anew(QStringList cleared, const QStringList& edited, bool other_sheet);
+    void keep_edits_within_range(const FieldGrid& before, const FieldGrid& proposed_before);
 
     // Takes `path` as the workbook and lists its sheets (form4_handlers.cpp).
     void choose_workbook(const QString& path);
@@ -143,6 +175,7 @@ private:
     connection_options connection_;
     Teditgrid* editgrid_ = nullptr;
     FieldGrid field_rows_;  // two empty field rows until step 2 first fills it
+    FieldGrid proposed_rows_;  // the field rows as last proposed, to tell the edited ones
     sheet_list sheet_rows_;
     mysql_connection con1_;
     std::string dfile;

@@ -73,9 +73,12 @@ void preview_dialog::show_rows(const FieldGrid& grid, const std::string& prefix,
                 ++refused;
                 item->setBackground(refused_background);
                 item->setForeground(refused_text);
-                item->setToolTip(value.problem.empty()
-                                     ? QStringLiteral("The export would stop at this value")
-                                     : QString::fromStdString(value.problem));
+                const QString why = value.problem.empty()
+                                        ? QStringLiteral("The export would stop at this value")
+                                        : QString::fromStdString(value.problem);
+                item->setToolTip(why);
+                // The colour is not seen by everyone: a screen reader says the reason.
+                item->setData(Qt::AccessibleDescriptionRole, why);
             }
             table_->setItem(r, c, item);
         }
@@ -89,9 +92,18 @@ void preview_dialog::show_rows(const FieldGrid& grid, const std::string& prefix,
                                          : QStringLiteral("The first %1 rows as they would be "
                                                           "written.")
                                                .arg(rows.size());
-    if (refused > 0)
+    if (refused == 1)
+        summary += QStringLiteral(" 1 highlighted value would be refused.");
+    else if (refused > 1)
         summary += QStringLiteral(" %1 highlighted values would be refused.").arg(refused);
     summary_->setText(summary);
+}
+
+void preview_dialog::show_nothing() {
+    table_->clear();
+    table_->setRowCount(0);
+    table_->setColumnCount(0);
+    summary_->setText(QStringLiteral("No workbook is chosen."));
 }
 
 }  // namespace tabrovia

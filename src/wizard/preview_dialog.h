@@ -29,6 +29,8 @@ public:
     // `prefix`.
     void show_rows(const FieldGrid& grid, const std::string& prefix,
                    const std::vector<preview_row>& rows);
+    // No rows and no fields: the workbook they came from is no longer chosen.
+    void show_nothing();
 
 private:
     QLabel* summary_;

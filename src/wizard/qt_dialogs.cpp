@@ -4,6 +4,7 @@
 #include <QDialog>
 #include <QFileDialog>
 #include <QGuiApplication>
+#include <QScreen>
 
 #include "stop_export_box.h"
 #include "check_notice_dialog.h"
@@ -83,7 +84,19 @@ QString qt_dialogs::save_file(QWidget* parent, const QString& filter, const QStr
                                         QFileDialog::DontConfirmOverwrite);
 }
 
+// Beside the window, right of it where the screen has room, else left of it, so that the
+// field rows and the buttons stay in sight; where neither side has room it stays where the
+// window manager puts it, to be moved away.
 void qt_dialogs::show_beside(QDialog& dialog) {
+    if (const QWidget* owner = dialog.parentWidget(); owner != nullptr && !dialog.isVisible()) {
+        const QRect window = owner->window()->frameGeometry();
+        const QRect screen = owner->screen()->availableGeometry();
+        constexpr int gap = 8;
+        if (window.right() + gap + dialog.width() <= screen.right())
+            dialog.move(window.right() + gap, window.top());
+        else if (window.left() - gap - dialog.width() >= screen.left())
+            dialog.move(window.left() - gap - dialog.width(), window.top());
+    }
     dialog.show();
     dialog.raise();
     dialog.activateWindow();

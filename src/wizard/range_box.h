@@ -1,7 +1,7 @@
 #pragma once
 // The Range box of step 2: where on the sheet the table is, when not the whole used range.
 // It keeps the last range entered that reads as one; a text that does not is refused with a
-// notice and the box shows the range in use again.
+// notice and stays in the box, marked, for the user to mend.
 
 #include <QObject>
 #include <functional>
@@ -31,8 +31,13 @@ public:
 
     QLineEdit* box() const { return box_; }
 
+    // Back to the whole used range, as for another sheet, without calling `changed`.
+    void clear();
+
 private:
     void entered();
+    void mark(const QString& fault);
+    static QString usual_tip();
 
     QLabel* label_;
     QLineEdit* box_;

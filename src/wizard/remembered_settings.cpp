@@ -17,7 +17,7 @@ unsigned kept_timeout(const QVariant& value, unsigned fallback) {
 int kept_rows_per_insert(const QVariant& value, int fallback) {
     bool ok = false;
     const int rows = value.toInt(&ok);
-    return ok && rows >= 1 && rows <= max_rows_per_insert ? rows : fallback;
+    return ok && rows >= 0 && rows <= max_rows_per_insert ? rows : fallback;
 }
 
 }  // namespace
@@ -95,6 +95,8 @@ export_settings remembered_settings::table_options(export_settings base) const {
     base.rows_per_insert =
         kept_rows_per_insert(store_.value(QStringLiteral("table/rows_per_insert")), base.rows_per_insert);
     base.empty_null = store_.value(QStringLiteral("table/empty_null"), base.empty_null).toBool();
+    parse_load_method(store_.value(QStringLiteral("table/load_method")).toString().toStdString(),
+                      base.load);
     return base;
 }
 
@@ -104,6 +106,7 @@ void remembered_settings::remember_table_options(const export_settings& options)
     store_.setValue(QStringLiteral("table/atomic"), options.atomic);
     store_.setValue(QStringLiteral("table/rows_per_insert"), options.rows_per_insert);
     store_.setValue(QStringLiteral("table/empty_null"), options.empty_null);
+    store_.setValue(QStringLiteral("table/load_method"), QString::fromUtf8(load_method_name(options.load)));
     store_.sync();
 }
 

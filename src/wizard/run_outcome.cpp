@@ -5,7 +5,9 @@
 
 #include "engines/mysql/mysql_connection.h"
 #include "funcs/error_location.h"
+#include "funcs/grouped_number.h"
 #include "tabrovia_application.h"
+#include "window_words.h"
 
 namespace tabrovia {
 
@@ -16,7 +18,9 @@ void run_outcome::start(run_place place, long long rows_before, bool atomic) {
     started_ = std::chrono::steady_clock::now();
     rows_begun_ = false;
     rows_ = of_ = 0;
+    replaced_rows_ = -1;
     remarks_.clear();
+    table_outcome_ = {};
 }
 
 void run_outcome::remark(const std::string& line) { remarks_.push_back(line); }
@@ -24,10 +28,9 @@ void run_outcome::remark(const std::string& line) { remarks_.push_back(line); }
 QString run_outcome::remarks_text() const {
     QString text;
     for (const std::string& line : remarks_) {
-        QString sentence = QString::fromStdString(line);
+        const QString sentence = QString::fromStdString(line);
         if (sentence.isEmpty()) continue;
-        sentence[0] = sentence[0].toUpper();
-        text += QLatin1Char('\n') + sentence + QLatin1Char('.');
+        text += QLatin1Char('\n') + in_window_words(sentence) + QLatin1Char('.');
     }
     return text;
 }
@@ -40,28 +43,39 @@ void run_outcome::rows_done(int rows, int of) {
 
 QString run_outcome::summary() const {
     return QString::fromStdString(
-               success_line(place_, rows_, std::chrono::steady_clock::now() - started_)) +
+               success_line(place_, rows_, std::chrono::steady_clock::now() - started_,
+                            table_outcome_)) +
            remarks_text();
 }
 
-QString run_outcome::failure_text(const std::exception& failure, mysql_connection& con) const {
+QString run_outcome::failure_text(const std::exception& failure, mysql_connection& con) {
     // The server's words stay as they are: its "at row 1" counts within its statement, and the
     // sheet row that follows is the one the user can find.
     const failure_account account = account_of(failure);
-    QString text = error_box_text(QString::fromStdString(account.fault));
+    QString text = error_box_text(in_window_words(QString::fromStdString(account.fault)));
     QString more;
     if (!account.where.empty())
         more += QStringLiteral("At ") + QString::fromStdString(account.where) + QLatin1Char('.');
     const bool on_server = place_.file.empty();
+    left_.clear();
     if (atomic_ && on_server && con.connected()) {
-        if (!more.isEmpty())
-            more += QLatin1Char('\n');
-        more += QString::fromStdString(nothing_changed_line(place_)) + QLatin1Char('.');
+        left_ = QString::fromStdString(nothing_changed_line(place_)) + QLatin1Char('.');
     } else if (rows_begun_) {
         const int rows = on_server ? rows_in_table(con, place_.table, rows_before_, rows_) : rows_;
+        left_ = QString::fromStdString(rows_left_line(place_, rows, of_)) + QLatin1Char('.');
+        // The count above is of the new rows alone: say where the old ones went.
+        if (on_server && replaced_rows_ > 0)
+            left_ += QStringLiteral(" The table's ") + QString::fromStdString(grouped(replaced_rows_)) +
+                     (replaced_rows_ == 1 ? QStringLiteral(" earlier row was") : QStringLiteral(" earlier rows were")) +
+                     QStringLiteral(" dropped when it was made anew.");
+    }
+    // A line of its own in the box, so it begins as a sentence ("nothing changed: ...").
+    if (!left_.isEmpty())
+        left_[0] = left_[0].toUpper();
+    if (!left_.isEmpty()) {
         if (!more.isEmpty())
             more += QLatin1Char('\n');
-        more += QString::fromStdString(rows_left_line(place_, rows, of_)) + QLatin1Char('.');
+        more += left_;
     }
     more += remarks_text();
     if (more.startsWith(QLatin1Char('\n'))) more.remove(0, 1);

@@ -78,7 +78,7 @@ void TForm4::back_after_failed_export() {
 void TForm4::enter_step1() {
     reset();
     ui.dblist->clear();
-    ui.wiz1->show();
+    show_page(ui.wiz1);
     ui.btnback->setEnabled(false);
     ui.btnnext->setEnabled(true);
     ui.lstep->setText(QStringLiteral("1"));
@@ -94,6 +94,11 @@ void TForm4::enter_step2() {
     const field_rows_origin origin =
         field_rows_origin::of(filename(), chosen_sheets().selected, chk_names());
     if (origin != rows_origin_) {
+        // Rows that came from a sheet before, and from another sheet than now.
+        const bool other_sheet = !rows_origin_.workbook.empty() &&
+                                 (origin.workbook != rows_origin_.workbook || origin.sheet != rows_origin_.sheet);
+        const QStringList edited = edited_fields();
+        const QStringList cleared = clear_choices_of_sheet(other_sheet);
         bool loaded = false;
         try {
             const busy_cursor busy(Qt::WaitCursor);
@@ -107,10 +112,13 @@ void TForm4::enter_step2() {
         if (!loaded)
             return;  // the user has been told; the page, the step and the buttons stay
         rows_origin_ = origin;
+        rows_proposed_anew(cleared, edited, other_sheet);
         show_field_rows();
     }
     reset();
-    ui.wiz2->show();
+    // The note advises ticking the option: once it is ticked it has nothing to say.
+    ui.lbl2->setVisible(!chk_names());
+    show_page(ui.wiz2);
     ui.btnback->setEnabled(true);
     ui.lstep->setText(QStringLiteral("2"));
 }
@@ -128,6 +136,8 @@ void TForm4::enter_step3() {
         ui.sql_table_name->setFocus();
         return;
     }
+    if (!values_pass_check())
+        return;
     const QString chosen = dialogs_.save_file(this, QStringLiteral("SQL files (*.SQL)"), script_dialog_offer());
     if (chosen.isEmpty())
         return;
@@ -146,11 +156,20 @@ void TForm4::enter_step3() {
     gotostep(5);
 }
 
-// The table name is not checked on the server path; it only passes through the filter at
-// step 5.
+// On the server path the table name only passes through the filter at step 5; an empty one
+// would reach the server as "Incorrect table name ''". The values are checked here, before the
+// connection is made, so that the fields are at hand to mend.
 void TForm4::enter_step4() {
+    if (sql_table_name().empty()) {
+        dialogs_.notice(this, QStringLiteral("Please input the Mysql Table Name"));
+        ui.sql_table_name->setFocus();
+        return;
+    }
+    if (!values_pass_check())
+        return;
     reset();
-    ui.wiz4->show();
+    show_replace_note();
+    show_page(ui.wiz4);
     ui.lstep->setText(QStringLiteral("4"));
 }
 
@@ -177,12 +196,11 @@ void TForm4::enter_step5() {
             return;
         }
     }
-    if (!values_pass_check())
-        return;
     reset();
     ui.btnnext->setEnabled(false);
     ui.btnback->setEnabled(false);
-    ui.wiz5->show();
+    show_running_page();
+    show_page(ui.wiz5);
     ui.lstep->setText(QStringLiteral("5"));
     run_export();
 }
@@ -212,6 +230,8 @@ void TForm4::run_export() {
         // The rows a run appends to are counted on top of those the table held before it.
         const long long rows_before = appends ? rows_in_table(con1_, sql_table_name(), 0, 0) : 0;
         outcome_.start(place_of_run(), rows_before, chosen.atomic);
+        if (replaces_without_safety_net())
+            outcome_.replaces(rows_in_table(con1_, sql_table_name(), 0, 0));
         export_sheet();
     } catch (const std::exception& error) {
         exporting_ = false;
@@ -222,10 +242,20 @@ void TForm4::run_export() {
         throw;
     }
     exporting_ = false;
-    ui.lbl_summary->setText(outcome_.summary());
+    show_summary(outcome_.summary(), ui.rb_file->isChecked() ? QString::fromStdString(dfile) : QString());
     gotostep(6);
     if (termination_requested_)
         request_termination();
+}
+
+// Replace without All or nothing drops the existing table before the rows go in: a failure
+// half-way leaves neither the old rows nor all the new ones.
+bool TForm4::replaces_without_safety_net() const {
+    const export_settings chosen = settings();
+    return ui.rb_server->isChecked() && chosen.existing_table == if_exists::replace &&
+           !chosen.atomic &&
+           !ui.lst_tables->findItems(ui.sql_table_name->text(), Qt::MatchExactly | Qt::MatchCaseSensitive)
+                .isEmpty();
 }
 
 run_place TForm4::place_of_run() const {
@@ -242,6 +272,7 @@ run_place TForm4::place_of_run() const {
 // the error box's too: it shows first.
 void TForm4::export_failed(const std::exception& error) {
     dialogs_.error_box(this, outcome_.failure_text(error, con1_));
+    show_failed_run(dynamic_cast<const export_stopped*>(&error) != nullptr);
     ui.btnback->setEnabled(true);
     if (termination_requested_)
         request_termination();
@@ -259,7 +290,7 @@ void TForm4::enter_step6() {
     reset();
     ui.btnnext->setEnabled(false);
     ui.btnback->setEnabled(true);
-    ui.wiz6->show();
+    show_page(ui.wiz6);
     ui.lstep->setText(QStringLiteral("6"));
 }
 

@@ -15,6 +15,7 @@
 #include <QRegularExpressionValidator>
 #include <QSpinBox>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace tabrovia {
 namespace {
@@ -24,6 +25,19 @@ template <typename W>
 W* named(W* widget, const QString& name) {
     widget->setAccessibleName(name);
     return widget;
+}
+
+// "id", or "id_1", "id_2", ... where a field has that name: MySQL compares column names
+// without regard to case.
+QString free_id_column_name(const std::vector<std::string>& fields) {
+    const auto taken = [&](const QString& name) {
+        return std::any_of(fields.begin(), fields.end(), [&](const std::string& field) {
+            return QString::fromStdString(field).compare(name, Qt::CaseInsensitive) == 0;
+        });
+    };
+    QString name = QStringLiteral("id");
+    for (int n = 1; taken(name); ++n) name = QStringLiteral("id_%1").arg(n);
+    return name;
 }
 
 }  // namespace
@@ -50,7 +64,10 @@ table_options_dialog::table_options_dialog(QWidget* parent, const export_setting
     engine_ = named(new QComboBox(this), QStringLiteral("Engine"));
     engine_->setEditable(true);
     engine_->addItems({QStringLiteral("MyISAM"), QStringLiteral("InnoDB")});
-    engine_->lineEdit()->setPlaceholderText(QStringLiteral("the server's default"));
+    // Empty writes ENGINE=MyISAM, as a script always has, unless a cluster needs InnoDB.
+    engine_->lineEdit()->setPlaceholderText(QStringLiteral("MyISAM"));
+    engine_->setToolTip(QStringLiteral("Empty: MyISAM, or InnoDB where the server needs it "
+                                       "(a Galera cluster, a server without MyISAM)"));
     // While typing, a name's beginning; letters, digits and underscores only, ever.
     engine_->setValidator(new QRegularExpressionValidator(
         QRegularExpression(QStringLiteral("[A-Za-z0-9_]{0,64}")), engine_));
@@ -63,7 +80,7 @@ table_options_dialog::table_options_dialog(QWidget* parent, const export_setting
     id_column_ = named(new QLineEdit(key_box), QStringLiteral("Id column name"));
     id_column_->setValidator(new QRegularExpressionValidator(
         QRegularExpression(QStringLiteral("[A-Za-z_][A-Za-z0-9_]{0,63}")), id_column_));
-    id_column_->setText(current.id_column.empty() ? QStringLiteral("id")
+    id_column_->setText(current.id_column.empty() ? free_id_column_name(fields)
                                                   : QString::fromStdString(current.id_column));
     field_key_ = named(new QRadioButton(QStringLiteral("This field:"), key_box),
                        QStringLiteral("A field as the key"));
@@ -94,18 +111,34 @@ table_options_dialog::table_options_dialog(QWidget* parent, const export_setting
     atomic_->setChecked(current.atomic);
     atomic_->setToolTip(QStringLiteral("A failed, refused or stopped run leaves the database as it was"));
     rows_per_insert_ = named(new QSpinBox(this), QStringLiteral("Rows per INSERT"));
-    rows_per_insert_->setRange(1, max_rows_per_insert);
+    // 0 leaves it to the run: a statement a row in a script, batches to a server.
+    rows_per_insert_->setRange(0, max_rows_per_insert);
+    rows_per_insert_->setSpecialValueText(QStringLiteral("Default"));
     rows_per_insert_->setValue(current.rows_per_insert);
+    load_method_ = named(new QComboBox(this), QStringLiteral("Load method"));
+    load_method_->addItem(QStringLiteral("Automatic"), static_cast<int>(load_method::automatic));
+    load_method_->addItem(QStringLiteral("LOAD DATA LOCAL"), static_cast<int>(load_method::load_data));
+    load_method_->addItem(QStringLiteral("INSERT statements"), static_cast<int>(load_method::insert));
+    load_method_->setCurrentIndex(load_method_->findData(static_cast<int>(current.load)));
+    load_method_->setToolTip(QStringLiteral(
+        "How the rows reach a server: LOAD DATA LOCAL where the server takes it, else INSERTs"));
     empty_null_ = named(new QCheckBox(QStringLiteral("Empty text cells as NULL"), this),
                         QStringLiteral("Empty text cells as NULL"));
     empty_null_->setChecked(current.empty_null);
+    error_cells_ = named(new QComboBox(this), QStringLiteral("Error cells"));
+    error_cells_->addItems({QStringLiteral("refuse"), QStringLiteral("write NULL")});
+    error_cells_->setCurrentIndex(static_cast<int>(current.errors));
+    error_cells_->setToolTip(QStringLiteral("A cell holding #N/A, #DIV/0! or another error value "
+                                            "stops the export, or goes in as NULL"));
 
     auto* form = new QFormLayout;
     form->addRow(QStringLiteral("&Engine:"), engine_);
     form->addRow(key_box);
     form->addRow(atomic_);
     form->addRow(QStringLiteral("&Rows per INSERT:"), rows_per_insert_);
+    form->addRow(QStringLiteral("&Load method:"), load_method_);
     form->addRow(empty_null_);
+    form->addRow(QStringLiteral("Error &cells:"), error_cells_);
 
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
     ok_ = buttons->button(QDialogButtonBox::Ok);
@@ -135,7 +168,9 @@ export_settings table_options_dialog::chosen(export_settings base) const {
     base.primary_key = field_key_->isChecked() ? key_field_->currentText().toStdString() : std::string();
     base.atomic = atomic_->isChecked();
     base.rows_per_insert = rows_per_insert_->value();
+    base.load = static_cast<load_method>(load_method_->currentData().toInt());
     base.empty_null = empty_null_->isChecked();
+    base.errors = static_cast<error_cells>(error_cells_->currentIndex());
     return base;
 }
 

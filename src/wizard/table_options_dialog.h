@@ -1,7 +1,8 @@
 #pragma once
 // The Table Options dialog that step 2's "Table Options…" opens: the table's engine, its key,
-// whether the run is all or nothing, how many rows go in one INSERT and whether empty text
-// cells become NULL. It reads its choices into the export settings and decides nothing else.
+// whether the run is all or nothing, how many rows go in one INSERT, how the rows reach a
+// server, whether empty text cells become NULL and whether error cells refuse the export or
+// become NULL. It reads its choices into the export settings and decides nothing else.
 
 #include <QDialog>
 #include <QString>
@@ -50,7 +51,9 @@ private:
     QComboBox* key_field_ = nullptr;
     QCheckBox* atomic_ = nullptr;
     QSpinBox* rows_per_insert_ = nullptr;
+    QComboBox* load_method_ = nullptr;
     QCheckBox* empty_null_ = nullptr;
+    QComboBox* error_cells_ = nullptr;  // refuse, write NULL: in the order of error_cells
     QPushButton* ok_ = nullptr;
 };
 

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -134,6 +135,16 @@ TEST_F(ConvertCheck, AnIntegerLiteralKeepsItsDigits) {
     EXPECT_NE(r.err.find("cell A1: 123456789012345678 is outside the range of field 'n' INT(11)"),
               std::string::npos)
         << r.err;
+
+    // Past 64 bits the digits are not kept: refused in any number field, never rounded.
+    const std::string longer = dir.file("longer.xlsx");
+    testing_support::write_zip(
+        longer, testing_support::one_sheet("<row r=\"1\"><c r=\"A1\"><v>99999999999999999999</v>"
+                                           "</c></row>"));
+    r = run_convert({"--field", "1:n:DECIMAL:65,0", "-o", out + "3", longer}, c_locale);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.err.find("cell A1: holds an integer literal past 64 bits"), std::string::npos)
+        << r.err;
 }
 
 TEST_F(ConvertCheck, NoCheckWritesWhatTheServerWillJudge) {
@@ -160,6 +171,16 @@ TEST_F(ConvertCheck, ErrorCellsFailOrBecomeNull) {
     r = run_convert({"--error-cells", "nil", "-o", out, error_book}, c_locale);
     EXPECT_EQ(r.status, 2);
     EXPECT_NE(r.err.find("--error-cells takes null or fail, not \"nil\""), std::string::npos);
+
+    // Written as NULL, an error cell in the key's column gives its row no key: the key's check
+    // names the cell before anything is written.
+    std::remove(out.c_str());
+    r = run_convert({"--error-cells", "null", "--primary-key", "column_2", "-o", out, error_book},
+                    c_locale);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.err.find("sheet \"Data\", cell C7 holds an error value"), std::string::npos) << r.err;
+    EXPECT_EQ(r.err.find("Could not convert"), std::string::npos) << r.err;
+    EXPECT_FALSE(file_exists(out));
 }
 
 // A formula stored without its value (openpyxl writes no values) is unknown, not empty: refused

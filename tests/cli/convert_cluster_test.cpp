@@ -136,5 +136,77 @@ TEST_F(ConvertCluster, ARequiredKeyRefusesARunWithoutOneLeavingNothing) {
         EXPECT_EQ(query_database(node, db->name(), "SHOW TABLES"), rows{});
 }
 
+// Several sheets all or nothing: a failure on the second sheet leaves both tables as they were
+// on every node; a run that goes through swaps both in on every node.
+TEST_F(ConvertCluster, AtomicSheetsAreAllOrNothingOnEveryNode) {
+    const std::string months = dir.file("months.xlsx");
+    write_xlsx(months, {{"Jan", {{"note"}, {"new"}}}, {"Feb", {{"note"}, {std::string(300, 'x')}}}});
+    for (const std::string table : {"jan", "feb"}) {
+        db->execute("CREATE TABLE " + table + " (id INT PRIMARY KEY, note VARCHAR(255)) "
+                    "ENGINE=InnoDB");
+        db->execute("INSERT INTO " + table + " VALUES (1, 'old'), (2, 'older')");
+    }
+    process_result r = convert(nodes[0], {"--names", "--all-sheets", "--atomic", "--if-exists",
+                                          "replace", "--id-column", "id", "--no-check", months});
+    EXPECT_EQ(r.status, 1) << r.err;
+    EXPECT_NE(r.err.find("nothing changed: tables `jan`, `feb`"), std::string::npos) << r.err;
+    expect_same_rows_everywhere("jan", "2");
+    expect_same_rows_everywhere("feb", "2");
+
+    write_xlsx(months, {{"Jan", {{"note"}, {"new"}}}, {"Feb", {{"note"}, {"a"}, {"b"}, {"c"}}}});
+    r = convert(nodes[1], {"--names", "--all-sheets", "--atomic", "--if-exists", "replace",
+                           "--id-column", "id", months});
+    ASSERT_EQ(r.status, 0) << r.err;
+    expect_same_rows_everywhere("jan", "1");
+    expect_same_rows_everywhere("feb", "3");
+    // No work table nor replaced table is left (on the node that ran it: the others drop them
+    // a moment later).
+    EXPECT_EQ(query_database(nodes[1], db->name(), "SHOW TABLES"), (rows{{"feb"}, {"jan"}}));
+}
+
+// A cluster that caps a write set's rows: the rows go in chunks well under the cap, by LOAD
+// DATA and by INSERTs alike, where one transaction of them would be refused; an all-or-nothing
+// append, one transaction, is refused before any row.
+TEST_F(ConvertCluster, ChunksStayUnderTheClustersWriteSetLimit) {
+    const std::string before =
+        query_database(nodes[0], "", "SELECT @@GLOBAL.wsrep_max_ws_rows").at(0).at(0);
+    db->execute("SET GLOBAL wsrep_max_ws_rows = 100");
+    for (const char* way : {"auto", "insert"}) {
+        const std::string table = std::string("capped_") + (way[0] == 'a' ? "auto" : "insert");
+        const process_result r =
+            convert(nodes[0], {"--names", "--load-method", way, "--table", table, book});
+        EXPECT_EQ(r.status, 0) << way << ": " << r.err;
+        expect_same_rows_everywhere(table, "300");
+    }
+    const process_result atomic = convert(
+        nodes[0], {"--names", "--atomic", "--if-exists", "append", "--table", "capped_auto", book});
+    db->execute("SET GLOBAL wsrep_max_ws_rows = " + before);
+    EXPECT_EQ(atomic.status, 1);
+    EXPECT_NE(atomic.err.find("wsrep_max_ws_rows"), std::string::npos) << atomic.err;
+    expect_same_rows_everywhere("capped_auto", "300");
+}
+
+// Rows appended into a table the cluster does not replicate would stay on one node: refused
+// before anything is sent. Kept in step by key through a temporary work table, an InnoDB
+// table's rows reach every node.
+TEST_F(ConvertCluster, ATableThatIsThereGetsRowsOnEveryNodeOrNone) {
+    db->execute("CREATE TABLE local_only (code VARCHAR(10), amount DOUBLE, note TEXT) ENGINE=MyISAM");
+    process_result r = convert(nodes[0], {"--names", "--table", "local_only", "--if-exists",
+                                          "append", book});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.err.find("ENGINE=InnoDB"), std::string::npos) << r.err;
+    EXPECT_EQ(query_database(nodes[0], db->name(), "SELECT COUNT(*) FROM local_only"),
+              (rows{{"0"}}));
+
+    db->execute("CREATE TABLE kept (code VARCHAR(10) PRIMARY KEY, amount DOUBLE, note TEXT) "
+                "ENGINE=InnoDB");
+    db->execute("INSERT INTO kept VALUES ('C1', 0, 'old'), ('X9', 9, 'other')");
+    r = convert(nodes[1], {"--names", "--table", "kept", "--if-exists", "upsert", book});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.err.find("300 rows: 1 updated, 299 inserted, 0 unchanged"), std::string::npos)
+        << r.err;
+    expect_same_rows_everywhere("kept", "301");
+}
+
 }  // namespace
 }  // namespace tabrovia::test

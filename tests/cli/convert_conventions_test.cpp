@@ -44,7 +44,7 @@ TEST_F(ConvertConventions, ArgumentLinesAndTheirOutcomes) {
         {{"--names", "--table", "t", "-o" + file, book}, 0, "", to_file, true},
         {{"--names", "--table", "t", "-o", file, "--", book}, 0, "", to_file, true},
         {{"--list-sheets", book}, 0, "Data\n", "", false},
-        {{"-o", "-", dir.file("missing.xlsx")}, 1, "", "Cannot open \"" + dir.file("missing.xlsx"), false},
+        {{"-o", "-", dir.file("missing.xlsx")}, 1, "", "Cannot open file \"" + dir.file("missing.xlsx"), false},
         {{"-o", "-", "--table", "", book}, 1, "", "the table name is empty", false},
         {{"-o", "-"}, 2, "", "no workbook given", false},
         {{"-V"}, 0, "tabrovia-convert ", "", false},
@@ -98,8 +98,8 @@ TEST_F(ConvertConventions, TheProgressLineCountsDataRowsAndFitsTheTerminal) {
             EXPECT_LT(line.size(), columns) << "'" << line << "'";
         if (columns >= 40) {
             // The row of names is no data row: 3 of 3, never 4 of 4.
-            EXPECT_NE(lines.back().find("3 of 3 rows"), std::string::npos) << lines.back();
-            EXPECT_EQ(r.out.find("of 4 rows"), std::string::npos) << r.out;
+            EXPECT_NE(lines.back().find("3 of 3 sheet rows"), std::string::npos) << lines.back();
+            EXPECT_EQ(r.out.find("of 4 sheet rows"), std::string::npos) << r.out;
         }
     }
     // --quiet, and the script itself on the terminal, draw no line.
@@ -112,7 +112,7 @@ TEST_F(ConvertConventions, TheProgressLineCountsDataRowsAndFitsTheTerminal) {
     }
 }
 
-// The bar groups its counts as the closing line does: "1,500 of 1,500 rows", never "1500".
+// The bar groups its counts as the closing line does: "1,500 of 1,500 sheet rows", never "1500".
 TEST_F(ConvertConventions, TheProgressLineGroupsItsCountsLikeTheClosingLine) {
     sheet_rows rows;
     for (int r = 1; r <= 1500; ++r) rows.push_back({double(r)});
@@ -122,7 +122,7 @@ TEST_F(ConvertConventions, TheProgressLineGroupsItsCountsLikeTheClosingLine) {
     ASSERT_EQ(r.status, 0) << r.out;
     const std::vector<std::string> lines = progress_lines(r.out);
     ASSERT_FALSE(lines.empty()) << r.out;
-    EXPECT_NE(lines.back().find("1,500 of 1,500 rows"), std::string::npos) << lines.back();
+    EXPECT_NE(lines.back().find("1,500 of 1,500 sheet rows"), std::string::npos) << lines.back();
     EXPECT_NE(r.out.find("1,500 rows of table `new_table` into "), std::string::npos) << r.out;
     EXPECT_EQ(r.out.find("1500"), std::string::npos) << r.out;
 }

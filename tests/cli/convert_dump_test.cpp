@@ -91,7 +91,7 @@ TEST_F(ConvertDump, EngineAndIdColumn) {
 
 // An --atomic script fills a work table and puts it in place with one RENAME TABLE at the
 // end, so that a load that stops half-way leaves the target as it was; appending is one
-// transaction. Several rows to an INSERT make the script's session strict for every table.
+// transaction; the script's session is strict for every table.
 // A key field's values are held before anything is written: each duplicate and each empty
 // key cell is named, and no file is made.
 TEST_F(ConvertDump, APrimaryKeyNeedsAValueInEveryRowEachOneDifferent) {
@@ -99,7 +99,9 @@ TEST_F(ConvertDump, APrimaryKeyNeedsAValueInEveryRowEachOneDifferent) {
     write_xlsx(book, {{"Data", {{"Code", "N"}, {"a", 1.0}, {"b", 2.0}, {"a", 3.0}, {blank{}, 4.0},
                                 {}, {"c", 5.0}, {"b", 6.0}}}});
     const std::string out = dir.file("codes.sql");
-    process_result r = run_convert({"--names", "--primary-key", "code", "-o", out, book}, c_locale);
+    // InnoDB: a MyISAM key holds no VARCHAR(255) of utf8mb4.
+    process_result r = run_convert(
+        {"--names", "--engine", "InnoDB", "--primary-key", "code", "-o", out, book}, c_locale);
     EXPECT_EQ(r.status, 1);
     EXPECT_NE(r.err.find("sheet \"Data\", cell A4 repeats the value 'a' of sheet \"Data\", cell A2"),
               std::string::npos)
@@ -109,9 +111,49 @@ TEST_F(ConvertDump, APrimaryKeyNeedsAValueInEveryRowEachOneDifferent) {
               std::string::npos)
         << r.err;
     EXPECT_FALSE(std::filesystem::exists(out));
-    r = run_convert({"--names", "--primary-key", "N", "-o", out, book}, c_locale);
+    r = run_convert({"--names", "--engine", "InnoDB", "--primary-key", "N", "-o", out, book},
+                    c_locale);
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_NE(read_file(out).find(", PRIMARY KEY (`n`)"), std::string::npos);
+}
+
+// Key values are compared as the server compares them, by the key's type and the table's
+// collation (utf8mb4_general_ci: no case, no accents, trailing spaces ignored), naming both
+// cells; an error cell, written as NULL where error cells become NULL, is no key either.
+TEST_F(ConvertDump, KeyValuesAreComparedAsTheServerComparesThem) {
+    const std::string out = dir.file("keys.sql");
+    const struct {
+        sheet_rows rows;
+        std::vector<std::string> key;
+        std::string problem;
+    } cases[] = {
+        {{{"Code"}, {"abc"}, {"ABC "}}, {"--primary-key", "code"},
+         "sheet \"Data\", cell A3 holds 'ABC ', which the key holds equal to 'abc' of sheet "
+         "\"Data\", cell A2"},
+        {{{"Code"}, {"resume"}, {"x"}, {"R\xC3\xA9sum\xC3\xA9"}}, {"--primary-key", "code"},
+         "cell A4 holds 'R\xC3\xA9sum\xC3\xA9', which the key holds equal to 'resume' of"},
+        {{{"N"}, {1.0}, {"1"}}, {"--field", "1:n:INT", "--primary-key", "n"},
+         "cell A3 holds '1', which the key holds equal to 1 of sheet \"Data\", cell A2"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.problem);
+        const std::string book = dir.file("keys.xlsx");
+        write_xlsx(book, {{"Data", c.rows}});
+        std::vector<std::string> args = {"--names", "-o", out, book};
+        args.insert(args.begin(), c.key.begin(), c.key.end());
+        const process_result r = run_convert(args, c_locale);
+        EXPECT_EQ(r.status, 1);
+        EXPECT_NE(r.err.find(c.problem), std::string::npos) << r.err;
+        EXPECT_FALSE(std::filesystem::exists(out));
+    }
+    const process_result r =
+        run_convert({"--error-cells", "null", "--field", "3:k:INT", "--primary-key", "k", "-o",
+                     out, TABROVIA_FIXTURES_DIR "/error_in_c7.xlsx"},
+                    c_locale);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.err.find("sheet \"Data\", cell C7 holds an error value"), std::string::npos)
+        << r.err;
+    EXPECT_FALSE(std::filesystem::exists(out));
 }
 
 TEST_F(ConvertDump, AtomicScriptsAndStrictMultiRowInserts) {
@@ -121,8 +163,9 @@ TEST_F(ConvertDump, AtomicScriptsAndStrictMultiRowInserts) {
                                    c_locale);
     ASSERT_EQ(r.status, 0) << r.err;
     std::string script = read_file(out);
-    EXPECT_TRUE(script.starts_with(head + "SET SESSION sql_mode = IF(") &&
-                script.find("STRICT_ALL_TABLES") != std::string::npos)
+    // Strict for every table in the preamble: a later row of an INSERT into MyISAM is refused,
+    // not changed with a warning.
+    EXPECT_TRUE(script.starts_with(head) && head.find("STRICT_ALL_TABLES") != std::string::npos)
         << script;
     const std::size_t work = script.find("`~orders.work.");
     ASSERT_NE(work, std::string::npos) << script;
@@ -365,7 +408,7 @@ TEST_F(ConvertDump, FilesThatCannotBeReadOrWrittenFail) {
     const std::string missing_book = dir.file("missing.xlsx");
     process_result r = run_convert({"-o", dir.file("a.SQL"), missing_book});
     EXPECT_EQ(r.status, 1);
-    EXPECT_EQ(r.err.rfind("Cannot open \"" + missing_book + "\": No such file", 0), 0u) << r.err;
+    EXPECT_EQ(r.err.rfind("Cannot open file \"" + missing_book + "\". No such file", 0), 0u) << r.err;
     EXPECT_FALSE(file_exists(dir.file("a.SQL")));
 
     const std::string not_a_book = dir.file("notes.xlsx");

@@ -41,10 +41,14 @@ TEST_F(ConvertInputs, OutputOverTheWorkbookIsRefusedBeforeAnythingIsWritten) {
             << r.err;
         EXPECT_EQ(read_file(book), original);
     }
-    // Standard input read from the very file named for the output.
-    const process_result r = run_convert({"-o", book, "-"}, {}, book);
-    EXPECT_EQ(r.status, 2) << r.err;
-    EXPECT_EQ(read_file(book), original);
+    // Standard input read from the very file named for the output, and the last of several
+    // workbooks.
+    for (const std::vector<std::string>& args :
+         {std::vector<std::string>{"-o", book, "-"}, {"-o", book, dir.file("other.xlsx"), book}}) {
+        const process_result r = run_convert(args, {}, book);
+        EXPECT_EQ(r.status, 2) << r.err;
+        EXPECT_EQ(read_file(book), original);
+    }
 }
 
 TEST_F(ConvertInputs, WorkbooksThatAreNoRegularFilesAreReadWhole) {
@@ -66,7 +70,7 @@ TEST_F(ConvertInputs, WorkbooksThatAreNoRegularFilesAreReadWhole) {
     r = run_convert({"--list-sheets", folder});
     EXPECT_EQ(r.status, 1);
     // The workbook named once.
-    EXPECT_EQ(r.err, "Cannot open \"" + folder + "\": Is a directory\n");
+    EXPECT_EQ(r.err, "Cannot open file \"" + folder + "\". Is a directory\n");
 }
 
 TEST_F(ConvertInputs, AFaultInASheetNamesTheWorkbookOnceTheSheetAndTheCell) {

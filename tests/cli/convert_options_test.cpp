@@ -1,12 +1,16 @@
 // tabrovia-convert's command line, through its process: usage errors exit 2 with one line
 // naming the fault and a pointer to --help, and touch nothing.
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <cctype>
 #include <fstream>
 
 #include "funcs/field_edit.h"
+#include "loopback_servers.h"
 #include "run_convert.h"
 #include "test_workbooks.h"
 
@@ -21,11 +25,15 @@ struct usage_case {
 TEST(ConvertOptions, UsageErrorsExitTwoWithOneLineAndAPointerToHelp) {
     const std::vector<usage_case> cases = {
         {{}, "no workbook given"},
-        {{"a.xlsx", "b.xlsx", "-o", "x.SQL"}, "only one workbook"},
+        {{"-", "a.xlsx", "-", "-o", "x.SQL"}, "standard input (-) can be given only once"},
+        {{"a.xlsx", "b.xlsx", "--table", "t", "-o", "x.SQL"}, "--into TABLE takes them all"},
+        {{"a.xlsx", "b.xlsx", "--field", "1:x:INT", "-o", "x.SQL"}, "give it with --into TABLE"},
+        {{"a.xlsx", "--into", "t", "--table", "t", "-o", "x.SQL"}, "either --into or --table"},
+        {{"a.xlsx", "--source-column=", "-o", "x.SQL"}, "--source-column needs a column name"},
         {{"--frobnicate", "a.xlsx"}, "unknown option --frobnicate"},
         {{"-x", "a.xlsx"}, "unknown option -x"},
         {{"-qx", "a.xlsx", "-o", "x.SQL"}, "unknown option -x"},
-        {{"--s", "a.xlsx"}, "ambiguous option --s (could be --sheet --show-fields --socket --ssl-mode --ssl-ca --ssl-cert --ssl-key)"},
+        {{"--s", "a.xlsx"}, "ambiguous option --s (could be --sheet --show-fields --socket --ssl-mode --ssl-ca --ssl-cert --ssl-key --source-column --skip-field)"},
         {{"a.xlsx", "-o"}, "--output needs a value"},
         {{"--list-sheets=1", "a.xlsx"}, "--list-sheets takes no value"},
         {{"--qui=1", "a.xlsx", "-o", "x.SQL"}, "--quiet takes no value"},
@@ -38,7 +46,7 @@ TEST(ConvertOptions, UsageErrorsExitTwoWithOneLineAndAPointerToHelp) {
         {{"a.xlsx", "--socket", "/s"}, "need --database D"},
         {{"a.xlsx", "--host", "h", "--socket", "/s", "--database", "d"}, "--host or --socket"},
         {{"a.xlsx", "-o", "x.SQL", "--rows-per-insert", "0"}, "from 1 to 1000000, not \"0\""},
-        {{"a.xlsx", "-o", "x.SQL", "--if-exists", "keep"}, "fail, replace or append"},
+        {{"a.xlsx", "-o", "x.SQL", "--if-exists", "keep"}, "fail, replace, append, truncate"},
         {{"a.xlsx", "--database", "d", "--ssl-mode", "ON"}, "VERIFY_IDENTITY, not \"ON\""},
         {{"a.xlsx", "--database", "d", "--timeout", "0"}, "--timeout takes a number"},
         {{"a.xlsx", "--host", "h", "--database", "d", "--port", "abc"},
@@ -93,7 +101,7 @@ TEST(ConvertOptions, UsageErrorsExitTwoWithOneLineAndAPointerToHelp) {
 TEST(ConvertOptions, HelpSaysWhatItDoesInGroupsWithExamplesAndExitCodes) {
     const process_result r = run_convert({"-h"});
     ASSERT_EQ(r.status, 0);
-    EXPECT_TRUE(r.out.starts_with("usage: tabrovia-convert [OPTION]... WORKBOOK\nTurns one "))
+    EXPECT_TRUE(r.out.starts_with("usage: tabrovia-convert [OPTION]... WORKBOOK...\nTurns one "))
         << r.out;
     std::size_t lines = 0, at = 0;
     for (std::size_t end; (end = r.out.find('\n', at)) != std::string::npos; at = end + 1) {
@@ -120,6 +128,23 @@ TEST(ConvertOptions, HelpSaysWhatItDoesInGroupsWithExamplesAndExitCodes) {
         EXPECT_NE(r.out.find(" " + std::string(type), types), std::string::npos) << type;
 }
 
+// The man page tells every long option the help names.
+TEST(ConvertOptions, TheManPageTellsEveryOptionOfTheHelp) {
+    const process_result r = run_convert({"--help"});
+    ASSERT_EQ(r.status, 0);
+    const std::string page = read_file(TABROVIA_MAN_PAGE);
+    for (std::size_t at = r.out.find("--"); at != std::string::npos; at = r.out.find("--", at)) {
+        std::size_t end = at + 2;
+        while (end < r.out.size() && (std::islower(static_cast<unsigned char>(r.out[end])) ||
+                                      (r.out[end] == '-' && end > at + 2)))
+            ++end;
+        std::string roff;
+        for (const char c : r.out.substr(at, end - at)) roff += c == '-' ? "\\-" : std::string(1, c);
+        EXPECT_NE(page.find(roff), std::string::npos) << r.out.substr(at, end - at);
+        at = end;
+    }
+}
+
 TEST(ConvertOptions, HelpAndVersionPrintToStandardOutputAndSucceed) {
     for (const std::string arg : {"--help", "-h", "--he"}) {
         const process_result r = run_convert({arg});
@@ -131,8 +156,9 @@ TEST(ConvertOptions, HelpAndVersionPrintToStandardOutputAndSucceed) {
         const process_result r = run_convert({arg});
         EXPECT_EQ(r.status, 0) << arg;
         EXPECT_TRUE(r.out.starts_with("tabrovia-convert " TABROVIA_VERSION "\n")) << r.out;
-        for (const char* library : {"libzip", "expat", "libgsf", "MariaDB Connector/C"})
-            EXPECT_NE(r.out.find(library), std::string::npos) << library;
+        // Each as "NAME VERSION".
+        for (const char* library : {"libzip ", "expat ", "libgsf ", "MariaDB Connector/C "})
+            EXPECT_NE(r.out.find(library), std::string::npos) << library << r.out;
         EXPECT_EQ(r.err, "") << arg;
     }
 }
@@ -206,8 +232,8 @@ TEST(ConvertOptions, TheOptionFileSwitchesChooseTheFilesRead) {
         const process_result r =
             run_convert({"-D", "d", option, dir.file("missing.cnf"), book}, env);
         EXPECT_EQ(r.status, 1);
-        EXPECT_NE(r.err.find("Cannot read the option file \"" + dir.file("missing.cnf") +
-                             "\" (" + option + "): No such file or directory"),
+        EXPECT_NE(r.err.find("Cannot read file \"" + dir.file("missing.cnf") + "\" (" + option +
+                             "). No such file or directory"),
                   std::string::npos)
             << r.err;
     }
@@ -234,6 +260,49 @@ TEST(ConvertOptions, DashPAsksOrTakesThePasswordWithAWarning) {
                                       "command line interface can be insecure.\n"))
         << given.err;
     EXPECT_EQ(given.err.find("secret"), std::string::npos) << given.err;
+}
+
+// -pSECRET shows in the process list as "-px", whatever the secret's length: x's as long as
+// the secret would tell it, and so would NULs in their place.
+TEST(ConvertOptions, ASecretOnTheCommandLineShowsAsOneX) {
+    const temp_dir dir;
+    const std::string fifo = dir.file("book.xlsx");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    std::string shown;
+    const process_result r = run_convert(
+        {"-psecret-of-21-chars", "-D", "d", "--list-sheets", fifo}, {}, "/dev/null",
+        [&](int pid) {
+            // The workbook is opened once the arguments are read: until the FIFO is opened
+            // for writing, the program waits there.
+            const int writer = ::open(fifo.c_str(), O_WRONLY);
+            std::ifstream in("/proc/" + std::to_string(pid) + "/cmdline");
+            std::getline(in, shown, '\0');
+            ::close(writer);
+        });
+    EXPECT_EQ(r.status, 1) << r.err;
+    EXPECT_TRUE(shown.ends_with("tabrovia-convert -px -D d --list-sheets " + fifo)) << shown;
+}
+
+// MYSQL_HOST and MYSQL_TCP_PORT reach the server as the mariadb client takes them, and the
+// message says where the address came from when nothing answers there.
+TEST(ConvertOptions, TheEnvironmentsHostAndPortAreNamedWhenNothingAnswers) {
+    const temp_dir dir;
+    const std::string book = dir.file("book.xlsx");
+    write_xlsx(book, {{"Data", {{"id"}, {1.0}}}});
+    int port = 0;
+    {
+        const loopback_listener closed_after;  // a port free a moment ago, closed now
+        port = closed_after.port();
+    }
+    const process_result r = run_convert(
+        {"--no-defaults", "-D", "d", "--ssl-mode", "DISABLED", book},
+        {{"MYSQL_HOST", "127.0.0.1"}, {"MYSQL_TCP_PORT", std::to_string(port)}});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.err.find("nothing answers at 127.0.0.1:" + std::to_string(port)),
+              std::string::npos)
+        << r.err;
+    EXPECT_NE(r.err.find("(host from MYSQL_HOST, port from MYSQL_TCP_PORT)"), std::string::npos)
+        << r.err;
 }
 
 }  // namespace

@@ -40,13 +40,8 @@ protected:
         db.emplace(server());
     }
 
-    process_result convert(std::vector<std::string> more) const {
-        std::vector<std::string> args = {"--host",     server().host,
-                                         "--port",     std::to_string(server().port),
-                                         "--user",     server().user,
-                                         "--database", db->name()};
-        args.insert(args.end(), more.begin(), more.end());
-        return run_convert(args, {{"TABROVIA_PASSWORD", server().password}, {"LC_ALL", "C"}});
+    process_result convert(const std::vector<std::string>& more) const {
+        return run_convert_on(server(), db->name(), more);
     }
 
     bool has_table(const std::string& name) const {

@@ -78,10 +78,11 @@ protected:
 TEST_F(ConvertServer, SendsTheRowsAndTheTableHoldsThem) {
     process_result r = convert({"--names", "--table", "orders", book});
     ASSERT_EQ(r.status, 0) << r.err;
-    // One closing line: rows, table, where, seconds.
+    // One closing line: rows, table, where, seconds, and the way the rows went (MyISAM takes
+    // no LOAD DATA that it could take back).
     const std::string where = server().host + ":" + std::to_string(server().port) + "/" + db->name();
     EXPECT_TRUE(r.err.starts_with("2 rows into table `orders` on " + where + " in ")) << r.err;
-    EXPECT_TRUE(r.err.ends_with(" s\n")) << r.err;
+    EXPECT_TRUE(r.err.ends_with(" s by batched INSERTs\n")) << r.err;
     r = convert({"--quiet", "--names", "--table", "quiet", book});
     EXPECT_EQ(r.err, "");
     EXPECT_EQ(db->query("SELECT id, name FROM orders ORDER BY id"),
@@ -128,25 +129,21 @@ TEST_F(ConvertServer, ARefusedInsertEndsTheRunAndKeepsTheRowsBefore) {
         << r.err;
     EXPECT_EQ(db->query("SELECT id, qty FROM counts ORDER BY id"), (rows{{"1", "5"}, {"2", "6"}}));
 
-    // Ten rows to a statement: the whole statement is named, and the count is the table's. A
-    // MyISAM table keeps the rows before the refused one: the statement was not refused whole.
-    const process_result several =
-        convert({"--names", "--no-check", "--field", "2:qty:INT", "--table", "counts2",
-                 "--rows-per-insert", "10", counts});
-    EXPECT_EQ(several.status, 1);
-    EXPECT_EQ(several.err.rfind(counts + ", sheet \"Data\", rows 2 to 5: ", 0), 0u)
-        << several.err;
-    EXPECT_NE(several.err.find("\n2 of 4 rows are in table `counts2`"), std::string::npos)
-        << several.err;
-    EXPECT_EQ(db->query("SELECT COUNT(*) FROM counts2"), (rows{{"2"}}));
-    // InnoDB takes it back whole, and says so.
-    const process_result innodb = convert({"--names", "--no-check", "--field", "2:qty:INT", "--table",
-                                           "counts_innodb", "--engine", "InnoDB",
-                                           "--rows-per-insert", "10", counts});
-    EXPECT_EQ(innodb.err.rfind(counts + ", sheet \"Data\", rows 2 to 5, refused whole: ", 0), 0u)
-        << innodb.err;
-    EXPECT_NE(innodb.err.find("\n0 of 4 rows are in table `counts_innodb`"), std::string::npos)
-        << innodb.err;
+    // Ten rows to a statement, into MyISAM (which keeps the rows of the statement before the
+    // refused one) and InnoDB (which takes the statement back, and commits the rows sent again
+    // alone): the row at fault is named, and the table keeps the rows before it.
+    for (const std::string engine : {"myisam", "innodb"}) {
+        const std::string table = "counts_" + engine;
+        const process_result several =
+            convert({"--names", "--no-check", "--field", "2:qty:INT", "--table", table,
+                     "--engine", engine, "--rows-per-insert", "10", counts});
+        EXPECT_EQ(several.status, 1);
+        EXPECT_EQ(several.err.rfind(counts + ", sheet \"Data\", row 4: ", 0), 0u) << several.err;
+        EXPECT_NE(several.err.find("\n2 of 4 rows are in table `" + table + "`"),
+                  std::string::npos)
+            << several.err;
+        EXPECT_EQ(db->query("SELECT COUNT(*) FROM " + table), (rows{{"2"}}));
+    }
 
     // A refused first row: the count is of the sheet's four data rows.
     const std::string first = dir.file("first.xlsx");
@@ -168,7 +165,8 @@ TEST_F(ConvertServer, AnExistingTableIsReplacedOrAppendedToAsAsked) {
     db->execute("CREATE TABLE orders (a INT, b INT, c INT)");
     process_result r = convert({"--names", "--table", "orders", "--if-exists", "append", book});
     EXPECT_EQ(r.status, 1);
-    EXPECT_NE(r.err.find("The table `orders` has 3 columns but there are 2 field rows"),
+    // By name: neither field names a column.
+    EXPECT_NE(r.err.find("the fields 'id', 'name' name no column of the table"),
               std::string::npos) << r.err;
 
     r = convert({"--names", "--table", "orders", "--if-exists", "replace", book});
@@ -247,7 +245,9 @@ TEST_F(ConvertServer, ReachesTheServerByItsSocketOrByTheOptionFiles) {
              "--names", "--table", "by_socket", book},
             {{"TABROVIA_PASSWORD", server().password}});
         EXPECT_EQ(r.status, 0) << r.err;
-        EXPECT_NE(r.err.find(" on " + server().socket + "/"), std::string::npos) << r.err;
+        EXPECT_NE(r.err.find(" on " + db->name() + " on socket " + server().socket + " in "),
+                  std::string::npos)
+            << r.err;
         EXPECT_EQ(db->query("SELECT COUNT(*) FROM by_socket"), (rows{{"2"}}));
     }
     // The [client] group gives the server, the user and the password; no prompt is needed.
@@ -315,6 +315,41 @@ TEST_F(ConvertServer, TheMariadbClientsShortFormsAndOptionFilesReachTheServer) {
     }
 }
 
+// The option files read as the mariadb client reads them: a comment after a value, database=
+// standing for -D, the [mysql] group; a file named on the command line names the server, and
+// TABROVIA_PASSWORD set but empty leaves the password to the files.
+TEST_F(ConvertServer, TheOptionFilesAreReadAsTheClientReadsThem) {
+    std::ofstream(dir.file("login.cnf"))
+        << "[client]\nhost=" << server().host << "\nport=" << server().port
+        << " # the test server's\nuser=" << server().user << "\npassword=" << server().password
+        << " # secret\n[mysql]\ndatabase=" << db->name() << "\n";
+    ::mkdir(dir.file("home").c_str(), 0700);
+    std::ofstream(dir.file("home/.my.cnf")) << "[client]\npassword=" << server().password << "\n";
+    struct file_case {
+        std::vector<std::string> args;
+        std::vector<std::pair<std::string, std::string>> env;
+    };
+    const std::vector<file_case> cases = {
+        {{"--defaults-extra-file=" + dir.file("login.cnf")}, {}},
+        {{"--defaults-file", dir.file("login.cnf")}, {}},
+        {{"--host", server().host, "-P", std::to_string(server().port), "-u", server().user,
+          "-D", db->name()},
+         {{"TABROVIA_PASSWORD", ""}}},
+    };
+    int n = 0;
+    for (const file_case& c : cases) {
+        const std::string table = "from_files" + std::to_string(++n);
+        std::vector<std::string> args = c.args;
+        for (const std::string& more : {"--names", "--table", table.c_str(), book.c_str()})
+            args.push_back(more);
+        std::vector<std::pair<std::string, std::string>> env = c.env;
+        env.emplace_back("HOME", dir.file("home"));
+        const process_result r = run_convert(args, env);
+        EXPECT_EQ(r.status, 0) << table << "\n" << r.err;
+        EXPECT_EQ(db->query("SELECT COUNT(*) FROM " + table), (rows{{"2"}})) << table;
+    }
+}
+
 TEST_F(ConvertServer, TlsAsTheSslModeAsks) {
     if (server().ssl_ca.empty()) GTEST_SKIP() << "the test server names no CA";
     process_result r = convert({"--ssl-mode", "verify_identity", "--ssl-ca", server().ssl_ca,
@@ -351,7 +386,8 @@ TEST(ConvertTls, RequiredTlsRefusesAServerWithoutIt) {
 }
 
 TEST_F(ConvertServer, AServerThatStopsAnsweringEndsTheRunWithinTheTimeout) {
-    const std::string numbers = numbered_book(3000);
+    // Enough rows that their INSERTs, a thousand rows each, pass 64 KiB.
+    const std::string numbers = numbered_book(20000);
     // The relay passes the login and the first statements, then neither sends nor closes.
     test::stalling_relay relay(server().host, server().port, 64 * 1024);
     const auto start = std::chrono::steady_clock::now();
@@ -363,16 +399,18 @@ TEST_F(ConvertServer, AServerThatStopsAnsweringEndsTheRunWithinTheTimeout) {
     EXPECT_TRUE(relay.stalled());
     EXPECT_EQ(r.status, 1);
     EXPECT_NE(r.err.find("Lost connection"), std::string::npos) << r.err;
-    EXPECT_NE(r.err.find(" of 3,000 rows are in table `stopped`"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find(" of 20,000 rows are in table `stopped`"), std::string::npos) << r.err;
     EXPECT_LT(took, std::chrono::seconds(30));
 }
 
 TEST_F(ConvertServer, AnInterruptFinishesTheBatchInFlightAndReportsTheTablesCount) {
     const std::string numbers = numbered_book(20000);
-    // Each answer of the server comes late, so that the run is still going when interrupted.
+    // Each answer of the server comes late, and a statement holds one row, so that the run is
+    // still going when interrupted.
     test::stalling_relay relay(server().host, server().port, SIZE_MAX, 40);
     const process_result r = run_convert(
-        relay_args(relay.port(), {"--ssl-mode", "DISABLED", "--table", "interrupted", numbers}),
+        relay_args(relay.port(), {"--ssl-mode", "DISABLED", "--table", "interrupted",
+                                  "--rows-per-insert", "1", numbers}),
         {{"TABROVIA_PASSWORD", server().password}}, "/dev/null", [&](int pid) {
             const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
             while (std::chrono::steady_clock::now() < until) {
@@ -489,19 +527,13 @@ TEST_F(ConvertServer, AnInterruptedAtomicRunLeavesNoTable) {
     const process_result r = run_convert(
         relay_args(relay.port(), {"--ssl-mode", "DISABLED", "--atomic", "--table", "interrupted",
                                   numbers}),
-        {{"TABROVIA_PASSWORD", server().password}}, "/dev/null", [&](int pid) {
-            const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-            while (std::chrono::steady_clock::now() < until) {
-                // The work table holds rows.
-                if (!db->query("SELECT 1 FROM information_schema.TABLES WHERE TABLE_SCHEMA = "
-                               "DATABASE() AND TABLE_NAME LIKE '~interrupted.work.%' AND "
-                               "TABLE_ROWS > 0")
-                         .empty())
-                    break;
-                std::this_thread::sleep_for(std::chrono::milliseconds(20));
-            }
-            ::kill(pid, SIGINT);
-        });
+        {{"TABROVIA_PASSWORD", server().password}}, "/dev/null", signal_when([&] {
+            // The work table holds rows.
+            return !db->query("SELECT 1 FROM information_schema.TABLES WHERE TABLE_SCHEMA = "
+                              "DATABASE() AND TABLE_NAME LIKE '~interrupted.work.%' AND "
+                              "TABLE_ROWS > 0")
+                        .empty();
+        }, SIGINT));
     EXPECT_EQ(r.status, 130) << r.err;
     EXPECT_NE(r.err.find("nothing changed"), std::string::npos) << r.err;
     EXPECT_EQ(tables_of(*db), rows{});

@@ -80,7 +80,7 @@ TEST_F(ConvertTypes, RetypedFieldsLoadEqualToTheCellsInEveryLocale) {
                          formatted{dec_15, date_format}, formatted{at_09_05, time_format},
                          formatted{dec_15, date_format}, true, "x"},
                         {blank{}, blank{}, blank{}, blank{}, blank{}, blank{}, blank{}, "only"},
-                        {-7.0, -0.125, formatted{jan_2, date_time_format}, jan_2 + 0.75,
+                        {-7.0, -0.125, formatted{jan_2, date_time_format}, jan_2,
                          formatted{at_23_59_59, time_format}, formatted{jan_2, date_format},
                          false, blank{}}}}});
     const std::vector<std::string> fields = {

@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -174,6 +175,23 @@ interrupted_prompt interrupt_at_prompt(const std::vector<std::string>& args,
 bool file_exists(const std::string& path) {
     struct stat st;
     return ::stat(path.c_str(), &st) == 0;
+}
+
+std::function<void(int pid)> signal_when(std::function<bool()> ready, int signal) {
+    return [ready = std::move(ready), signal](int pid) {
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        while (std::chrono::steady_clock::now() < until && !ready())
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        ::kill(pid, signal);
+    };
+}
+
+process_result run_convert_on(const test_server& server, const std::string& database,
+                              const std::vector<std::string>& more) {
+    std::vector<std::string> args = {"--host", server.host, "--port", std::to_string(server.port),
+                                     "--user", server.user, "--database", database};
+    args.insert(args.end(), more.begin(), more.end());
+    return run_convert(args, {{"TABROVIA_PASSWORD", server.password}, {"LC_ALL", "C"}});
 }
 
 }  // namespace tabrovia::test

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "test_files.h"
+#include "test_server.h"
 
 namespace tabrovia::test {
 
@@ -44,5 +45,12 @@ interrupted_prompt interrupt_at_prompt(const std::vector<std::string>& args,
                                        const std::string& prompt);
 
 bool file_exists(const std::string& path);
+
+// A `meanwhile` for run_convert that sends `signal` to the child once `ready` holds (asked
+// every 20 ms), or after a minute.
+std::function<void(int pid)> signal_when(std::function<bool()> ready, int signal);
+// Runs it against `database` of the test server, with the server's password and the C locale.
+process_result run_convert_on(const test_server& server, const std::string& database,
+                              const std::vector<std::string>& more);
 
 }  // namespace tabrovia::test

@@ -156,8 +156,8 @@ TEST_F(EditGrid, ControlsPlacesAndOrder) {
     for (int i = 0; i < ftype->count(); ++i) listed << ftype->itemText(i);
     EXPECT_EQ(listed, types);
 
-    // Tab visits the boxes, then Cancel before OK.
-    const QList<QWidget*> order = {fname, ftype, flength, btn1, btn2};
+    // Tab visits the boxes, then the buttons as they stand: OK before Cancel.
+    const QList<QWidget*> order = {fname, ftype, flength, btn2, btn1};
     QList<QWidget*> visited;
     for (QWidget* w = fname; visited.size() < order.size(); w = w->nextInFocusChain())
         if (order.contains(w)) visited << w;
@@ -280,7 +280,7 @@ TEST_F(EditGrid, OkStoresTheRowAndCloses) {
     EXPECT_EQ(grid.rows[0].name, "name");
 }
 
-TEST_F(EditGrid, CancelCloseBoxEscapeAndEnterStoreNothing) {
+TEST_F(EditGrid, CancelCloseBoxAndEscapeStoreNothing) {
     const auto before = rows_before();
     const auto change_everything = [&] {
         retype(fname, "other");
@@ -295,15 +295,9 @@ TEST_F(EditGrid, CancelCloseBoxEscapeAndEnterStoreNothing) {
         change_everything();
         dialog.close();
     }));
-    // Neither key is bound to a button: the dialog stays open.
-    EXPECT_FALSE(edit(1, [&] {
+    EXPECT_TRUE(edit(1, [&] {
         change_everything();
-        QTest::keyClick(fname, Qt::Key_Escape);
-        QTest::keyClick(fname, Qt::Key_Return);
-        // Nor does Enter in the type box add the typed text to the list.
-        type_ftype("INTEGER");
-        QTest::keyClick(ftype->lineEdit(), Qt::Key_Return);
-        EXPECT_EQ(ftype->count(), 19);
+        QTest::keyClick(flength, Qt::Key_Escape);
     }));
     EXPECT_TRUE(dialogs.notices.isEmpty());
     EXPECT_TRUE(same_rows(grid.rows, before));
@@ -311,48 +305,56 @@ TEST_F(EditGrid, CancelCloseBoxEscapeAndEnterStoreNothing) {
     EXPECT_EQ(fname->text(), "other");
 }
 
-// Enter presses the focused button, as Space does, and still nothing when a box has the focus,
-// even after a button had it (which would make that button the dialog's default).
-TEST_F(EditGrid, EnterPressesTheFocusedButtonOnly) {
+// Enter in any box is OK (Enter in the type box adds no item to the list); on a button it
+// presses that button, as Space does.
+TEST_F(EditGrid, EnterInABoxIsOkAndOnAButtonPressesIt) {
     for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Enter}) {
         EXPECT_TRUE(edit(1, [&] {
             retype(fname, "renamed");
-            btn1->setFocus();
-            fname->setFocus();
-            QTest::keyClick(fname, key);
-            EXPECT_TRUE(dialog.isVisible());
             btn1->setFocus();
             QTest::keyClick(btn1, key);
         })) << key;
         EXPECT_EQ(grid.rows[0].name, "name");
 
-        EXPECT_TRUE(edit(1, [&] {
-            retype(fname, "renamed");
-            btn2->setFocus();
-            QTest::keyClick(btn2, key);
-        })) << key;
-        EXPECT_EQ(grid.rows[0].name, "renamed");
-        grid.rows[0].name = "name";
+        for (QWidget* box : {static_cast<QWidget*>(fname), static_cast<QWidget*>(ftype->lineEdit()),
+                             static_cast<QWidget*>(flength)}) {
+            EXPECT_TRUE(edit(1, [&] {
+                retype(fname, "renamed");
+                box->setFocus();
+                QTest::keyClick(box, key);
+            })) << key << " in " << box->objectName().toStdString();
+            EXPECT_EQ(grid.rows[0].name, "renamed");
+            grid.rows[0].name = "name";
+        }
     }
+    EXPECT_EQ(ftype->count(), 19);
     EXPECT_TRUE(dialogs.notices.isEmpty());
 }
 
-TEST_F(EditGrid, DisabledLengthCarriesOverToTheNextEdit) {
+// Each box is named by its label, for screen readers.
+TEST_F(EditGrid, EachBoxIsNamedByItsLabel) {
+    for (QWidget* box : {static_cast<QWidget*>(fname), static_cast<QWidget*>(ftype),
+                         static_cast<QWidget*>(flength)})
+        EXPECT_FALSE(box->accessibleName().isEmpty()) << box->objectName().toStdString();
+    EXPECT_EQ(dialog.findChild<QLabel*>("lbl3")->buddy(), flength);
+}
+
+// The Length box opens as the row's own type takes one, whatever the last edit left: a DATE
+// row's length can't be typed (and would not be written), a VARCHAR row's can.
+TEST_F(EditGrid, LengthBoxOpensAsTheRowsTypeTakesOne) {
+    grid.rows.push_back({"born", "DATE", ""});
     EXPECT_TRUE(edit(3, [&] {
         pick("TEXT");
         QTest::mouseClick(btn2, Qt::LeftButton);
     }));
-    EXPECT_EQ(grid.rows[2].type, "TEXT");
-    EXPECT_EQ(grid.rows[2].length, "");
-
-    EXPECT_TRUE(edit(1, [&] {
+    edit(1, [&] {
         EXPECT_EQ(flength->text(), "255");
-        EXPECT_FALSE(flength->isEnabled());
-        QTest::mouseClick(btn2, Qt::LeftButton);
-    }));
-    EXPECT_EQ(grid.rows[0].name, "name");
-    EXPECT_EQ(grid.rows[0].type, "VARCHAR");
-    EXPECT_EQ(grid.rows[0].length, "255");
+        EXPECT_TRUE(flength->isEnabled());
+    });
+    edit(4, [&] { EXPECT_FALSE(flength->isEnabled()); });
+    edit(3, [&] { EXPECT_FALSE(flength->isEnabled()); });
+    grid.rows[2].type = "DECIMAL";
+    edit(3, [&] { EXPECT_TRUE(flength->isEnabled()); });
 }
 
 }  // namespace

@@ -108,7 +108,7 @@ TEST_F(workbook_input, a_directory_is_refused_with_the_systems_reason) {
         open_workbook(folder);
         FAIL() << "a directory opened";
     } catch (const std::runtime_error& e) {
-        EXPECT_EQ(std::string(e.what()), "Cannot open \"" + folder + "\": Is a directory");
+        EXPECT_EQ(std::string(e.what()), "Cannot open file \"" + folder + "\". Is a directory");
     }
 }
 
@@ -121,6 +121,26 @@ TEST_F(workbook_input, what_is_no_workbook_is_refused_from_a_pipe_too) {
         EXPECT_EQ(std::string(e.what()),
                   "\"-\" is not an Excel workbook (neither an .xlsx zip archive nor an .xls "
                   "compound file)");
+    }
+}
+
+// A bare BIFF2 to BIFF4 stream, which Excel 2.1 to 4.0 wrote and other readers open, is told
+// apart from what is no workbook at all, with the way to make it readable.
+TEST_F(workbook_input, an_early_excel_worksheet_is_named_as_such) {
+    for (const char version : {'\x00', '\x02', '\x04'}) {
+        const std::string path = dir.file("old.xls");
+        // Its BOF record: the number, the length (6), the version and a worksheet's type.
+        std::ofstream(path, std::ios::binary)
+            << std::string{'\x09', version, '\x06', '\0', '\0', '\0', '\x10', '\0'};
+        try {
+            open_workbook(path);
+            FAIL() << "a BIFF stream opened";
+        } catch (const std::runtime_error& e) {
+            EXPECT_EQ(std::string(e.what()),
+                      "\"" + path + "\" is an Excel 2.1 to 4.0 worksheet, which is not read: "
+                      "save it again in a spreadsheet program (as .xlsx or .xls) to make it "
+                      "readable");
+        }
     }
 }
 

@@ -1,7 +1,8 @@
 // A dump file of hostile cells loaded by the stock mariadb client, as a user loads a script:
 // every value must read back equal to its cell, and nothing but the new table may change,
 // whatever sql_mode the server starts its sessions with. The server's global mode is changed
-// for the test and restored after it, so this test runs alone (RUN_SERIAL).
+// for the test and restored after it (and so is its time zone), so this test runs alone
+// (RUN_SERIAL).
 
 #include <gtest/gtest.h>
 #include <sys/wait.h>
@@ -39,20 +40,22 @@ const std::vector<std::string> hostile_cells = {
     "\\r\\n\\0 as text",
 };
 
-// Sets the server's global sql_mode (`value` as SQL writes it) for the sessions started after
-// it, and restores the old one at the end.
-class global_sql_mode {
+// Sets a global variable of the server (`value` as SQL writes it) for the sessions started
+// after it, and restores the old value at the end.
+class global_variable {
 public:
-    global_sql_mode(const scratch_database& db, const std::string& value) : db_(db) {
-        old_ = db_.query("SELECT @@GLOBAL.sql_mode").at(0).at(0);
-        db_.execute("SET GLOBAL sql_mode=" + value);
+    global_variable(const scratch_database& db, const std::string& name, const std::string& value)
+        : db_(db), name_(name) {
+        old_ = db_.query("SELECT @@GLOBAL." + name_).at(0).at(0);
+        db_.execute("SET GLOBAL " + name_ + "=" + value);
     }
-    ~global_sql_mode() { db_.execute("SET GLOBAL sql_mode='" + old_ + "'"); }
-    global_sql_mode(const global_sql_mode&) = delete;
-    global_sql_mode& operator=(const global_sql_mode&) = delete;
+    ~global_variable() { db_.execute("SET GLOBAL " + name_ + "='" + old_ + "'"); }
+    global_variable(const global_variable&) = delete;
+    global_variable& operator=(const global_variable&) = delete;
 
 private:
     const scratch_database& db_;
+    std::string name_;
     std::string old_;
 };
 
@@ -77,20 +80,6 @@ void write_hostile_dump(const std::string& path) {
     file.close();
 }
 
-// The stock client with no option of its own, in the plain C locale, fed the script on its
-// standard input; its exit status.
-int load_with_client(const test_server& server, const std::string& database,
-                     const std::string& script) {
-    ::setenv("MYSQL_PWD", server.password.c_str(), 1);
-    const std::string command = "LC_ALL=C LANG=C mariadb --no-defaults --protocol=tcp --host=" +
-                                server.host + " --port=" + std::to_string(server.port) +
-                                " --user=" + server.user + " " + database + " < '" + script +
-                                "'";
-    const int status = std::system(command.c_str());
-    ::unsetenv("MYSQL_PWD");
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
-
 class dump_load : public server_test {};
 
 TEST_F(dump_load, hostile_cells_read_back_equal_under_every_sql_mode) {
@@ -108,7 +97,7 @@ TEST_F(dump_load, hostile_cells_read_back_equal_under_every_sql_mode) {
         db.execute("CREATE TABLE victim (v INT)");
         db.execute("INSERT INTO victim VALUES (42)");
         {
-            const global_sql_mode setting(db, mode);
+            const global_variable setting(db, "sql_mode", mode);
             EXPECT_EQ(load_with_client(server(), db.name(), script), 0);
         }
         EXPECT_EQ(db.query("SELECT n, cell FROM hostile ORDER BY CAST(n AS UNSIGNED)"), expected);
@@ -116,6 +105,35 @@ TEST_F(dump_load, hostile_cells_read_back_equal_under_every_sql_mode) {
         EXPECT_EQ(db.query("SELECT table_name FROM information_schema.tables WHERE "
                            "table_schema = DATABASE() ORDER BY table_name"),
                   (rows{{"hostile"}, {"victim"}}));
+    }
+}
+
+// A script loaded into a server whose sessions start lax and two hours east of UTC, where
+// 1970-01-01 00:00:01 would be stored as zeros and 0e999999999 in an INT as 2147483647: its
+// preamble's session stores the first as it is and refuses the second.
+TEST_F(dump_load, a_lax_server_east_of_utc_stores_no_changed_value) {
+    test::temp_dir dir;
+    const auto write_dump = [&](const std::string& name, const std::string& row) {
+        const std::string path = dir.file(name);
+        sql_dump_file file(path);
+        file.append(create_table_text(
+            "t", "", FieldGrid{{{"ts", "TIMESTAMP", ""}, {"i", "INT", "11"}}}));
+        file.append("insert into `t` values(" + row + " );");
+        file.close();
+        return path;
+    };
+    const std::string first_second = write_dump("first.SQL", "'1970-01-01 00:00:01',1");
+    const std::string out_of_range = write_dump("range.SQL", "'1970-01-01 00:00:02','0e999999999'");
+    scratch_database db(server());
+    {
+        const global_variable mode(db, "sql_mode", "''");
+        const global_variable zone(db, "time_zone", "'+02:00'");
+        EXPECT_EQ(load_with_client(server(), db.name(), first_second), 0);
+        EXPECT_EQ(db.query("SET STATEMENT time_zone = '+00:00' FOR SELECT ts, i FROM t"),
+                  (rows{{"1970-01-01 00:00:01", "1"}}));
+        db.execute("DROP TABLE t");
+        EXPECT_NE(load_with_client(server(), db.name(), out_of_range), 0);
+        EXPECT_TRUE(db.query("SELECT * FROM t").empty());
     }
 }
 

@@ -288,14 +288,8 @@ TEST_F(export_runs_test, dump_groups_rows_into_inserts_as_asked) {
     window.export_options.rows_per_insert = 2;
     const std::string dump = dir.file("orders.SQL");
     myfuns(window).dump_file(dump, select(1));
-    // Strict for every table, as the transfer's session is: a later row of an INSERT into
-    // MyISAM is refused, not changed with a warning.
     EXPECT_EQ(read_file(dump),
-              head +
-                  "SET SESSION sql_mode = IF(FIND_IN_SET('STRICT_TRANS_TABLES', "
-                  "@@SESSION.sql_mode) > 0, CONCAT(@@SESSION.sql_mode, ',STRICT_ALL_TABLES'), "
-                  "@@SESSION.sql_mode);" +
-                  create_orders +
+              head + create_orders +
                   "insert into `orders` values('1','it\\'s','back\\\\slash' ),('','','last' );"
                   "insert into `orders` values('2','   ','\xF0\x9F\x98\x80' );");
     EXPECT_EQ(window.events,
@@ -409,11 +403,10 @@ TEST_F(transfer_test, rows_with_data_reach_the_table) {
     myfuns(window).start_transfer(select(1));
     EXPECT_EQ(db->query("SELECT id, name, note FROM orders"),
               (rows{{"1", "it's", "back\\slash"}, {"", "", "last"}, {"2", "   ", "\xF0\x9F\x98\x80"}}));
-    // The rows go out in one batch: the gauge moves as each result is read, and the window
-    // gets its turn after the batch.
+    // The rows go out as one INSERT of several rows: the gauge moves as its result is read,
+    // and the window gets its turn after the batch.
     EXPECT_EQ(window.events,
-              (std::vector<std::string>{"range 0..5", "position 0", "position 2", "position 4",
-                                        "position 5", "messages"}));
+              (std::vector<std::string>{"range 0..5", "position 0", "position 5", "messages"}));
     EXPECT_EQ(window.rows_delivered, 3);
     EXPECT_EQ(window.rows_offered, 4);
 }
@@ -487,6 +480,91 @@ TEST_F(transfer_test, a_cell_error_comes_after_the_rows_gathered_before_it) {
     EXPECT_EQ(window.rows_delivered, 1499);
 }
 
+// Measured on the server: a session that starts lax and two hours east of UTC stores the
+// first second of TIMESTAMP as zeros, 0e999999999 in an INT as 2147483647 and 2024-02-30 as a
+// zero date, all with warnings only. The transfer's own session stores the first and refuses
+// the others, in MyISAM and in InnoDB.
+TEST_F(transfer_test, a_lax_session_east_of_utc_stores_no_changed_value) {
+    struct lax_case {
+        const char* type;
+        const char* length;
+        const char* cell;
+        const char* stored;  // nullptr: refused
+    };
+    const lax_case cases[] = {
+        {"TIMESTAMP", "", "1970-01-01 00:00:01", "1970-01-01 00:00:01"},
+        {"TIMESTAMP", "", "1970-01-01 00:00:00", nullptr},
+        {"INT", "11", "0e999999999", nullptr},
+        {"DATE", "", "2024-02-30", nullptr},
+    };
+    window.workbook_path = dir.file("lax.xlsx");
+    window.names_in_first_row = false;
+    for (const char* engine : {"MyISAM", "InnoDB"}) {
+        for (const lax_case& c : cases) {
+            SCOPED_TRACE(std::string(engine) + " " + c.type + " " + c.cell);
+            write_workbook(window.workbook_path, {"Data"}, [&](const std::string&, lxw_worksheet* ws) {
+                worksheet_write_string(ws, 0, 0, c.cell, nullptr);
+            });
+            window.fields = FieldGrid{{{"v", c.type, c.length}}};
+            window.export_options.engine = engine;
+            window.export_options.existing_table = if_exists::replace;
+            window.connection.exec_sql("SET SESSION sql_mode = '', time_zone = '+02:00'");
+            if (c.stored) {
+                myfuns(window).start_transfer(select(0));
+                EXPECT_EQ(db->query("SET STATEMENT time_zone = '+00:00' FOR SELECT v FROM orders"),
+                          (rows{{c.stored}}));
+            } else {
+                EXPECT_THROW(myfuns(window).start_transfer(select(0)), statement_refused);
+                EXPECT_TRUE(db->query("SELECT v FROM orders").empty());
+            }
+        }
+    }
+}
+
+// Appending, the key's texts are compared under the existing column's collation, as measured:
+// 'abc' and 'ABC ' are two values in a utf8mb4_bin key, one in a general_ci key, and one in a
+// latin1_swedish_ci key, which the check does not know and says so.
+TEST_F(transfer_test, an_append_compares_key_texts_under_the_columns_collation) {
+    struct remarking_window : recording_window {
+        std::vector<std::string> remarks;
+        void remark(const std::string& line) override { remarks.push_back(line); }
+    } remarking;
+    remarking.workbook_path = dir.file("codes.xlsx");
+    write_workbook(remarking.workbook_path, {"Data"}, [](const std::string&, lxw_worksheet* ws) {
+        worksheet_write_string(ws, 0, 0, "abc", nullptr);
+        worksheet_write_string(ws, 1, 0, "ABC ", nullptr);
+    });
+    remarking.table_name = "orders";
+    remarking.fields = FieldGrid{{{"code", "VARCHAR", "10"}}};
+    remarking.names_in_first_row = false;
+    remarking.export_options.existing_table = if_exists::append;
+    remarking.export_options.primary_key = "code";
+    server().connect(remarking.connection);
+    remarking.connection.set_database(db->name());
+    for (const char* collation : {"utf8mb4_bin", "utf8mb4_general_ci", "latin1_swedish_ci"}) {
+        SCOPED_TRACE(collation);
+        remarking.remarks.clear();
+        db->execute("DROP TABLE IF EXISTS orders");
+        db->execute(std::string("CREATE TABLE orders (code VARCHAR(10) CHARACTER SET ") +
+                    (collation[0] == 'l' ? "latin1" : "utf8mb4") + " COLLATE " + collation +
+                    " PRIMARY KEY)");
+        if (collation == std::string("utf8mb4_bin")) {
+            myfuns(remarking).start_transfer(select(0));
+            EXPECT_EQ(db->query("SELECT COUNT(*) FROM orders"), (rows{{"2"}}));
+            EXPECT_TRUE(remarking.remarks.empty());
+        } else if (collation == std::string("utf8mb4_general_ci")) {
+            EXPECT_THAT([&] { myfuns(remarking).start_transfer(select(0)); },
+                        ::testing::ThrowsMessage<std::runtime_error>(
+                            HasSubstr("holds 'ABC ', which the key holds equal to 'abc'")));
+            EXPECT_TRUE(db->query("SELECT * FROM orders").empty());
+        } else {
+            EXPECT_THROW(myfuns(remarking).start_transfer(select(0)), statement_refused);
+            ASSERT_EQ(remarking.remarks.size(), 1u);
+            EXPECT_THAT(remarking.remarks[0], HasSubstr("latin1_swedish_ci"));
+        }
+    }
+}
+
 TEST_F(transfer_test, several_rows_to_an_insert_give_the_same_table) {
     use_numbered_sheet(2500);
     myfuns(window).start_transfer(select(0));
@@ -504,16 +582,17 @@ TEST_F(transfer_test, several_rows_to_an_insert_give_the_same_table) {
     }
 }
 
-TEST_F(transfer_test, a_refused_insert_of_several_rows_names_its_first_and_last) {
+TEST_F(transfer_test, a_refused_insert_of_several_rows_names_the_row_at_fault) {
     use_numbered_sheet(100, 25);
     window.export_options.rows_per_insert = 10;
     const statement_refused e = refusal();
     EXPECT_THAT(e.what(), HasSubstr("Data too long"));
-    // Data rows 21 to 30, on sheet rows 23 to 32.
-    EXPECT_EQ(e.first_row, 23);
-    EXPECT_EQ(e.last_row, 32);
-    EXPECT_EQ(window.rows_delivered, 20);
-    EXPECT_EQ(window.gauge_position, 20);
+    // Data row 25, on sheet row 27; MyISAM kept rows 21 to 24 of its INSERT.
+    EXPECT_EQ(e.first_row, 27);
+    EXPECT_EQ(e.last_row, 27);
+    EXPECT_EQ(db->query("SELECT COUNT(*) FROM orders"), (rows{{"24"}}));
+    EXPECT_EQ(window.rows_delivered, 24);
+    EXPECT_EQ(window.gauge_position, 24);
 }
 
 TEST_F(transfer_test, an_existing_table_is_replaced_or_appended_to_as_asked) {

@@ -17,7 +17,10 @@ namespace fs = std::filesystem;
 // Spelled out here, byte for byte, as every dump file must begin.
 const std::string head =
     "\xEF\xBB\xBF"
-    "SET NAMES utf8mb4;SET SESSION sql_mode=REPLACE(@@SESSION.sql_mode,'NO_BACKSLASH_ESCAPES','');";
+    "SET NAMES utf8mb4;"
+    "SET SESSION sql_mode=TRIM(BOTH ',' FROM CONCAT(REPLACE(CONCAT(',',@@SESSION.sql_mode,','),"
+    "',NO_BACKSLASH_ESCAPES,',','),'STRICT_ALL_TABLES,NO_ZERO_DATE,NO_ZERO_IN_DATE,"
+    "ERROR_FOR_DIVISION_BY_ZERO')),time_zone='+00:00';";
 
 std::size_t open_descriptors() {
     return static_cast<std::size_t>(

@@ -18,6 +18,11 @@ namespace {
 namespace fs = std::filesystem;
 
 cell_value number(double n) { return cell_value::make_number(cell_kind::number, n); }
+cell_value whole(std::int64_t n) {
+    cell_value v = number(static_cast<double>(n));
+    v.whole = n;
+    return v;
+}
 cell_value currency(double n) { return cell_value::make_number(cell_kind::currency, n); }
 cell_value boolean(bool b) { return cell_value::make_number(cell_kind::boolean, b ? 1 : 0); }
 cell_value date(const civil_time& t, date_system system = date_system::d1900) {
@@ -53,8 +58,12 @@ TEST(TypeProposal, TheNarrowestTypeThatTakesEveryValue) {
         {"one beyond an INT", {number(1), number(2147483648.0)}, "BIGINT", "20"},
         {"one below an INT", {number(-2147483649.0)}, "BIGINT", "20"},
         {"the largest below 2^63", {number(9223372036854774784.0)}, "BIGINT", "20"},
-        {"-2^63 writes beyond a BIGINT", {number(-9223372036854775808.0)}, "DOUBLE", ""},
-        {"2^63", {number(9223372036854775808.0)}, "DOUBLE", ""},
+        {"-2^63", {number(-9223372036854775808.0)}, "BIGINT", "20"},
+        {"literals past 2^53", {whole(9223372036854775807), whole(123456789012345678)}, "BIGINT", "20"},
+        {"2^63", {number(9223372036854775808.0)}, "BIGINT UNSIGNED", ""},
+        {"2^63 and a negative", {number(9223372036854775808.0), number(-1)}, "DECIMAL", "19,0"},
+        {"past 2^64", {number(1e20)}, "DECIMAL", "21,0"},
+        {"past a DECIMAL", {number(1e65)}, "DOUBLE", ""},
         {"a fraction", {number(1), number(2.5)}, "DOUBLE", ""},
         {"whole amounts", {currency(12), currency(3)}, "DOUBLE", ""},
         {"numbers and amounts", {number(1), currency(2.25)}, "DOUBLE", ""},

@@ -12,6 +12,7 @@
 #include "engines/date_serial.h"
 #include "funcs/field_value.h"
 #include "funcs/statement_texts.h"
+#include "funcs/table_limits.h"
 #include "funcs/value_check.h"
 #include "test_server.h"
 
@@ -31,9 +32,6 @@ struct value_case {
     const char* length;
     cell_value value;
     bool passes;
-    // Only where the server stores a value beyond the limits it documents, which the check
-    // keeps to.
-    bool beyond_documented = false;
 };
 
 std::vector<value_case> cases() {
@@ -102,7 +100,7 @@ std::vector<value_case> cases() {
         {"DOUBLE", "", text("1e400"), false},
         {"DOUBLE", "", text("abc"), false},
         {"DATE", "", date(1000, 1, 1), true},
-        {"DATE", "", date(999, 12, 31), false, true},
+        {"DATE", "", date(999, 12, 31), true},
         {"DATE", "", date(9999, 12, 31), true},
         {"DATE", "", text("2024-02-29"), true},
         {"DATE", "", text("2023-02-29"), false},
@@ -170,8 +168,18 @@ TEST_F(value_check_server, what_the_check_lets_through_is_stored_as_written) {
         EXPECT_EQ(!problem, c.passes);
         const bool is_text = field.rule.family == field_family::characters ||
                              field.rule.family == field_family::bytes;
-        EXPECT_EQ(stored_as_written(db, table, value, is_text), c.passes || c.beyond_documented);
+        EXPECT_EQ(stored_as_written(db, table, value, is_text), c.passes);
     }
+}
+
+// Whether the server makes the table of `create`.
+bool made(const scratch_database& db, const std::string& create) {
+    try {
+        db.execute(create);
+    } catch (const std::exception&) {
+        return false;
+    }
+    return true;
 }
 
 // The definitions: what the check takes, the server makes; what it refuses, the server
@@ -195,6 +203,21 @@ TEST_F(value_check_server, the_table_the_check_takes_is_made) {
         {{{{"v", "DECIMAL", "65,30"}}}, true},
         {{{{"v", "DECIMAL", "66,2"}}}, false},
         {{{{"v", "DECIMAL", "5,6"}}}, false},
+        {{{{"v", "TEXT(100)", ""}}}, true},
+        {{{{"v", "TINYTEXT(256)", ""}}}, false},
+        {{{{"v", "MEDIUMTEXT(10)", ""}}}, false},
+        {{{{"v", "BOOL(1)", ""}}}, false},
+        {{{{"v", "INT", "255"}}}, true},
+        {{{{"v", "INT", "256"}}}, false},
+        {{{{"v", "DOUBLE(255,30)", ""}}}, true},
+        {{{{"v", "DOUBLE(256,30)", ""}}}, false},
+        {{{{"v", "FLOAT(10,31)", ""}}}, false},
+        {{{{"v", "TIME(6)", ""}}}, true},
+        {{{{"v", "TIME(7)", ""}}}, false},
+        {{{{"v", "DATETIME(7)", ""}}}, false},
+        {{{{"v", "BIT(64)", ""}}}, true},
+        {{{{"v", "BIT(65)", ""}}}, false},
+        {{{{"v", "ENUM('a','b')", ""}}}, true},
     };
     int n = 0;
     for (const auto& t : tables) {
@@ -204,13 +227,54 @@ TEST_F(value_check_server, the_table_the_check_takes_is_made) {
         const std::string create = create_table_text(table, "", t.grid);
         SCOPED_TRACE(create);
         EXPECT_EQ(report.passed(), t.passes);
-        bool made = true;
-        try {
-            db.execute(create);
-        } catch (const std::exception&) {
-            made = false;
-        }
-        EXPECT_EQ(made, t.passes);
+        EXPECT_EQ(made(db, create), t.passes);
+    }
+}
+
+// The key, the id column and the engine's limits: what the check takes, the engine makes.
+TEST_F(value_check_server, the_key_and_the_row_the_check_takes_the_engine_makes) {
+    scratch_database db(server());
+    const auto many = [](int n, const char* type) {
+        FieldGrid grid;
+        for (int i = 0; i < n; ++i) grid.rows.push_back({"c" + std::to_string(i), type, ""});
+        return grid;
+    };
+    const std::string name_65(65, 'i');
+    const struct {
+        FieldGrid grid;
+        table_layout layout;
+        bool passes;
+    } tables[] = {
+        {{{{"v", "VARCHAR", "250"}}}, {"MyISAM", "v", ""}, true},
+        {{{{"v", "VARCHAR", "251"}}}, {"MyISAM", "v", ""}, false},
+        {{{{"v", "VARCHAR", "768"}}}, {"InnoDB", "V", ""}, true},
+        {{{{"v", "VARCHAR", "769"}}}, {"InnoDB", "v", ""}, false},
+        {{{{"v", "VARCHAR", "575"}}}, {"Aria", "v", ""}, true},
+        {{{{"v", "VARCHAR", "576"}}}, {"Aria", "v", ""}, false},
+        {{{{"v", "TEXT", ""}}}, {"InnoDB", "v", ""}, false},
+        {{{{"v", "INT", ""}}}, {"MyISAM", "v", "id"}, false},
+        {{{{"v", "INT", ""}}}, {"MyISAM", "", "V"}, false},
+        {{{{"v", "INT", ""}}}, {"MyISAM", "", name_65}, false},
+        {{{{"v", "INT", ""}}}, {"MyISAM", "", "id"}, true},
+        {many(997, "BIGINT"), {"InnoDB", "", ""}, true},
+        {many(998, "BIGINT"), {"InnoDB", "", ""}, false},
+        {many(996, "BIGINT"), {"InnoDB", "", "id"}, true},
+        {many(268, "DECIMAL(65,30)"), {"InnoDB", "", ""}, true},
+        {many(269, "DECIMAL(65,30)"), {"InnoDB", "", ""}, false},
+        {many(1017, "INT"), {"InnoDB", "", ""}, true},
+        {many(1018, "INT"), {"InnoDB", "", ""}, false},
+        {many(1016, "INT"), {"InnoDB", "", "id"}, true},
+        {many(1017, "INT"), {"InnoDB", "", "id"}, false},
+    };
+    int n = 0;
+    for (const auto& t : tables) {
+        check_report report;
+        const std::string table = "k" + std::to_string(++n);
+        check_layout(t.grid, "", checked_fields(t.grid, ""), t.layout, report);
+        const std::string create = create_table_text(table, "", t.grid, t.layout);
+        SCOPED_TRACE(create.substr(0, 120) + " " + t.layout.id_column);
+        EXPECT_EQ(report.passed(), t.passes);
+        EXPECT_EQ(made(db, create), t.passes);
     }
 }
 

@@ -60,7 +60,9 @@ TEST(value_check, a_column_is_judged_whole_only_where_each_cell_passes) {
         {"DOUBLE UNSIGNED", "", {number(-1)}, false},
         {"DECIMAL", "12,2", {number(1)}, false},  // the digits of each value decide
         {"DATETIME", "", {date(2000, 1, 1, 5), date(2038, 1, 1)}, true},
-        {"DATE", "", {date(2000, 1, 1), date(999, 12, 31)}, false},
+        {"DATE", "", {date(2000, 1, 1), date(2000, 1, 1, 5)}, false},  // a time it would lose
+        {"FLOAT", "", {number(0.5)}, false},  // a FLOAT rounds most numbers
+        {"YEAR", "", {number(2019), number(2024)}, false},  // a number is a year or a serial
         {"DATE", "", {date(2000, 1, 1), text("2000-01-02")}, false},
         {"DATE", "", {date(2000, 1, 1), of_kind(cell_kind::boolean, 1)}, false},
         {"TIMESTAMP", "", {date(1971, 1, 1), date(2038, 1, 20)}, false},
@@ -88,6 +90,63 @@ TEST(value_check, a_column_is_judged_whole_only_where_each_cell_passes) {
     with_error.add(error());
     const checked_field varchar = checked_fields(FieldGrid{{{"v", "VARCHAR", "255"}}}, "").front();
     EXPECT_TRUE(value_checker(iso, true).holds_all(with_error, varchar));
+}
+
+// The values found stored changed with exit 0, and those refused though stored unchanged: each
+// is decided as the server stores it (the differential test holds them against the server).
+TEST(value_check, each_value_is_decided_as_the_server_stores_it) {
+    cell_value lost = number(1e20);
+    lost.digits_lost = true;
+    const struct {
+        const char* type;
+        cell_value value;
+        bool passes;
+    } cases[] = {
+        {"YEAR", number(2019), true},  // the year, not a date serial
+        {"YEAR", number(0), true},
+        {"YEAR", number(2156), false},
+        {"YEAR", text("0000"), true},
+        {"FLOAT", number(16777217), false},  // 24 bits
+        {"FLOAT", number(1.23456789), false},
+        {"FLOAT", number(1e-46), false},
+        {"FLOAT", number(0.1), true},  // reads back as 0.1
+        {"FLOAT(10,2)", text("a"), false},
+        {"FLOAT(10,2)", number(12.345), false},
+        {"DOUBLE", whole(9007199254740993), false},  // past 2^53
+        {"DOUBLE", text("0.1000000000000000055511"), false},
+        {"DOUBLE", text("1e-400"), false},
+        {"DOUBLE", number(0.1 + 0.2), true},
+        {"BIGINT UNSIGNED", text("18446744073709551615"), true},
+        {"DECIMAL(65,0)", text("12345678901234567890123"), true},
+        {"DECIMAL(65,0)", lost, false},  // a literal whose digits the reader could not keep
+        {"INT", text("0e999999999"), false},
+        {"INT", text(" 12"), true},
+        {"INT", text("12\n"), true},
+        {"DATE", date(2023, 3, 15, 18), false},  // the time would go
+        {"DATE", text("2024-01-01 00:00:00"), true},
+        {"DATE", text("2024-1-1"), true},
+        {"DATE", text("0001-01-01"), true},
+        {"DATETIME", text("2024-01-01 10:00:00.000"), true},
+        {"DATETIME", text("2024-01-01 10:00:00.5"), false},
+        {"TIME", text("839:00:00"), false},
+        {"ENUM('a','b')", text("a"), true},
+        {"ENUM('a','b')", text("A"), false},  // stored as 'a'
+        {"SET('a','b')", text("a,b"), true},
+        {"SET('a','b')", text("b,a"), false},  // stored as 'a,b'
+        {"BIT(8)", number(255), true},
+        {"BIT(8)", number(256), false},
+        {"BIT(8)", text("1"), false},  // stored as its byte, 49
+        {"SERIAL", number(0), false},  // its next number instead
+        {"SERIAL", cell_value{}, false},
+    };
+    const locale_format iso;
+    value_checker checker(iso, false);
+    for (const auto& c : cases) {
+        const checked_field field = checked_fields(FieldGrid{{{"v", c.type, ""}}}, "").front();
+        const std::optional<value_problem> problem = checker.check(c.value, field);
+        EXPECT_EQ(!problem, c.passes) << c.type << " case " << (&c - cases) << ": "
+                                      << (problem ? problem->text : "passed");
+    }
 }
 
 }  // namespace

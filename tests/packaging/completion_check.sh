@@ -51,7 +51,13 @@ expect 'macros.xlsm old.XLS orders.xlsx ' --names ''
 expect 'Data ' orders.xlsx --sheet ''
 expect '' --table ''
 expect '' --range ''
+expect '--into ' --int
+expect '--source-column ' --sou
+expect '' --into ''
+expect 'macros.xlsm old.XLS orders.xlsx ' --into t orders.xlsx ''
 expect 'replace ' --if-exists r
+expect 'update upsert ' --if-exists up
+expect '--skip-field ' --sk
 expect 'null ' --error-cells n
 expect 'VERIFY_CA VERIFY_IDENTITY ' --ssl-mode V
 

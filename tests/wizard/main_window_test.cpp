@@ -70,7 +70,6 @@ TEST_F(main_window, places_every_control) {
         {"sql_table_name", {120, 18, 121, 21}}, {"grid", {25, 46, 435, 182}},
         {"btn3", {25, 228, 99, 25}},            {"btn_propose", {130, 228, 99, 25}},
         {"lbl6", {25, 271, 101, 13}},
-        {"edit_prefix", {131, 268, 58, 21}},    {"lbl7", {195, 271, 187, 13}},
         {"lbl2", {25, 302, 440, 33}},           {"lbl3", {25, 30, 388, 28}},
         {"lbl9", {46, 87, 95, 13}},             {"edt_mysql_server", {147, 84, 148, 21}},
         {"lbl10", {311, 87, 24, 13}},           {"edt_mysql_port", {346, 84, 49, 21}},
@@ -97,6 +96,15 @@ TEST_F(main_window, places_every_control) {
             EXPECT_EQ(widget->geometry(), c.place) << c.name;
         }
     }
+    // The prefix box and its note stand where placed, or further right by as much as the
+    // label before the box grew: the label never touches its box.
+    const QWidget* prefix = control<QWidget>("edit_prefix");
+    const QWidget* prefix_label = control<QWidget>("lbl6");
+    const int moved = prefix->x() - 131;
+    EXPECT_GE(moved, 0);
+    EXPECT_GE(prefix->x() - (prefix_label->x() + prefix_label->width()), 5);
+    EXPECT_EQ(prefix->geometry(), QRect(131 + moved, 268, 58, 21));
+    EXPECT_EQ(control<QWidget>("lbl7")->pos(), QPoint(195 + moved, 271));
 }
 
 // The bold captions look bold: a bold face that only spaces regular strokes wider leaves about

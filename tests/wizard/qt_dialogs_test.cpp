@@ -3,9 +3,11 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QCursor>
+#include <QDialog>
 #include <QGuiApplication>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScreen>
 #include <QTest>
 #include <QTimer>
 #include <QWindow>
@@ -105,6 +107,26 @@ TEST(qt_dialogs, the_stop_question_answers_stop_only_when_stop_is_pressed) {
     EXPECT_TRUE(ask(press("Stop")));
     EXPECT_FALSE(ask(press("Go on")));
     EXPECT_FALSE(ask([](QMessageBox& box) { QTest::keyClick(&box, Qt::Key_Escape); }));
+}
+
+// A dialog shown beside the window (the Preview) stands clear of it, right of it where the
+// screen has room, else left of it: the field rows and the buttons stay in sight.
+TEST(qt_dialogs, a_dialog_beside_the_window_leaves_it_in_sight) {
+    scripted_dialogs& scripted = application_dialogs();
+    TForm4 form(scripted);
+    form.show();
+    const QRect screen = form.screen()->availableGeometry();
+    qt_dialogs dialogs;
+    for (const bool room_on_the_right : {true, false}) {
+        QDialog beside(&form);
+        beside.resize(60, 60);
+        const int left = room_on_the_right ? screen.left() : screen.right() - form.frameGeometry().width();
+        form.move(left, screen.top());
+        dialogs.show_beside(beside);
+        EXPECT_FALSE(beside.frameGeometry().intersects(form.frameGeometry())) << room_on_the_right;
+        EXPECT_TRUE(screen.contains(beside.geometry())) << room_on_the_right;
+        beside.close();
+    }
 }
 
 // Qt appends the application's display name, when one is set, to every caption the window

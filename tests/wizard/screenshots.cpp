@@ -7,6 +7,7 @@
 #include <QComboBox>
 #include <QDialog>
 #include <QDir>
+#include <QFile>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMessageBox>
@@ -182,11 +183,24 @@ int take_screenshots(photographing_dialogs& dialogs, const QString& folder) {
     during_export.stop();
     save(form, folder + QStringLiteral("/step6.png"));
 
-    // A run that fails at a cell holding an error value: the box says where and what is left.
+    // A sheet with an error value: the check's notice lists it, and the export is not begun
+    // while error cells are refused.
     click(form, "btnback");
+    const QString sales = dialogs.workbook;
     dialogs.workbook = work.filePath(QStringLiteral("Sales with an error.xlsx"));
     write_failing_workbook(dialogs.workbook.toStdString());
     click(form, "btn_brows");
+    click(form, "btnnext");
+    click(form, "btnnext");
+
+    // A run whose script can't be written (a full disk): the box says what is left, and the
+    // page says so once the box is closed.
+    click(form, "btnback");
+    dialogs.workbook = sales;
+    click(form, "btn_brows");
+    form.findChild<QListWidget*>(QStringLiteral("sheets"))->setCurrentRow(1);
+    dialogs.dump = work.filePath(QStringLiteral("full"));
+    QFile::link(QStringLiteral("/dev/full"), dialogs.dump + QStringLiteral(".SQL"));
     click(form, "btnnext");
     click(form, "btnnext");
     save(form, folder + QStringLiteral("/step5_failed.png"));

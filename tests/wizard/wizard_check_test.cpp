@@ -1,6 +1,7 @@
 // The value check on the way to step 5: the notice of what the table can't hold, its two
 // buttons, and back on step 2 the field rows as the user left them.
 
+#include <QComboBox>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
@@ -13,6 +14,7 @@
 #include "test_workbook.h"
 #include "wizard/check_notice_dialog.h"
 #include "wizard_fixture.h"
+#include "zip_fixture.h"
 
 namespace tabrovia {
 namespace {
@@ -50,11 +52,12 @@ const QString too_long =
     QStringLiteral("sheet \"People\", cell B2: 300 characters do not fit field 'notes' "
                    "VARCHAR(255): make the field longer, or TEXT (Propose Types does)");
 
+// The check comes before the save dialog: going back to the fields asks for no file.
 TEST_F(wizard_check, back_to_the_fields_as_they_were_left_and_nothing_written) {
     rename_first_field(QStringLiteral("person"));
-    dialogs.save_answers.push_back(path("people.sql"));
     dialogs.check_answers.push_back(false);
     click("btnnext");
+    EXPECT_TRUE(dialogs.save_offer.isEmpty());  // no save dialog was opened
     ASSERT_EQ(dialogs.check_notices.size(), 1u);
     EXPECT_EQ(dialogs.check_notices[0], QStringList{too_long});
     EXPECT_EQ(step(), QStringLiteral("2"));
@@ -82,6 +85,48 @@ TEST_F(wizard_check, export_anyway_writes_the_values_as_they_are) {
     QFile script(path("people.SQL"));
     ASSERT_TRUE(script.open(QIODevice::ReadOnly));
     EXPECT_TRUE(script.readAll().contains(QByteArray(300, 'n')));
+}
+
+// Error cells: the notice names the window's own way to write them as NULL; Export Anyway
+// while they are refused stops before any file is made (the run would fail at the first of
+// them, half-written); with "write NULL" chosen in Table Options they pass as NULL.
+TEST_F(wizard_check, error_cells_are_refused_before_a_file_or_written_as_null) {
+    const QString book = path("errors.xlsx");
+    testing_support::write_zip(
+        book.toStdString(),
+        testing_support::one_sheet("<row r=\"1\"><c r=\"A1\" t=\"inlineStr\"><is><t>n</t></is></c></row>"
+                                   "<row r=\"2\"><c r=\"A2\"><v>1</v></c></row>"
+                                   "<row r=\"3\"><c r=\"A3\" t=\"e\"><v>#N/A</v></c></row>"));
+    click("btnback");
+    choose_workbook(book);
+    click("btnnext");
+    ASSERT_EQ(step(), QStringLiteral("2"));
+    dialogs.check_answers.push_back(true);
+    click("btnnext");
+    ASSERT_EQ(dialogs.check_notices.size(), 1u);
+    EXPECT_EQ(dialogs.check_notices[0],
+              QStringList{QStringLiteral("sheet \"Sheet1\", cell A3: holds the error value #N/A, which "
+                                         "field 'n' VARCHAR(255) can't take: mend the cell in the "
+                                         "workbook, or choose \"Error cells: write NULL\" in Table "
+                                         "Options")});
+    ASSERT_EQ(dialogs.notices.size(), 1u);
+    EXPECT_TRUE(dialogs.notices[0].contains(QStringLiteral("\"Error cells: refuse\"")))
+        << dialogs.notices[0].toStdString();
+    EXPECT_EQ(step(), QStringLiteral("2"));
+    EXPECT_TRUE(dialogs.save_offer.isEmpty());
+
+    in_dialog("btn_table_options", [](QDialog& options) {
+        named<QComboBox>(&options, QStringLiteral("Error cells"))->setCurrentIndex(1);
+        press_ok(options);
+    });
+    type_into("sql_table_name", QStringLiteral("t"));
+    dialogs.save_answers.push_back(path("errors"));
+    click("btnnext");
+    EXPECT_EQ(dialogs.check_notices.size(), 1u);
+    ASSERT_EQ(step(), QStringLiteral("6"));
+    QFile script(path("errors.SQL"));
+    ASSERT_TRUE(script.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(script.readAll().endsWith("insert into `t` values(NULL );")) << path("errors.SQL").toStdString();
 }
 
 // The notice itself: its list to scroll and copy, its two buttons, each control named.

@@ -3,6 +3,7 @@
 // range and the field rows.
 
 #include <QFile>
+#include <QLabel>
 #include <QLineEdit>
 #include <QTableWidget>
 #include <QTest>
@@ -75,13 +76,17 @@ TEST_F(wizard_preview, the_range_box_proposes_the_field_rows_from_its_cells) {
     EXPECT_EQ(box->text(), QStringLiteral("B4:C"));
     EXPECT_EQ(grid_rows(), (std::vector<std::string>{"region VARCHAR 255", "units VARCHAR 255"}));
 
-    // A text that is no range is refused, and the range in use stays.
+    // A text that is no range is refused, and the range in use stays; what was typed stays in
+    // the box to be mended, marked with the reason.
     enter_range(QStringLiteral("C4:B9"));
     ASSERT_EQ(dialogs.notices.size(), 1u);
     EXPECT_TRUE(dialogs.notices[0].contains(QStringLiteral("\"C4:B9\" is reversed")))
         << dialogs.notices[0].toStdString();
-    EXPECT_EQ(box->text(), QStringLiteral("B4:C"));
+    EXPECT_EQ(box->text(), QStringLiteral("C4:B9"));
+    EXPECT_EQ(box->accessibleDescription(), dialogs.notices[0]);
     EXPECT_EQ(grid_rows(), (std::vector<std::string>{"region VARCHAR 255", "units VARCHAR 255"}));
+    enter_range(QStringLiteral("B4:C"));
+    EXPECT_TRUE(box->accessibleDescription().isEmpty());
 
     // Emptied, the used range is the table again.
     enter_range(QString());
@@ -103,10 +108,11 @@ TEST_F(wizard_preview, the_preview_shows_the_rows_as_written_and_follows_range_a
     EXPECT_EQ(preview_lines(), (std::vector<std::string>{"region VARCHAR(255) | units INT(11)",
                                                          "5: 'North' 10", "6: 'South' 20"}));
 
-    // The range changes: the rows follow, the total included now.
+    // The range changes: the rows follow, the total included now, and the fields keep their
+    // proposed types.
     enter_range(QStringLiteral("B4:C"));
     EXPECT_EQ(preview_lines().size(), 4u);
-    EXPECT_EQ(preview_lines().back(), "7: 'Total' '30'");
+    EXPECT_EQ(preview_lines().back(), "7: 'Total' 30");
     EXPECT_TRUE(dialogs.notices.empty());
 }
 
@@ -126,7 +132,29 @@ TEST_F(wizard_preview, values_the_check_would_refuse_are_highlighted) {
     const QTableWidgetItem* kept = table->item(1, 0);
     EXPECT_NE(refused->background(), kept->background());
     EXPECT_TRUE(refused->toolTip().contains(QStringLiteral("300"))) << refused->toolTip().toStdString();
+    // Not by its colour alone: a screen reader says why.
+    EXPECT_EQ(refused->data(Qt::AccessibleDescriptionRole).toString(), refused->toolTip());
     EXPECT_TRUE(kept->toolTip().isEmpty());
+    EXPECT_TRUE(preview()->findChild<QLabel*>(QStringLiteral("preview_summary"))
+                    ->text()
+                    .endsWith(QStringLiteral(" 1 highlighted value would be refused.")));
+}
+
+// A new range proposes the rows anew but keeps the edits of the columns it still holds,
+// each at its column's new place, and names the edited fields it leaves out.
+TEST_F(wizard_preview, a_new_range_keeps_the_edits_of_the_columns_it_still_holds) {
+    enter_range(QStringLiteral("B4:C"));
+    click("btn_propose");  // units becomes INT, an edit of column C
+    ASSERT_EQ(grid_rows(), (std::vector<std::string>{"region VARCHAR 255", "units INT 11"}));
+    enter_range(QStringLiteral("C4:C"));
+    EXPECT_EQ(grid_rows(), (std::vector<std::string>{"units INT 11"}));
+    EXPECT_TRUE(dialogs.notices.empty());
+
+    enter_range(QStringLiteral("B4:B"));
+    EXPECT_EQ(grid_rows(), (std::vector<std::string>{"region VARCHAR 255"}));
+    ASSERT_EQ(dialogs.notices.size(), 1u);
+    EXPECT_EQ(dialogs.notices[0],
+              QStringLiteral("The range leaves out the edited field units: its edit was dropped."));
 }
 
 TEST_F(wizard_preview, the_export_takes_the_range_too) {

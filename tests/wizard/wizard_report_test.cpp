@@ -2,6 +2,7 @@
 // page, the error box of a failed or stopped export, the way back to step 2 after it, and the
 // field rows the user edited.
 
+#include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
@@ -20,14 +21,12 @@ namespace {
 
 class wizard_report : public wizard_test {
 protected:
-    // "Sheet1" with the numbers 1 to `rows` down column A, an error value (#N/A) in row
-    // `error_row` when not 0.
-    QString numbers_workbook(int rows, int error_row = 0) {
+    // "Sheet1" with the numbers 1 to `rows` down column A.
+    QString numbers_workbook(int rows) {
         std::string data;
         for (int r = 1; r <= rows; ++r) {
             const std::string n = std::to_string(r);
-            data += "<row r=\"" + n + "\"><c r=\"A" + n + "\"" +
-                    (r == error_row ? " t=\"e\"><v>#N/A</v>" : "><v>" + n + "</v>") + "</c></row>";
+            data += "<row r=\"" + n + "\"><c r=\"A" + n + "\"><v>" + n + "</v></c></row>";
         }
         const QString book = path("numbers.xlsx");
         testing_support::write_zip(book.toStdString(), testing_support::one_sheet(data));
@@ -94,24 +93,49 @@ TEST_F(wizard_report, the_last_page_says_what_the_run_wrote_and_where) {
     }
 }
 
-// The cell's error names its sheet and cell, and what the script holds; Back leads to step 2
-// with the edited field, the table name and the prefix as they were, and the run can go again.
-TEST_F(wizard_report, a_failed_export_tells_where_and_what_it_left_and_goes_back_to_step_two) {
-    to_step2_with_edited_field(numbers_workbook(2000, 700));
+// A save path longer than the page is wide is shortened in its middle, the file's name still
+// in sight, and shown whole in the tooltip.
+TEST_F(wizard_report, a_long_save_path_is_shortened_in_its_middle) {
+    const QString deep = path("a_folder_with_a_name_long_enough_to_reach_past_the_right_edge_of_"
+                              "the_summary_on_the_last_page");
+    ASSERT_TRUE(QDir().mkpath(deep));
+    choose_workbook(numbers_workbook(3));
+    click("btnnext");
+    type_into("sql_table_name", QStringLiteral("counts"));
+    dialogs.save_answers.push_back(deep + QStringLiteral("/counts"));
+    click("btnnext");
+    ASSERT_EQ(step(), QStringLiteral("6"));
+    const QString file = deep + QStringLiteral("/counts.SQL");
+    EXPECT_FALSE(summary().contains(file));
+    EXPECT_TRUE(summary().contains(QStringLiteral("\u2026"))) << summary().toStdString();
+    EXPECT_TRUE(summary().contains(QStringLiteral("/counts.SQL in "))) << summary().toStdString();
+    EXPECT_EQ(control<QLabel>("lbl_summary")->toolTip(), file);
+}
+
+// A failed export tells what the script holds, and once its box is closed the page says so
+// in place of "Processing Data..." and the gauge; Back leads to step 2 with the edited field,
+// the table name and the prefix as they were, and the run can go again.
+TEST_F(wizard_report, a_failed_export_tells_what_it_left_and_goes_back_to_step_two) {
+    if (!QFile::exists(QStringLiteral("/dev/full"))) GTEST_SKIP() << "no /dev/full to fail writes";
+    to_step2_with_edited_field(numbers_workbook(3000));
     type_into("sql_table_name", QStringLiteral("orders"));
     type_into("edit_prefix", QStringLiteral("p_"));
+    // A disk that takes no byte: the script fails at its first write.
+    ASSERT_TRUE(QFile::link(QStringLiteral("/dev/full"), path("out.SQL")));
     dialogs.save_answers.push_back(path("out"));
-    dialogs.check_answers.push_back(true);  // export anyway, past the error cell it names
+    dialogs.confirm_answers.push_back(true);
     click("btnnext");
     ASSERT_EQ(dialogs.errors.size(), 1u);
-    EXPECT_EQ(dialogs.errors[0].toStdString(),
-              "Could not convert variant of type (Error) into type (OleStr)\n\n"
-              "At sheet \"Sheet1\", cell A700.\n" +
-                  path("out.SQL").toStdString() +
-                  " is incomplete: it holds the CREATE TABLE and 699 of 2,000 rows.");
+    EXPECT_TRUE(dialogs.errors[0].startsWith(QStringLiteral("Cannot write to file \"") + path("out.SQL")))
+        << dialogs.errors[0].toStdString();
     EXPECT_EQ(step(), QStringLiteral("5"));
+    for (const char* running : {"img1", "lbl5", "gauge"})
+        EXPECT_FALSE(control<QWidget>(running)->isVisible()) << running;
+    // Not a row reached the file: there is nothing more to say of it.
+    EXPECT_EQ(control<QLabel>("lbl_failed")->text(), QStringLiteral("The export failed."));
     EXPECT_FALSE(control<QWidget>("btnnext")->isEnabled());
     ASSERT_TRUE(control<QWidget>("btnback")->isEnabled());
+    EXPECT_EQ(form->focusWidget(), control<QWidget>("btnback"));
 
     click("btnback");
     EXPECT_EQ(step(), QStringLiteral("2"));
@@ -120,6 +144,14 @@ TEST_F(wizard_report, a_failed_export_tells_where_and_what_it_left_and_goes_back
     EXPECT_EQ(control<QLineEdit>("sql_table_name")->text(), QStringLiteral("orders"));
     EXPECT_EQ(control<QLineEdit>("edit_prefix")->text(), QStringLiteral("p_"));
     EXPECT_TRUE(control<QWidget>("btnnext")->isEnabled());
+
+    // The next run shows the working page again.
+    QFile::remove(path("out.SQL"));
+    dialogs.save_answers.push_back(path("out"));
+    click("btnnext");
+    ASSERT_EQ(step(), QStringLiteral("6"));
+    EXPECT_TRUE(control<QWidget>("lbl_failed")->isHidden());
+    EXPECT_FALSE(control<QWidget>("gauge")->isHidden());
     EXPECT_EQ(dialogs.errors.size(), 1u);
 }
 
@@ -144,16 +176,25 @@ TEST_F(wizard_report, edited_field_rows_are_kept_until_their_sheet_changes) {
     click("btnnext");
     EXPECT_EQ(grid_rows(), edited);
 
+    EXPECT_TRUE(dialogs.notices.empty());
+
     click("btnback");
     click("chk_names");  // the names box changed
     click("btnnext");
     EXPECT_EQ(grid_rows(), (std::vector<std::string>{"column VARCHAR 255", "column_1 VARCHAR 255"}));
+    // Not without a word.
+    ASSERT_EQ(dialogs.notices.size(), 1u);
+    EXPECT_EQ(dialogs.notices[0], QStringLiteral("The field rows were made anew from the sheet: the "
+                                                 "edit of field customer was cleared."));
 
     rename_field(0, QStringLiteral("Key"));
     click("btnback");
     choose_workbook(path("two.xlsx"), 1);  // another sheet
     click("btnnext");
     EXPECT_EQ(grid_rows(), std::vector<std::string>{"column VARCHAR 255"});
+    ASSERT_EQ(dialogs.notices.size(), 2u);
+    EXPECT_EQ(dialogs.notices[1], QStringLiteral("The field rows were made anew from another sheet: "
+                                                 "the edit of field key was cleared."));
     click("btnback");
     control<QListWidget>("sheets")->setCurrentRow(0);
     click("btnnext");
@@ -184,6 +225,8 @@ TEST_F(wizard_report, stop_ends_the_export_between_statements_and_says_what_it_l
     ASSERT_TRUE(said.hasMatch()) << dialogs.errors[0].toStdString();
     const int rows = said.captured(1).toInt();
     EXPECT_LT(rows, 3000);
+    EXPECT_TRUE(control<QLabel>("lbl_failed")->text().startsWith(QStringLiteral("The export was stopped.\n") +
+                                                                 path("stopped.SQL") + QStringLiteral(" is incomplete")));
     const QString script = file_text(path("stopped.SQL"));
     EXPECT_EQ(script.count(QStringLiteral("insert into")), rows);
     EXPECT_TRUE(script.endsWith(QStringLiteral(" );")));

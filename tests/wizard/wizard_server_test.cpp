@@ -65,6 +65,25 @@ protected:
         list->setCurrentIndex(index);
     }
 
+    // Step 2 of a server run over four names, the field VARCHAR(5): the server refuses
+    // "Christopher", the third row, while the check's notice is to be answered.
+    void to_step2_with_a_name_too_long_for_the_server() {
+        write_workbook(workbook.toStdString(),
+                       {{"People",
+                         {{std::string("Name")}, {std::string("Ann")}, {std::string("Bo")},
+                          {std::string("Christopher")}, {std::string("Di")}}}});
+        choose_workbook(workbook);
+        click("chk_names");
+        click("rb_server");
+        click("btnnext");
+        control<QTableWidget>("grid")->selectRow(0);
+        QTimer::singleShot(0, [this] {
+            editgrid->findChild<QLineEdit*>(QStringLiteral("flength"))->setText(QStringLiteral("5"));
+            QTest::mouseClick(editgrid->findChild<QAbstractButton*>(QStringLiteral("btn2")), Qt::LeftButton);
+        });
+        click("btn3");
+    }
+
     QString workbook;
 };
 
@@ -214,25 +233,12 @@ TEST_F(wizard_on_server, runs_from_step_one_to_six_into_a_table) {
 // A value the server refuses: the box keeps the server's words, names the sheet row (not the
 // server's "at row 1") and counts the rows in the table; Back leads to step 2 to mend it.
 TEST_F(wizard_on_server, a_refused_row_is_named_by_its_sheet_row_with_the_rows_left) {
-    write_workbook(workbook.toStdString(),
-                   {{"People",
-                     {{std::string("Name")}, {std::string("Ann")}, {std::string("Bo")},
-                      {std::string("Christopher")}, {std::string("Di")}}}});
-    choose_workbook(workbook);
-    click("chk_names");
-    click("rb_server");
-    click("btnnext");
-    control<QTableWidget>("grid")->selectRow(0);
-    QTimer::singleShot(0, [this] {
-        editgrid->findChild<QLineEdit*>(QStringLiteral("flength"))->setText(QStringLiteral("5"));
-        QTest::mouseClick(editgrid->findChild<QAbstractButton*>(QStringLiteral("btn2")), Qt::LeftButton);
-    });
-    click("btn3");
+    to_step2_with_a_name_too_long_for_the_server();
     ASSERT_EQ(grid_rows(), std::vector<std::string>{"name VARCHAR 5"});
     type_into("sql_table_name", QStringLiteral("people"));
+    dialogs.check_answers.push_back(true);  // export anyway: the server is to refuse the row
     click("btnnext");
     connect_and_choose();
-    dialogs.check_answers.push_back(true);  // export anyway: the server is to refuse the row
     click("btnnext");
     ASSERT_EQ(dialogs.errors.size(), 1u);
     const QString box = dialogs.errors[0];
@@ -250,11 +256,19 @@ TEST_F(wizard_on_server, a_refused_row_is_named_by_its_sheet_row_with_the_rows_l
     EXPECT_EQ(grid_rows(), std::vector<std::string>{"name VARCHAR 5"});
 }
 
-// The value check runs once the database is chosen, before anything is sent.
-TEST_F(wizard_on_server, the_value_check_comes_before_the_table_is_made) {
-    to_step4();
+// The value check runs on Next from the field rows, before the server page: the fields are
+// at hand to mend, and nothing is sent. An empty table name is refused there too.
+TEST_F(wizard_on_server, the_value_check_comes_before_the_server_page) {
+    choose_workbook(workbook);
+    click("chk_names");
+    click("rb_server");
+    click("btnnext");
+    type_into("sql_table_name", QString());
+    click("btnnext");
+    EXPECT_EQ(dialogs.notices, std::vector<QString>{QStringLiteral("Please input the Mysql Table Name")});
+    EXPECT_EQ(step(), QStringLiteral("2"));
+    EXPECT_TRUE(control<QWidget>("sql_table_name")->hasFocus());
     type_into("sql_table_name", QString(70, QLatin1Char('t')));
-    connect_and_choose();
     dialogs.check_answers.push_back(false);
     click("btnnext");
     ASSERT_EQ(dialogs.check_notices.size(), 1u);
@@ -313,6 +327,33 @@ TEST_F(wizard_on_server, a_changed_setting_empties_the_database_list) {
     EXPECT_EQ(step(), QStringLiteral("4"));
 }
 
+// Replace without All or nothing drops the old table first: step 4 says so beforehand, and a
+// run that fails half-way says that the old rows are gone, not only how many new ones are in.
+TEST_F(wizard_on_server, a_failed_replace_says_the_earlier_rows_were_dropped) {
+    database->execute("CREATE TABLE keepme (name VARCHAR(40))");
+    database->execute("INSERT INTO keepme WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 "
+                      "FROM n WHERE i < 100) SELECT i FROM n");
+    to_step2_with_a_name_too_long_for_the_server();
+    type_into("sql_table_name", QStringLiteral("keepme"));
+    dialogs.check_answers.push_back(true);
+    click("btnnext");
+    auto* note = control<QLabel>("lbl_replace_note");
+    EXPECT_TRUE(note->isHidden());
+    named<QComboBox>(form.get(), QStringLiteral("If the table exists"))->setCurrentText(QStringLiteral("Replace"));
+    EXPECT_FALSE(note->isHidden());
+    connect_and_choose();
+    click("btnnext");
+    ASSERT_EQ(dialogs.errors.size(), 1u);
+    EXPECT_TRUE(dialogs.errors[0].endsWith(
+        QStringLiteral("2 of 4 rows are in table `keepme` on %1:%2/%3. The table's 100 earlier rows "
+                       "were dropped when it was made anew.")
+            .arg(QString::fromStdString(server->host))
+            .arg(server->port)
+            .arg(QString::fromStdString(database->name()))))
+        << dialogs.errors[0].toStdString();
+    EXPECT_TRUE(control<QLabel>("lbl_failed")->text().endsWith(QStringLiteral("made anew.")));
+}
+
 // Step 4's "If the table exists" takes a table that Refuse would send back to step 2.
 TEST_F(wizard_on_server, append_and_replace_take_an_existing_table) {
     const struct {
@@ -337,6 +378,26 @@ TEST_F(wizard_on_server, append_and_replace_take_an_existing_table) {
         EXPECT_EQ(step(), QStringLiteral("6")) << c.choice;
         EXPECT_EQ(database->query("SELECT * FROM people ORDER BY name"), c.rows) << c.choice;
     }
+}
+
+// Upsert by the key the Key box offers once connected; the last page says what happened in
+// the table's own terms.
+TEST_F(wizard_on_server, an_upsert_keeps_the_table_in_step_and_counts_it) {
+    database->execute("CREATE TABLE people (name VARCHAR(40) PRIMARY KEY, age INT) ENGINE=InnoDB");
+    database->execute("INSERT INTO people VALUES ('Ann', 30), ('Old', 90)");
+    to_step4();
+    type_into("sql_table_name", QStringLiteral("people"));
+    named<QComboBox>(form.get(), QStringLiteral("If the table exists"))->setCurrentText(QStringLiteral("Upsert"));
+    connect_and_choose();
+    EXPECT_EQ(named<QComboBox>(form.get(), QStringLiteral("Key"))->currentText(), QStringLiteral("name"));
+    click("btnnext");
+    EXPECT_TRUE(dialogs.errors.empty()) << dialogs.errors.front().toStdString();
+    EXPECT_EQ(step(), QStringLiteral("6"));
+    const QString summary = control<QLabel>("lbl_summary")->text();
+    EXPECT_TRUE(summary.startsWith(QStringLiteral("2 rows: 1 updated, 1 inserted, 0 unchanged in table `people`")))
+        << summary.toStdString();
+    EXPECT_EQ(database->query("SELECT * FROM people ORDER BY name"),
+              (std::vector<std::vector<std::string>>{{"Ann", "31"}, {"Bo \"B\" O'Neil", "7"}, {"Old", "90"}}));
 }
 
 TEST_F(wizard_on_server, the_table_options_reach_the_create_table) {

@@ -13,6 +13,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMouseEvent>
 #include <QTableWidget>
 #include <QTest>
 #include <QTimer>
@@ -134,7 +135,7 @@ TEST_F(wizard_use, tab_leaves_the_grid_and_arrows_move_its_row) {
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
     EXPECT_EQ(focused(), QStringLiteral("grid"));
     QTest::keyClick(grid, Qt::Key_Backtab);
-    EXPECT_EQ(focused(), QStringLiteral("sql_table_name"));
+    EXPECT_EQ(focused(), QStringLiteral("btn_table_options"));  // beside the table name
     EXPECT_EQ(grid->selectedRanges().first().topRow(), 1);
 }
 
@@ -190,15 +191,22 @@ TEST_F(wizard_use, paths_show_as_plain_text) {
     EXPECT_EQ(filename->textFormat(), Qt::PlainText);
 }
 
-TEST_F(wizard_use, a_failed_choice_keeps_the_highlighted_sheet) {
-    to_step2();  // the window reads the chosen sheet, the second
+// A workbook that can't be read leaves nothing of the one before in sight: its sheets are
+// gone from the list and an open Preview shows no rows.
+TEST_F(wizard_use, a_failed_choice_leaves_nothing_of_the_workbook_before) {
+    to_step2();
+    click("btn_preview");
+    auto* rows = form->findChild<QTableWidget*>(QStringLiteral("preview_table"));
+    ASSERT_NE(rows, nullptr);
+    ASSERT_GT(rows->columnCount(), 0);
     click("btnback");
-    control<QListWidget>("sheets")->setCurrentRow(0);
     dialogs.open_answers.push_back(broken_workbook());
     click("btn_brows");
     EXPECT_EQ(dialogs.errors.size(), 1u);
-    EXPECT_EQ(control<QListWidget>("sheets")->currentRow(), 0);
-    EXPECT_EQ(control<QListWidget>("sheets")->selectedItems().size(), 1);
+    EXPECT_EQ(control<QListWidget>("sheets")->count(), 0);
+    EXPECT_FALSE(control<QWidget>("btnnext")->isEnabled());
+    EXPECT_EQ(rows->rowCount(), 0);
+    EXPECT_EQ(rows->columnCount(), 0);
 }
 
 // Each long piece of work shows the busy cursor while it runs, and only then.
@@ -250,19 +258,21 @@ TEST_F(wizard_use, the_busy_cursor_and_a_noted_close_during_the_export) {
 
 // Close during an export that then fails: the error box shows, and the program ends after it.
 TEST_F(wizard_use, close_during_a_failing_export_shows_the_error_before_ending) {
+    if (!QFile::exists(QStringLiteral("/dev/full"))) GTEST_SKIP() << "no /dev/full to fail writes";
     std::string rows;
     for (int r = 1; r <= 300; ++r) {
         const std::string n = std::to_string(r);
-        rows += "<row r=\"" + n + "\"><c r=\"A" + n + "\"" +
-                (r == 250 ? " t=\"e\"><v>#N/A</v>" : "><v>" + n + "</v>") + "</c></row>";
+        rows += "<row r=\"" + n + "\"><c r=\"A" + n + "\"><v>" + n + "</v></c></row>";
     }
-    const QString failing = path("failing.xlsx");
-    testing_support::write_zip(failing.toStdString(), testing_support::one_sheet(rows));
-    choose_workbook(failing);
+    const QString book = path("rows.xlsx");
+    testing_support::write_zip(book.toStdString(), testing_support::one_sheet(rows));
+    choose_workbook(book);
     click("btnnext");
     ASSERT_EQ(step(), QStringLiteral("2"));
+    // A disk that takes no byte: the script fails once its rows are written out, at the end.
+    ASSERT_TRUE(QFile::link(QStringLiteral("/dev/full"), path("failing.SQL")));
     dialogs.save_answers.push_back(path("failing"));
-    dialogs.check_answers.push_back(true);  // export anyway, past the error cell it names
+    dialogs.confirm_answers.push_back(true);
     dialogs.stop_answers.push_back(false);  // Go on
     QTimer::singleShot(0, [&] {
         QTimer::singleShot(0, [&] { click("btnclose"); });
@@ -367,6 +377,51 @@ TEST_F(wizard_use, every_box_is_named_by_its_label_for_screen_readers) {
         ASSERT_NE(read, nullptr) << box;
         EXPECT_EQ(read->text(QAccessible::Name), QString::fromUtf8(label)) << box;
     }
+}
+
+// As a screen reader sees the window: a frame, its pages named by their steps, the grid and
+// the gauge named; the next step takes the focus to its page's first control.
+TEST_F(wizard_use, screen_readers_find_the_window_its_pages_and_the_focus_on_each_step) {
+    QAccessibleInterface* window = QAccessible::queryAccessibleInterface(form.get());
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(window->role(), QAccessible::Window);
+    for (const char* page : {"wiz1", "wiz2", "wiz4", "wiz5", "wiz6"})
+        EXPECT_TRUE(control<QWidget>(page)->accessibleName().startsWith(QStringLiteral("Step "))) << page;
+    EXPECT_EQ(control<QWidget>("grid")->accessibleName(), QStringLiteral("Fields"));
+    EXPECT_EQ(control<QWidget>("gauge")->accessibleName(), QStringLiteral("Progress"));
+
+    to_step2();
+    EXPECT_EQ(QApplication::focusWidget(), control<QWidget>("sql_table_name"));
+    // The note that advises ticking the names option has nothing to say once it is ticked.
+    EXPECT_TRUE(control<QWidget>("lbl2")->isHidden());
+    // Table Options stands beside the table name and comes next.
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), control<QWidget>("btn_table_options"));
+    click("btnback");
+    EXPECT_EQ(QApplication::focusWidget(), control<QWidget>("btn_brows"));
+}
+
+// A double-click on Next is one step: the second click does not act on the page the first
+// one opened.
+TEST_F(wizard_use, a_double_click_on_next_goes_one_step) {
+    // What a double-click brings: press, release, double-click (the second press), release.
+    const auto double_click = [](QWidget* button) {
+        const QPointF at = QRectF(button->rect()).center();
+        QTest::mousePress(button, Qt::LeftButton);
+        QTest::mouseRelease(button, Qt::LeftButton);
+        QMouseEvent second(QEvent::MouseButtonDblClick, at, button->mapToGlobal(at), Qt::LeftButton,
+                           Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(button, &second);
+        QMouseEvent release(QEvent::MouseButtonRelease, at, button->mapToGlobal(at), Qt::LeftButton,
+                            Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(button, &release);
+    };
+    choose_workbook(workbook, 1);
+    double_click(control<QWidget>("btnnext"));
+    EXPECT_EQ(step(), QStringLiteral("2"));
+    EXPECT_TRUE(dialogs.save_offer.isEmpty());
+    double_click(control<QWidget>("btnback"));
+    EXPECT_EQ(step(), QStringLiteral("1"));
 }
 
 // A long path is shortened in its middle, both ends in sight, the whole of it in the tooltip;

@@ -28,6 +28,10 @@ struct connection_options {
     // logins ask) when this is set and TLS is required: the connection is then checked to be
     // encrypted before any password goes out. Never taken from an option file.
     bool cleartext_allowed = false;
+    // The connection announces LOAD DATA LOCAL, for a run that streams its own rows that way
+    // (the local-infile handler serves those rows alone and never a file). Never taken from
+    // an option file.
+    bool local_infile = false;
     // Read and write timeouts: a server that stops answering ends the wait after this long.
     unsigned timeout_seconds = 120;
 

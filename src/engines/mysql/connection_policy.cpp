@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstdarg>
+#include <cstdlib>
 #include <mutex>
 #include <stdexcept>
 
@@ -118,6 +119,17 @@ unsigned int tcp_port(long long port, const std::string& where) {
     return static_cast<unsigned int>(port);
 }
 
+// A port's text as a number; -1 when it is not one whole.
+long long port_number(const std::string& text) {
+    try {
+        std::size_t used = 0;
+        const long long number = std::stoll(text, &used);
+        return used == text.size() ? number : -1;
+    } catch (const std::exception&) {
+        return -1;
+    }
+}
+
 bool is_on(const std::string& value) {
     return value.empty() || value == "1" || value == "ON" || value == "on" || value == "TRUE" ||
            value == "true";
@@ -147,20 +159,24 @@ connection_target settle_target(const connection_request& request,
     connection_options& options = target.options;
     const bool by_socket = !options.socket.empty();
     target.host = !request.host.empty() ? request.host : value_of(files, "host");
+    // As the mariadb client takes them: below the command line and the option files.
+    if (const char* host = std::getenv("MYSQL_HOST"); target.host.empty() && host && *host) {
+        target.host = host;
+        target.host_source = "MYSQL_HOST";
+    }
     target.user = !request.user.empty() ? request.user : value_of(files, "user");
     if (target.user.empty() && options.read_option_files) target.user = "root";
 
-    if (request.port != 0 || !options.read_option_files) {
+    if (request.port != 0) {
         target.port = tcp_port(request.port, std::to_string(request.port));
     } else if (const std::string port = value_of(files, "port"); !port.empty()) {
-        long long number = -1;
-        try {
-            std::size_t used = 0;
-            number = std::stoll(port, &used);
-            if (used != port.size()) number = -1;
-        } catch (const std::exception&) {
-        }
-        target.port = tcp_port(number, "\"" + port + "\" of the option files");
+        target.port = tcp_port(port_number(port), "\"" + port + "\" of the option files");
+    } else if (const char* env = std::getenv("MYSQL_TCP_PORT"); env && *env) {
+        target.port = tcp_port(port_number(env), "\"" + std::string(env) + "\" of MYSQL_TCP_PORT");
+        target.port_source = "MYSQL_TCP_PORT";
+    } else if (!options.read_option_files) {
+        // Without the files nothing fills it in: 0 is the caller's, and no port.
+        target.port = tcp_port(request.port, std::to_string(request.port));
     }
 
     // A server named by host, or a port, on the command line is reached by TCP (also for

@@ -39,6 +39,9 @@ struct connection_request {
 struct connection_target {
     std::string host;  // empty: localhost
     unsigned int port = 0;  // 0: the client library's default
+    // The environment variable that gave the host or the port ("MYSQL_HOST",
+    // "MYSQL_TCP_PORT"), for a message about them; empty when it was not one.
+    std::string host_source, port_source;
     std::string user;  // empty: the client library's default
     std::string socket;  // empty: the client library's default socket, when not by TCP
     bool tcp = true;

@@ -25,6 +25,10 @@ mariadb_library::mariadb_library()
     library_.take(fetch_row, "mysql_fetch_row");
     library_.take(fetch_lengths, "mysql_fetch_lengths");
     library_.take(num_rows, "mysql_num_rows");
+    library_.take(num_fields, "mysql_num_fields");
+    library_.take(warning_count, "mysql_warning_count");
+    library_.take(affected_rows, "mysql_affected_rows");
+    library_.take(set_local_infile_handler, "mysql_set_local_infile_handler");
 }
 
 }  // namespace tabrovia

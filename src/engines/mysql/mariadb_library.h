@@ -38,6 +38,10 @@ public:
     decltype(&mysql_fetch_row) fetch_row;
     decltype(&mysql_fetch_lengths) fetch_lengths;
     decltype(&mysql_num_rows) num_rows;
+    decltype(&mysql_num_fields) num_fields;
+    decltype(&mysql_warning_count) warning_count;
+    decltype(&mysql_affected_rows) affected_rows;
+    decltype(&mysql_set_local_infile_handler) set_local_infile_handler;
 
 private:
     loaded_library library_;

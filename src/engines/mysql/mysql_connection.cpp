@@ -3,6 +3,7 @@
 #include <errmsg.h>
 #include <mysql.h>
 
+#include <algorithm>
 #include <cstring>
 #include <functional>
 #include <optional>
@@ -11,7 +12,9 @@
 #include <utility>
 
 #include "connection_policy.h"
+#include "local_infile.h"
 #include "option_files.h"
+#include "secret_wipe.h"
 #include "statement_round_trips.h"
 #include "unreachable_reason.h"
 
@@ -29,23 +32,15 @@ constexpr std::string_view clear_backslash_mode =
     "SET SESSION sql_mode = TRIM(BOTH ',' FROM REPLACE(CONCAT(',', @@SESSION.sql_mode, ','), "
     "',NO_BACKSLASH_ESCAPES,', ','))";
 
-// Overwrites a secret in place before its memory is given back, so that it does not linger
-// in freed heap blocks.
-void wipe(char* p, std::size_t n) {
-    volatile char* v = p;
-    while (n--) *v++ = 0;
+// " (port from MYSQL_TCP_PORT)": what the environment chose, which the user may not see as
+// the cause of a server out of reach.
+std::string environment_note(const connection_target& target) {
+    std::string note;
+    if (!target.host_source.empty()) note = "host from " + target.host_source;
+    if (!target.port_source.empty())
+        note += (note.empty() ? "" : ", ") + std::string("port from ") + target.port_source;
+    return note.empty() ? note : " (" + note + ")";
 }
-
-void wipe(std::string& s) {
-    wipe(s.data(), s.size());
-    s.clear();
-}
-
-// Wipes a secret when the scope ends, however it ends.
-struct wiped_at_exit {
-    std::string& secret;
-    ~wiped_at_exit() { wipe(secret); }
-};
 
 }  // namespace
 
@@ -63,6 +58,8 @@ struct mysql_connection::impl {
     bool password_spent = false;
     // Loaded by the first open(); kept for the handles it makes.
     std::optional<mariadb_library> api;
+    // Before the handle: the handle's local-infile handler points at it.
+    local_infile_slot infile;
     mysql_handle handle;
 
     mysql_client require_open() const {
@@ -76,7 +73,7 @@ struct mysql_connection::impl {
 
 mysql_connection::mysql_connection() : impl_(std::make_unique<impl>()) {}
 
-mysql_connection::~mysql_connection() { wipe(impl_->password); }
+mysql_connection::~mysql_connection() { wipe_secret(impl_->password); }
 
 void mysql_connection::set_server(const std::string& host) {
     if (host == impl_->host) return;
@@ -101,7 +98,7 @@ void mysql_connection::set_password(const std::string& password) {
     // next open() really uses it.
     if (impl_->password_spent || !impl_->password_given || password != impl_->password)
         impl_->handle.reset();
-    wipe(impl_->password);
+    wipe_secret(impl_->password);
     impl_->password = password;
     impl_->password_given = true;
     impl_->password_spent = false;
@@ -109,7 +106,7 @@ void mysql_connection::set_password(const std::string& password) {
 
 void mysql_connection::clear_password() {
     if (impl_->password_given) impl_->handle.reset();
-    wipe(impl_->password);
+    wipe_secret(impl_->password);
     impl_->password_given = false;
     impl_->password_spent = false;
 }
@@ -146,7 +143,11 @@ void mysql_connection::open() {
     mysql_handle m(api.init(nullptr), {&api});
     if (!m) throw std::runtime_error("Not enough memory for a MySQL connection");
     const mysql_client client{api, m.get()};
-    api.options(m.get(), MYSQL_OPT_CONNECT_TIMEOUT, &connect_timeout_seconds);
+    // The client library waits for the server's greeting as long as for the connection
+    // itself: a server that accepts and never answers is silent, and a shorter Timeout ends
+    // that wait too.
+    const unsigned int connect_timeout = std::min(connect_timeout_seconds, options.timeout_seconds);
+    api.options(m.get(), MYSQL_OPT_CONNECT_TIMEOUT, &connect_timeout);
     // Without these, a server that stops answering would keep the run waiting forever.
     api.options(m.get(), MYSQL_OPT_READ_TIMEOUT, &options.timeout_seconds);
     api.options(m.get(), MYSQL_OPT_WRITE_TIMEOUT, &options.timeout_seconds);
@@ -157,9 +158,12 @@ void mysql_connection::open() {
     // silently ignore the port.
     const unsigned int protocol = target.tcp ? MYSQL_PROTOCOL_TCP : MYSQL_PROTOCOL_SOCKET;
     api.options(m.get(), MYSQL_OPT_PROTOCOL, &protocol);
-    // No statement of ours reads client files; a hostile server must not either.
-    const unsigned int no_local_files = 0;
-    api.options(m.get(), MYSQL_OPT_LOCAL_INFILE, &no_local_files);
+    // No statement of ours reads client files, and a hostile server must not either: LOAD
+    // DATA LOCAL is announced only for a run that streams its own rows that way, and the
+    // handler serves those rows alone, never a file.
+    install_local_infile_handler(client, impl_->infile);
+    const unsigned int local_files = options.local_infile ? 1 : 0;
+    api.options(m.get(), MYSQL_OPT_LOCAL_INFILE, &local_files);
     tls_check check;
     apply_tls_and_authentication(client, options, check);
 
@@ -195,16 +199,18 @@ void mysql_connection::open() {
                 target.host.empty() ? "localhost" : target.host,
                 static_cast<int>(target.port ? target.port : MYSQL_PORT));
             if (!reason.empty())
-                throw mysql_failure(std::string(api.error(m.get())) + "; " + reason, code);
+                throw mysql_failure(std::string(api.error(m.get())) + "; " + reason +
+                                        environment_note(target),
+                                    code);
         }
         fail_on(client);
     }
     // The client library keeps its own copies for an automatic reconnect, which is off: wipe
     // them.
-    if (m->passwd) wipe(m->passwd, std::strlen(m->passwd));
-    if (m->options.password) wipe(m->options.password, std::strlen(m->options.password));
+    if (m->passwd) wipe_secret(m->passwd, std::strlen(m->passwd));
+    if (m->options.password) wipe_secret(m->options.password, std::strlen(m->options.password));
     if (!impl_->password.empty()) {
-        wipe(impl_->password);
+        wipe_secret(impl_->password);
         impl_->password_spent = true;
     }
     enforce_tls(client, options, server);
@@ -231,6 +237,11 @@ std::string mysql_connection::where() const {
     return m->unix_socket ? m->unix_socket : std::string(info);
 }
 
+bool mysql_connection::over_socket() const {
+    const mysql_client c = impl_->require_open();
+    return !std::string_view(c.api.get_host_info(c.m)).ends_with("TCP/IP");
+}
+
 std::string mysql_connection::tls_cipher() const {
     const mysql_client c = impl_->require_open();
     const char* cipher = c.api.get_ssl_cipher(c.m);
@@ -250,6 +261,11 @@ std::vector<std::string> mysql_connection::first_column(std::string_view query) 
     return first_column_of(impl_->require_open(), query);
 }
 
+std::vector<std::vector<std::optional<std::string>>> mysql_connection::rows(
+    std::string_view query) {
+    return rows_of(impl_->require_open(), query);
+}
+
 std::vector<std::pair<std::string, std::string>> mysql_connection::name_values(
     std::string_view text) {
     return name_values_of(impl_->require_open(), text);
@@ -261,6 +277,14 @@ bool mysql_connection::multi_statements() const {
 
 void mysql_connection::exec_sql(std::string_view statement) {
     run_statements(impl_->require_open(), statement, 0, {});
+}
+
+load_outcome mysql_connection::load_local(std::string_view statement, local_rows& rows) {
+    return tabrovia::load_local(impl_->require_open(), impl_->infile, statement, rows);
+}
+
+std::vector<std::vector<std::string>> mysql_connection::rows_of(std::string_view query) {
+    return all_rows_of(impl_->require_open(), query);
 }
 
 void mysql_connection::exec_batch(std::string_view text, std::size_t count,

@@ -19,6 +19,7 @@
 #include <cstddef>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -29,6 +30,9 @@
 
 namespace tabrovia {
 
+struct local_rows;
+struct load_outcome;
+
 // A failure the server or the client library reported, with its error number.
 class mysql_failure : public std::runtime_error {
 public:
@@ -38,6 +42,17 @@ public:
     // timeout): the client library's numbers are 2000 to 2999 and from 5000 on.
     bool from_server() const { return code < 2000 || (code >= 3000 && code < 5000); }
     unsigned int code;
+};
+
+// A round trip that brought back fewer results than the statements it carried: something on
+// the way (a proxy that passes on the first statement of a text) ran only the first `ran`.
+class fewer_results : public std::runtime_error {
+public:
+    fewer_results(std::size_t ran, std::size_t sent)
+        : std::runtime_error("the server answered " + std::to_string(ran) + " of the " +
+                             std::to_string(sent) + " statements sent in one round trip"),
+          ran(ran) {}
+    std::size_t ran;
 };
 
 class mysql_connection {
@@ -69,6 +84,8 @@ public:
 
     // Where the open connection leads: "HOST:PORT", or the socket's path.
     std::string where() const;
+    // Whether the open connection goes by a Unix socket, where() being its path.
+    bool over_socket() const;
     // The TLS cipher of the open connection; empty when it is not encrypted.
     std::string tls_cipher() const;
 
@@ -77,9 +94,13 @@ public:
     std::vector<std::string> get_table_names();
     // The first column of the rows that `query` returns, as text.
     std::vector<std::string> first_column(std::string_view query);
+    // Every column of the rows that `query` returns, as text; NULL as none.
+    std::vector<std::vector<std::optional<std::string>>> rows(std::string_view query);
     // The first two columns of the rows of every result set of `text`, whose statements go in
     // one round trip (NULL as "").
     std::vector<std::pair<std::string, std::string>> name_values(std::string_view text);
+    // Every column of the rows that `query` returns, as text (NULL as "").
+    std::vector<std::vector<std::string>> rows_of(std::string_view query);
     // Whether the server accepts several statements in one round trip.
     bool multi_statements() const;
 
@@ -90,8 +111,13 @@ public:
     // Sends `count` statements, one after another in `text`, in one round trip, then reads
     // their results in turn, calling `done(i)` once statement i has taken effect. The server
     // runs none after a refused one: the refusal throws, after `done` for each before it.
+    // Fewer results than `count` throw fewer_results, after `done` for each that came.
     void exec_batch(std::string_view text, std::size_t count,
                     const std::function<void(std::size_t)>& done);
+
+    // Runs `statement`, a LOAD DATA LOCAL INFILE naming `rows.name`, the server reading the
+    // file from `rows` (local_infile.h); needs connection_options::local_infile.
+    load_outcome load_local(std::string_view statement, local_rows& rows);
 
 private:
     struct impl;

@@ -27,8 +27,10 @@ std::vector<std::string> standard_option_files();
 // mean.
 std::vector<std::string> option_files_to_read(const connection_options& options);
 
-// The options of the groups [client], [client-server] and [client-mariadb] of `files`, read
-// in turn; a file that does not exist or can't be read is passed over.
+// The options of the groups the mariadb client reads ([client], [client-server],
+// [client-mariadb], [mysql], [mariadb-client]) of `files`, read in turn; a file that does not
+// exist or can't be read is passed over, a '#' outside quotes begins a comment. Throws
+// std::runtime_error naming the files when they include each other in a loop.
 client_option_values read_client_options(const std::vector<std::string>& files);
 
 }  // namespace tabrovia

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdint>
 #include <stdexcept>
 
 #include "mysql_connection.h"
@@ -16,7 +17,8 @@ namespace {
 constexpr const char* needs_query =
     "SHOW VARIABLES WHERE Variable_name IN ('wsrep_on', 'wsrep_mode', "
     "'default_storage_engine', 'disabled_storage_engines', 'sql_require_primary_key', "
-    "'innodb_force_primary_key', 'max_allowed_packet');"
+    "'innodb_force_primary_key', 'max_allowed_packet', 'local_infile', 'version', "
+    "'wsrep_max_ws_rows', 'wsrep_max_ws_size', 'group_replication_transaction_size_limit');"
     "SELECT CONCAT('engine ', ENGINE), SUPPORT FROM information_schema.ENGINES";
 
 // The server's answer to a text it can't parse (ER_PARSE_ERROR).
@@ -29,6 +31,25 @@ std::string upper(std::string s) {
 }
 
 bool on(const std::string& value) { return value == "ON" || value == "1"; }
+
+std::uint64_t number_or_zero(const std::string& value) {
+    try {
+        return std::stoull(value);
+    } catch (const std::exception&) {
+        return 0;
+    }
+}
+
+// The smaller of two limits, 0 standing for none.
+void lower_limit(std::uint64_t& limit, std::string& name, std::uint64_t value, const char* of) {
+    if (value == 0 || (limit != 0 && limit <= value)) return;
+    limit = value;
+    name = of;
+}
+
+// TiDB's txn-total-size-limit is a setting of its configuration file, not a variable a
+// client can read: its default.
+constexpr std::uint64_t tidb_transaction_bytes = std::uint64_t{100} << 20;
 
 bool has_word(const std::string& list, const std::string& word) {
     const std::string wrapped = "," + list + ",";
@@ -63,6 +84,7 @@ server_needs learn_server_needs(mysql_connection& con) {
         const auto engines = con.name_values(text.substr(split + 1));
         values.insert(values.end(), engines.begin(), engines.end());
     }
+    std::uint64_t ws_rows = 0, ws_bytes = 0;
     for (const auto& [name, value] : values) {
         const std::string v = upper(value);
         if (name.starts_with("engine ")) {
@@ -84,12 +106,33 @@ server_needs learn_server_needs(mysql_connection& con) {
             needs.primary_key_required = on(v);
         } else if (name == "innodb_force_primary_key") {
             needs.innodb_primary_key_required = on(v);
+        } else if (name == "local_infile") {
+            needs.local_infile = on(v);
+        } else if (name == "version") {
+            needs.mariadb = v.find("MARIADB") != std::string::npos;
+            if (v.find("TIDB") != std::string::npos)
+                lower_limit(needs.transaction_bytes_limit, needs.transaction_bytes_name,
+                            tidb_transaction_bytes, "TiDB's txn-total-size-limit");
+        } else if (name == "wsrep_max_ws_rows") {
+            ws_rows = number_or_zero(v);
+        } else if (name == "wsrep_max_ws_size") {
+            ws_bytes = number_or_zero(v);
+        } else if (name == "group_replication_transaction_size_limit") {
+            lower_limit(needs.transaction_bytes_limit, needs.transaction_bytes_name,
+                        number_or_zero(v), "group_replication_transaction_size_limit");
         } else if (name == "max_allowed_packet") {
             try {
                 needs.max_allowed_packet = static_cast<std::size_t>(std::stoull(v));
             } catch (const std::exception&) {
             }
         }
+    }
+    // A node that is not in a cluster has the wsrep variables too, and is bound by none.
+    if (needs.galera) {
+        lower_limit(needs.transaction_rows_limit, needs.transaction_rows_name, ws_rows,
+                    "wsrep_max_ws_rows");
+        lower_limit(needs.transaction_bytes_limit, needs.transaction_bytes_name, ws_bytes,
+                    "wsrep_max_ws_size");
     }
     if (needs.galera && has_word(needs.wsrep_mode, "REQUIRED_PRIMARY_KEY"))
         needs.primary_key_required = true;

@@ -7,6 +7,7 @@
 // the question itself is the first text of two statements).
 
 #include <cstddef>
+#include <cstdint>
 #include <set>
 #include <string>
 
@@ -26,6 +27,18 @@ struct server_needs {
     bool innodb_primary_key_required = false;
     std::size_t max_allowed_packet = std::size_t{16} << 20;
     bool multi_statements = true;
+    // Whether the server takes LOAD DATA LOCAL (local_infile: MariaDB's default is ON,
+    // MySQL 8's OFF), and whether it is MariaDB (@@version).
+    bool local_infile = false;
+    bool mariadb = false;
+    // The most one transaction may hold, where the server says it or is known to have a
+    // limit, 0 for none: Galera's wsrep_max_ws_rows and wsrep_max_ws_size (on a node of a
+    // cluster), Group Replication's group_replication_transaction_size_limit, TiDB's
+    // txn-total-size-limit; with the name of what sets it.
+    std::uint64_t transaction_rows_limit = 0;
+    std::uint64_t transaction_bytes_limit = 0;
+    std::string transaction_rows_name;
+    std::string transaction_bytes_name;
 
     bool offers(const std::string& engine) const;
 };

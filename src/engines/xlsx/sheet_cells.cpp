@@ -240,7 +240,9 @@ cell_value sheet_cells::decode(std::size_t& row_text_begin) {
         if (std::fabs(number) >= exact_limit) {
             std::int64_t whole = 0;
             const auto [whole_end, whole_ec] = std::from_chars(v.data(), v.data() + v.size(), whole);
-            if (whole_ec == std::errc() && whole_end == v.data() + v.size()) n.whole = whole;
+            const bool integer = whole_end == v.data() + v.size();
+            if (whole_ec == std::errc() && integer) n.whole = whole;
+            n.digits_lost = whole_ec == std::errc::result_out_of_range && integer;
         }
         return n;
     }

@@ -61,6 +61,7 @@ void sheet_store::cell(int col, const cell_value& value, std::size_t row_text_be
     } else {
         c.number = value.number;
         if (value.kind == cell_kind::error) c.extra = value.error_code;
+        if (value.digits_lost) c.extra = 3;
     }
     if (!row_open_) {
         rows_.push_back({row_, static_cast<std::uint32_t>(cells_.size())});
@@ -149,6 +150,7 @@ cell_value sheet_store::value_of(const stored_cell& c) const {
         v.number = c.number;
         v.dates = dates_;
         if (c.kind == cell_kind::error) v.error_code = c.extra;
+        v.digits_lost = c.kind != cell_kind::error && c.extra == 3;
     }
     return v;
 }

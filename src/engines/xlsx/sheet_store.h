@@ -69,7 +69,9 @@ private:
         };
         std::uint16_t col;  // 0-based sheet column
         cell_kind kind;
-        std::uint8_t extra;  // error code, 1 for a pooled text, 2 for a number's whole
+        // error code, 1 for a pooled text, 2 for a number's whole, 3 for a number whose
+        // literal's digits were lost (cell_value::digits_lost)
+        std::uint8_t extra;
     };
     static_assert(sizeof(stored_cell) == 16);
 

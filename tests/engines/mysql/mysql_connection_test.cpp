@@ -459,5 +459,26 @@ TEST_F(mysql_connection_test, a_server_that_stops_answering_ends_the_wait_within
     EXPECT_LT(waited, std::chrono::seconds(10));
 }
 
+// A server that takes the connection and never greets is silent as well: the Timeout ends
+// the wait for its greeting, not the library's own connect timeout of 15 s.
+TEST(mysql_connection_timeout, a_server_that_never_greets_ends_the_wait_within_the_timeout) {
+    const test::loopback_listener silent;  // the kernel accepts; nothing ever answers
+    mysql_connection con;
+    con.set_server("127.0.0.1");
+    con.set_port(silent.port());
+    con.set_username("root");
+    connection_options options;
+    options.ssl = ssl_mode::disabled;
+    options.read_option_files = false;
+    options.timeout_seconds = 2;
+    con.set_options(options);
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_NE(error_of([&] { con.open(); }), "(no error)");
+    const auto waited = std::chrono::steady_clock::now() - start;
+    EXPECT_FALSE(con.connected());
+    EXPECT_GE(waited, std::chrono::milliseconds(1500));
+    EXPECT_LT(waited, std::chrono::seconds(10));
+}
+
 }  // namespace
 }  // namespace tabrovia
