@@ -238,7 +238,12 @@ TEST_F(ConvertTypes, CorpusWorkbooksLoadWithProposedTypes) {
                 ++loaded;
                 continue;
             }
-            EXPECT_NE(r.err.find(": holds the error value "), std::string::npos)
+            // Refused only for what no type mends: an error value, a formula stored without
+            // its value, or a sheet without data.
+            EXPECT_TRUE(r.err.find(": holds the error value ") != std::string::npos ||
+                        r.err.find(": holds a formula stored without its value") !=
+                            std::string::npos ||
+                        r.err.find("\" has no data: nothing written") != std::string::npos)
                 << book.filename() << " sheet " << sheet << ": " << r.err;
         }
     }
