@@ -48,7 +48,7 @@ _tabrovia_convert() {
             COMPREPLY=($(compgen -W 'fail replace append truncate upsert update insert-new' -- "$cur"))
             return
             ;;
-        --error-cells)
+        --error-cells | --formulas-without-value)
             COMPREPLY=($(compgen -W 'null fail' -- "$cur"))
             return
             ;;
@@ -56,12 +56,17 @@ _tabrovia_convert() {
             COMPREPLY=($(compgen -W 'InnoDB MyISAM Aria' -- "$cur"))
             return
             ;;
+        --name-letters)
+            COMPREPLY=($(compgen -W 'ascii unicode latin' -- "$cur"))
+            return
+            ;;
         --load-method)
             COMPREPLY=($(compgen -W 'auto load-data insert' -- "$cur"))
             return
             ;;
         --field | --table | --prefix | -P | --port | -u | --user | -D | --database | --timeout | \
-            --rows-per-insert | --range | --primary-key | --id-column | --into | --source-column | --key | --skip-field)
+            --rows-per-insert | --range | --primary-key | --id-column | --table-prefix | --locale | \
+            --into | --source-column | --key | --skip-field)
             return
             ;;
         -h | --help | -V | --version)

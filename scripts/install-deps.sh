@@ -12,7 +12,7 @@ set -euo pipefail
 run_packages=(
   build-essential cmake make pkg-config
   qt6-base-dev libgl-dev
-  libzip-dev zlib1g-dev libexpat1-dev libisal-dev libgsf-1-dev libmariadb-dev
+  libzip-dev zlib1g-dev libexpat1-dev libisal-dev libgsf-1-dev libicu-dev libmariadb-dev
   # The icons are drawn from the SVG at configure time; the window's faces.
   librsvg2-bin fonts-wine fonts-dejavu-extra
 )

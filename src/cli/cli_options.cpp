@@ -1,6 +1,7 @@
 #include "cli_options.h"
 
 #include <getopt.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <charconv>
@@ -12,6 +13,7 @@
 #include "command_line_mask.h"
 #include "engines/mysql/option_files.h"
 #include "engines/mysql/secret_wipe.h"
+#include "funcs/chosen_locale.h"
 #include "funcs/keyed_load.h"
 #include "funcs/whole_number.h"
 
@@ -34,8 +36,12 @@ const char* usage_text() {
            "      --into TABLE           every sheet of every workbook into this one table\n"
            "      --source-column NAME   add NAME, holding each row's workbook and sheet\n"
            "      --prefix TEXT          the field name prefix (default empty)\n"
+           "      --name-letters WHAT    letters in names: ascii (default), unicode, latin\n"
+           "      --table-prefix TEXT    before each sheet's table name (several sheets)\n"
            "      --detect-types         propose each field's type from the data\n"
-           "      --field N:NAME:TYPE[:LEN]  edit row N as the Edit Field dialog would\n"
+           "      --field N:NAME:TYPE[:LEN]  field row N's name, type and length; TYPE is\n"
+           "        VARCHAR TINYINT TEXT DATE SMALLINT MEDIUMINT INT BIGINT FLOAT DOUBLE\n"
+           "        DECIMAL DATETIME TIMESTAMP TIME YEAR CHAR TINYTEXT MEDIUMTEXT LONGTEXT\n"
            "      --show-fields          print the field rows (name, type, length) and exit\n"
            "      --if-exists WHAT       fail (default), replace, append, truncate, upsert,\n"
            "                             update, insert-new (--key COL,...; --skip-field N)\n"
@@ -46,6 +52,8 @@ const char* usage_text() {
            "  -o, --output FILE          write the SQL script to FILE; - is standard output\n"
            "      --rows-per-insert N    N rows to an INSERT; 1000 makes a script load fast\n"
            "      --empty-null           empty cells of text fields as NULL, not ''\n"
+           "      --locale NAME          numbers and dates in text fields as locale NAME\n"
+           "                             does (C: 5692.04); default: the environment's\n"
            "      --preview [N]          print the fields and N rows (default 10), no more\n"
            "Server (instead of --output):\n"
            "      --host HOST            the server's host (no short form: -h is help)\n"
@@ -68,6 +76,7 @@ const char* usage_text() {
            "Run:\n"
            "      --no-check             let the server judge the values: no check first\n"
            "      --error-cells WHAT     an error cell (#N/A, ...): fail (default) or null\n"
+           "      --formulas-without-value WHAT  a formula without its value: fail or null\n"
            "      --atomic               all or nothing: a failed run changes no table\n"
            "  -q, --quiet                no progress bar and no closing line\n"
            "  -h, --help                 print this text and exit\n"
@@ -132,10 +141,10 @@ int bounded_number(const std::string& option, const std::string& text, int low, 
     return *n;
 }
 
-error_cells parse_error_cells(const std::string& text) {
+error_cells parse_error_cells(const std::string& option, const std::string& text) {
     if (text == "fail") return error_cells::fail;
     if (text == "null") return error_cells::null;
-    throw usage_error("--error-cells takes null or fail, not \"" + text + "\"");
+    throw usage_error(option + " takes null or fail, not \"" + text + "\"");
 }
 
 // "a,b": the key's column names.
@@ -216,6 +225,10 @@ enum long_only : int {
     opt_primary_key,
     opt_id_column,
     opt_atomic,
+    opt_formulas_without_value,
+    opt_locale,
+    opt_name_letters,
+    opt_table_prefix,
     opt_into,
     opt_source_column,
     opt_load_method,
@@ -260,6 +273,10 @@ constexpr option long_options[] = {
     {"primary-key", required_argument, nullptr, opt_primary_key},
     {"id-column", required_argument, nullptr, opt_id_column},
     {"atomic", no_argument, nullptr, opt_atomic},
+    {"formulas-without-value", required_argument, nullptr, opt_formulas_without_value},
+    {"locale", required_argument, nullptr, opt_locale},
+    {"name-letters", required_argument, nullptr, opt_name_letters},
+    {"table-prefix", required_argument, nullptr, opt_table_prefix},
     {"into", required_argument, nullptr, opt_into},
     {"source-column", required_argument, nullptr, opt_source_column},
     {"load-method", required_argument, nullptr, opt_load_method},
@@ -307,6 +324,23 @@ std::string refused_option(std::string_view arg, int val) {
     return text + ")";
 }
 
+// The mariadb client's habits that mean something else here, found among the words that are
+// not options (`words`): "-p SECRET" (the password apart from -p, which would be taken as the
+// workbook and shown in messages) and "-h HOST" (-h is help). A word after -p is a workbook
+// when such a file exists.
+void mistaken_words(const cli_options& options, char* const* words, int count,
+                    const char* after_p, const char* after_h) {
+    bool p_word = false, h_word = false;
+    for (int i = 0; i < count; ++i) {
+        p_word = p_word || words[i] == after_p;
+        h_word = h_word || words[i] == after_h;
+    }
+    if (p_word && std::string_view(after_p) != "-" && ::access(after_p, F_OK) != 0)
+        throw usage_error("-p takes its password joined (-pSECRET) or asks for it");
+    if (h_word && (count > 1 || options.server))
+        throw usage_error("-h is help: did you mean --host " + std::string(after_h) + "?");
+}
+
 // database= in the option files stands for -D, as the mariadb client takes it.
 std::string option_files_database(connection_options files) {
     files.read_option_files = true;
@@ -338,6 +372,8 @@ cli_options parse_cli_options(int argc, char* argv[]) {
     optind = 0;
     opterr = 0;
     bool table_given = false;
+    const char* word_after_p = nullptr;
+    const char* word_after_h = nullptr;
     // -pSECRET's text in argv, masked once getopt_long no longer reads argv.
     char* secret_at = nullptr;
     for (;;) {
@@ -352,9 +388,30 @@ cli_options parse_cli_options(int argc, char* argv[]) {
         case opt_detect_types: options.detect_types = true; break;
         case opt_empty_null: options.run.empty_null = true; break;
         case opt_no_check: options.run.check_values = false; break;
-        case opt_error_cells: options.run.errors = parse_error_cells(value); break;
+        case opt_error_cells: options.run.errors = parse_error_cells("--error-cells", value); break;
+        case opt_name_letters:
+            if (const std::optional<name_letters> letters = name_letters_named(value))
+                options.run.names = *letters;
+            else
+                throw usage_error("--name-letters takes ascii, unicode or latin, not \"" + value +
+                                  "\"");
+            break;
+        case opt_table_prefix: options.table_prefix = value; break;
+        case opt_locale:
+            if (!locale_installed(value))
+                throw usage_error("--locale " + value +
+                                  " is not installed here (locale -a lists those that are)");
+            options.run.locale = value;
+            break;
+        case opt_formulas_without_value:
+            options.run.formulas = parse_error_cells("--formulas-without-value", value);
+            break;
         case 'q': options.quiet = true; break;
-        case 'h': options.help = true; break;
+        case 'h':
+            options.help = true;
+            if (std::string_view(argv[optind - 1]) == "-h" && optind < argc && argv[optind][0] != '-')
+                word_after_h = argv[optind];
+            break;
         case 'V': options.version = true; break;
         case opt_all_sheets: options.all_sheets = true; break;
         case opt_sheet: options.sheets.push_back(value); break;
@@ -373,6 +430,9 @@ cli_options parse_cli_options(int argc, char* argv[]) {
         case 'P': server_of(options).port = parse_port(value); break;
         case 'S': server_of(options).connection.socket = value; break;
         case 'p':
+            // The word after a bare -p may be a password given with a space, mistaken for
+            // the workbook: judged once every word is read, without showing it.
+            if (!optarg && optind < argc && argv[optind][0] != '-') word_after_p = argv[optind];
             if (optarg) {
                 server_of(options).password = keep_given_password(value);
                 // As the mariadb client does: the secret no longer shows in ps and /proc.
@@ -429,6 +489,7 @@ cli_options parse_cli_options(int argc, char* argv[]) {
         default: throw usage_error(refused_option(argv[optind - 1], optopt));
         }
     }
+    mistaken_words(options, argv + optind, argc - optind, word_after_p, word_after_h);
     for (int i = optind; i < argc; ++i) {
         const std::string path = argv[i];
         if (path.empty()) throw usage_error("the workbook path is empty");
@@ -498,6 +559,8 @@ cli_options parse_cli_options(int argc, char* argv[]) {
                               "several sheets");
         if (options.all_sheets && !options.sheets.empty())
             throw usage_error("give either --all-sheets or --sheet, not both");
+    } else if (!options.table_prefix.empty()) {
+        throw usage_error("--table-prefix names the tables of several sheets: give --table for one");
     }
     const bool converts = !options.list_sheets && !options.show_fields && !options.preview_rows;
     if (converts && options.output && keyed_mode(options.run.existing_table) &&

@@ -69,6 +69,8 @@ struct cli_options {
     std::vector<field_edit_option> field_edits;
     std::string table = "New_table";
     std::string prefix;
+    // Put before each sheet's table name with several sheets: "t_" makes sheet "2011" t_2011.
+    std::string table_prefix;
     std::optional<std::string> output;     // the dump file
     std::optional<server_options> server;  // send to a server instead
     export_settings run;  // rows per INSERT, an existing table, empty cells as NULL

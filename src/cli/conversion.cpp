@@ -13,6 +13,7 @@
 #include "funcs/existing_target.h"
 #include "funcs/sheet_range.h"
 #include "funcs/sql_dump_file.h"
+#include "funcs/table_without_data.h"
 #include "funcs/myfuns.h"
 #include "interrupt_watch.h"
 #include "preview_print.h"
@@ -20,6 +21,7 @@
 #include "server_target.h"
 #include "several_workbooks.h"
 #include "sheet_steps.h"
+#include "table_name_check.h"
 #include "terminal_text.h"
 
 namespace tabrovia {
@@ -67,17 +69,13 @@ void print_fields(const FieldGrid& grid) {
                      row.length.c_str());
 }
 
-// The checks of Next on the table page before the dump file is chosen.
-bool dump_table_name_ok(main_window_values& window, const std::string& table) {
-    if (table.empty()) {
-        window.notice("Please input the Mysql Table Name");
-        return false;
-    }
-    if (!myfuns::valid_start(table)) {
-        window.notice("Please input a valid Mysql Table Name");
-        return false;
-    }
-    return true;
+// The table name, refused by the rule it breaks, before the dump file is made.
+bool dump_table_name_ok(terminal_window_values& window, const std::string& table,
+                        const name_rule& rule) {
+    const std::string fault = table_name_fault(table, rule);
+    if (fault.empty()) return true;
+    window.message(fault);
+    return false;
 }
 
 }  // namespace
@@ -89,7 +87,8 @@ bool values_pass(myfuns& funs, terminal_window_values& window, const sheet_list&
     if (!options.run.check_values) return true;
     const check_report report = funs.check_values(sheets);
     if (report.passed()) return true;
-    for (const problem_line& line : report.lines()) window.message(line.text, line.where);
+    for (const problem_line& line : report.lines(remedy_words::command_line))
+        window.message(line.text, line.where);
     window.message(std::string("nothing was ") + (options.output ? "written" : "sent") + ": " +
                    grouped(static_cast<long long>(report.found())) + " problem" +
                    (report.found() == 1 ? "" : "s") + " (--no-check lets the server decide)");
@@ -113,16 +112,18 @@ std::vector<int> chosen_sheets(const cli_options& options, const sheet_list& she
 // Each chosen sheet's table name, filtered from the sheet's name as a typed table name is.
 // Throws, naming the sheets, before anything is made when a name gives no valid table name
 // or two give the same one: the second table would replace the first, or fail half-way.
-std::vector<std::string> sheet_table_names(const sheet_list& sheets,
-                                           const std::vector<int>& chosen) {
+std::vector<std::string> sheet_table_names(const sheet_list& sheets, const std::vector<int>& chosen,
+                                           const cli_options& options) {
+    const name_rule rule(options.run.names);
     std::vector<std::string> tables;
     for (const int i : chosen) {
         const std::string& sheet = sheets.names[static_cast<std::size_t>(i)];
-        std::string table = myfuns::spchar_filter(sheet);
-        if (!myfuns::valid_start(table))
-            throw std::runtime_error("sheet \"" + sheet +
-                                     "\" gives no valid table name; convert it on its own with "
-                                     "--sheet and --table");
+        const std::string wanted = options.table_prefix + sheet;
+        std::string table = rule.filtered(wanted);
+        if (const std::string fault = table_name_fault(table, rule); !fault.empty())
+            throw std::runtime_error("sheet \"" + sheet + "\" gives no table name (" + fault +
+                                     "); give --table-prefix, such as t_, or convert it on its "
+                                     "own with --sheet and --table");
         for (std::size_t k = 0; k < tables.size(); ++k)
             if (tables[k] == table)
                 throw std::runtime_error(
@@ -132,14 +133,6 @@ std::vector<std::string> sheet_table_names(const sheet_list& sheets,
         tables.push_back(std::move(table));
     }
     return tables;
-}
-
-// Whether the table offers a row of data: a worksheet without any used cell, or a range
-// without one, shows as one empty cell.
-bool has_data(workbook& table, bool names) {
-    const used_range used = table.used();
-    if (used.rows < (names ? 2 : 1)) return false;
-    return used.rows > 1 || used.cols > 1 || table.cell(1, 1).kind != cell_kind::empty;
 }
 
 // The field rows of the sheet that `sheets` selects, as the options ask for them; false when
@@ -158,7 +151,7 @@ bool fields_of_sheet(const cli_options& options, terminal_window_values& window,
 // False when the run would make its table.
 bool print_mapping(const cli_options& options, terminal_window_values& window) {
     if (!options.server || !into_existing(options.run.existing_table)) return false;
-    window.table_name = myfuns::spchar_filter(window.table_name);
+    window.table_name = name_rule(options.run.names).filtered(window.table_name);
     if (!prepare_server(window, *options.server, options.run.existing_table, window.table_name))
         return false;
     const std::optional<column_mapping> target = existing_target(window);
@@ -195,8 +188,9 @@ int run_of_sheet(const cli_options& options, terminal_window_values& window, myf
             if (!values_pass(funs, window, sheets, options)) return 1;
             funs.dump_file(*dump, sheets);
         } else {
-            if (!dump_table_name_ok(window, window.table_name)) return 1;
-            window.table_name = myfuns::spchar_filter(window.table_name);
+            const name_rule rule(options.run.names);
+            if (!dump_table_name_ok(window, window.table_name, rule)) return 1;
+            window.table_name = rule.filtered(window.table_name);
             if (!values_pass(funs, window, sheets, options)) return 1;
             funs.dump_file(*options.output, sheets);
         }
@@ -227,7 +221,7 @@ int table_of_sheet(const cli_options& options, terminal_window_values& window, m
                    const sheet_list& sheets, const interrupt_watch& signals) {
     if (!fields_of_sheet(options, window, funs, sheets)) return 1;
     // The server road tests the table name only for existence, after the filter.
-    if (!options.output) window.table_name = myfuns::spchar_filter(window.table_name);
+    if (!options.output) window.table_name = name_rule(options.run.names).filtered(window.table_name);
     return run_of_sheet(options, window, funs, sheets, nullptr, signals);
 }
 
@@ -275,13 +269,11 @@ int convert(const cli_options& options, terminal_window_values& window,
         return 0;
     }
     sheets.selected = chosen_sheets(options, sheets).front();
-    // A range without a used cell still makes its table, empty, as the user asked.
-    if (options.run.range &&
-        !has_data(*within_range(open_sheet(options.workbook, sheets), options.run.range),
-                  false))
-        window.message("the range " + options.run.range->text() + " holds no used cell of " +
-                       "sheet \"" + sheets.names[static_cast<std::size_t>(sheets.selected)] +
-                       "\": the table is empty");
+    if (!options.show_fields && !options.preview_rows)
+        if (const std::optional<std::string> refusal = funs.without_data(sheets)) {
+            window.message(*refusal);
+            return 1;
+        }
     return table_of_sheet(options, window, funs, sheets, signals);
 }
 

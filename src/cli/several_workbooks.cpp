@@ -20,6 +20,7 @@
 #include "funcs/sheet_range.h"
 #include "funcs/source_column.h"
 #include "funcs/sql_dump_file.h"
+#include "funcs/table_without_data.h"
 #include "interrupt_watch.h"
 #include "run_report.h"
 #include "server_target.h"
@@ -110,7 +111,7 @@ private:
         for (table_job& job : jobs_) {
             window_.workbook_path = books_.path(job.book);
             window_.table_name = job.table;
-            if (!has_data(*view(job, false), options_.names)) {
+            if (!table_has_data(*view(job, false), options_.names)) {
                 window_.message("sheet \"" + sheet_of(job) +
                                 "\" holds no data: no table is made of it");
                 if (job.makes_table && options_.into) pass_making_on(job);

@@ -23,11 +23,9 @@ std::vector<int> chosen_sheets(const cli_options& options, const sheet_list& she
 
 // Each chosen sheet's table name, filtered from the sheet's name as a typed table name is.
 // Throws, naming the sheets, when a name gives no valid table name or two give the same one.
-std::vector<std::string> sheet_table_names(const sheet_list& sheets,
-                                           const std::vector<int>& chosen);
-
-// Whether the table offers a row of data.
-bool has_data(workbook& table, bool names);
+// Their names keep the letters of --name-letters, after --table-prefix.
+std::vector<std::string> sheet_table_names(const sheet_list& sheets, const std::vector<int>& chosen,
+                                           const cli_options& options);
 
 // The field rows of the sheet that `sheets` selects, as the options ask for them, into
 // window.fields; false when the workbook could not be read for them (the user has been told).

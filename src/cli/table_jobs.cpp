@@ -14,10 +14,10 @@ namespace {
 
 // A table name from a typed name, a sheet's or a workbook's, filtered as a typed table name
 // is; throws naming `what` when nothing valid is left of it.
-std::string table_name_of(const std::string& name, const std::string& what,
+std::string table_name_of(const std::string& name, const name_rule& rule, const std::string& what,
                           const std::string& remedy) {
-    std::string table = myfuns::spchar_filter(name);
-    if (!myfuns::valid_start(table))
+    std::string table = rule.filtered(name);
+    if (!rule.valid_start(table))
         throw std::runtime_error(what + " gives no valid table name; " + remedy);
     return table;
 }
@@ -82,6 +82,7 @@ std::vector<table_job> plan_table_jobs(const cli_options& options, terminal_wind
                                        workbook_shelf& books) {
     std::vector<table_job> jobs;
     const bool several_books = books.size() > 1;
+    const name_rule rule(options.run.names);
     for (std::size_t b = 0; b < books.size(); ++b) {
         window.workbook_path = books.path(b);
         const sheet_list sheets = books.use(b).sheets();
@@ -89,16 +90,16 @@ std::vector<table_job> plan_table_jobs(const cli_options& options, terminal_wind
         const std::vector<int> chosen = chosen_sheets(options, sheets);
         if (options.into) {
             tables.assign(chosen.size(),
-                          table_name_of(*options.into, "--into \"" + *options.into + "\"",
+                          table_name_of(*options.into, rule, "--into \"" + *options.into + "\"",
                                         "give a name of letters, digits and _"));
         } else if (options.several_sheets()) {
-            tables = sheet_table_names(sheets, chosen);
+            tables = sheet_table_names(sheets, chosen, options);
         } else if (several_books) {
             tables.push_back(table_name_of(
-                file_stem(books.path(b)), "workbook \"" + books.path(b) + "\"",
+                file_stem(books.path(b)), rule, "workbook \"" + books.path(b) + "\"",
                 "put it into a table with --into TABLE, or convert it on its own with --table"));
         } else {
-            tables.push_back(table_name_of(options.table, "--table \"" + options.table + "\"",
+            tables.push_back(table_name_of(options.table, rule, "--table \"" + options.table + "\"",
                                            "give a name of letters, digits and _"));
         }
         for (std::size_t k = 0; k < chosen.size(); ++k) {

@@ -32,6 +32,9 @@ public:
     void rows_done(int rows, int of) override;
     void process_pending_messages() override;
     void notice(const std::string& text) override;
+    void headers_renamed(const std::string& notice) override {
+        if (!notice.empty()) message(notice);
+    }
     void show_failure(const std::exception& failure) override;
     // One line: "Could not open this File!" is the window's notice, not the command line's.
     void could_not_open(const std::exception& failure) override { show_failure(failure); }

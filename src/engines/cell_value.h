@@ -20,6 +20,11 @@ enum class cell_kind : std::uint8_t {
 
 enum class date_system : std::uint8_t { d1900, d1904 };
 
+// An error code of our own, beyond the spreadsheet's, for a cell whose value is not known: a
+// formula stored without its result (openpyxl and many generators write none). It is refused
+// or written as NULL as error values are, but told apart in messages.
+inline constexpr std::uint8_t formula_without_value = 0xF0;
+
 struct cell_value {
     cell_kind kind = cell_kind::empty;
     date_system dates = date_system::d1900;  // the workbook's, on every kind with a number
@@ -32,6 +37,10 @@ struct cell_value {
     // A number the workbook wrote as an integer literal beyond 2^53, which a double can't keep
     // to the last digit (.xlsx "123456789012345678"): its exact value; 0 for any other.
     std::int64_t whole = 0;
+
+    bool is_formula_without_value() const {
+        return kind == cell_kind::error && error_code == formula_without_value;
+    }
 
     static cell_value make_text(std::string_view t) {
         cell_value v;

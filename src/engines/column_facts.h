@@ -20,6 +20,7 @@ struct column_facts {
     // a number the workbook wrote beyond 2^53 (cell_value::whole, cell_value::digits_lost)
     bool wholes = false;
     bool infinite = false;          // a number that is not finite
+    bool unknown = false;           // a formula stored without its value
     date_system dates = date_system::d1900;
 
     bool has(cell_kind k) const { return (kinds & bit(k)) != 0; }
@@ -36,6 +37,8 @@ struct column_facts {
             add_number(v.number);
             wholes = wholes || v.whole != 0 || v.digits_lost;
             dates = v.dates;
+        } else {
+            unknown = unknown || v.is_formula_without_value();
         }
         kinds |= bit(v.kind);
     }
@@ -56,6 +59,7 @@ struct column_facts {
         fractions = fractions || other.fractions;
         wholes = wholes || other.wholes;
         infinite = infinite || other.infinite;
+        unknown = unknown || other.unknown;
     }
 
 private:

@@ -15,10 +15,16 @@ namespace tabrovia {
 class conversion_error : public std::runtime_error {
 public:
     conversion_error();
+    // For `v`'s error value: a formula without its value is told as such.
+    explicit conversion_error(const cell_value& v);
     std::string sheet;  // worksheet name, when known
     int row = 0;        // 1-based sheet row and column of the cell, when known
     int col = 0;
 };
+
+// What a cell holds in place of a value, for messages ("holds a formula stored without its
+// value"); empty for the spreadsheet's own error values.
+std::string_view unknown_value_words(const cell_value& v);
 
 // Appends the text of `v` to `out`, formatted for `loc`. Throws conversion_error for an
 // error value.

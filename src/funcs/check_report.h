@@ -22,6 +22,7 @@ enum class problem_kind : std::uint8_t {
     name_clash,    // an added id column named as a field
     wide_row,      // the fields together beyond the row limit
     error_cell,    // #N/A, #DIV/0! and the others
+    no_value,      // a formula stored without its value, told in one line for them all
     null_refused,  // no value for a column that takes no NULL, or for a key
     not_listed,    // a value an ENUM or SET column does not list
     repeated_key,  // a key that an earlier row of the sheet has already
@@ -33,6 +34,9 @@ enum class problem_kind : std::uint8_t {
     changed,       // a value its field would store otherwise: a float's digits, a date's time
 };
 inline constexpr std::size_t problem_kinds = static_cast<std::size_t>(problem_kind::changed) + 1;
+
+// Whose words the remedies are in: the window's controls or the command line's options.
+enum class remedy_words : std::uint8_t { window, command_line };
 
 struct value_problem {
     problem_kind kind = problem_kind::unknown_type;
@@ -68,12 +72,17 @@ public:
     // The lines of the problems listed; the first problem of each kind says its remedy.
     // A last line counts the problems not listed. `error_cell_remedy`, when given, names the
     // front end's own way of writing error cells as NULL.
-    std::vector<problem_line> lines(std::string_view error_cell_remedy = {}) const;
+    std::vector<problem_line> lines(remedy_words words = remedy_words::window,
+                                    std::string_view error_cell_remedy = {}) const;
 
 private:
+    // What the line of the first formula without a value adds: how many more, and where.
+    std::string no_values_line() const;
+
     std::string sheet_;
     std::array<std::vector<value_problem>, problem_kinds> kinds_;
     std::size_t found_ = 0;
+    std::size_t no_values_ = 0;  // the formulas without a value among them
 };
 
 }  // namespace tabrovia

@@ -152,10 +152,11 @@ std::string mapped_columns_text(const column_mapping& mapping) {
 }
 
 value_settings mapped_value_settings(const column_mapping& mapping, bool empty_null,
-                                     bool errors_null) {
+                                     bool errors_null, bool formulas_null) {
     value_settings settings;
     settings.empty_null = empty_null;
     settings.errors_null = errors_null;
+    settings.formulas_null = formulas_null;
     for (std::size_t k = 0; k < mapping.targets.size(); ++k) {
         const table_column* c = mapping.target(k);
         settings.columns.push_back(c ? form_of_field_type(c->data_type) : value_form::text);

@@ -52,7 +52,7 @@ std::string mapped_columns_text(const column_mapping& mapping);
 
 // The form of each sheet column's values, by its column's type; the left-out ones skipped.
 value_settings mapped_value_settings(const column_mapping& mapping, bool empty_null,
-                                     bool errors_null);
+                                     bool errors_null, bool formulas_null = false);
 
 // The column of each field as the value check holds its values; a left-out field holds any.
 std::vector<checked_field> mapped_checked_fields(const column_mapping& mapping);

@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "cell_text.h"
+#include "chosen_locale.h"
 #include "column_value_check.h"
 #include "existing_target.h"
 #include "keyed_load.h"
@@ -16,7 +17,7 @@ namespace {
 
 // The texts of the first row with data from `first_row` on, as a refusal shows them beside the
 // columns they would go into; an error cell as its error.
-std::vector<std::string> first_row_texts(workbook& book, int first_row) {
+std::vector<std::string> first_row_texts(workbook& book, int first_row, const locale_format& loc) {
     const used_range range = book.used();
     std::vector<std::string> texts;
     for (int r = first_row; r <= range.rows; ++r) {
@@ -24,7 +25,7 @@ std::vector<std::string> first_row_texts(workbook& book, int first_row) {
         for (int c = 1; c <= range.cols; ++c) {
             std::string text;
             try {
-                append_cell_text(text, book.cell(r, c), locale_format::user_default());
+                append_cell_text(text, book.cell(r, c), loc);
             } catch (const std::exception&) {
                 text = "(error)";
             }
@@ -45,12 +46,14 @@ check_report myfuns::check_values(const sheet_list& sheets) {
         return check_report();
     }
     const std::string sheet = book->worksheet_names()[static_cast<std::size_t>(sheets.selected)];
-    checked_export what{spchar_filter(window_.sql_table_name()), window_.edit_prefix(),
-                        window_.grid(), window_.settings(), window_.chk_names() ? 2 : 1};
+    checked_export what{name_rule(window_.settings().names).filtered(window_.sql_table_name()),
+                        window_.edit_prefix(), window_.grid(), window_.settings(),
+                        window_.chk_names() ? 2 : 1};
+    const locale_format loc = locale_of(what.settings);
     // Rows into a table that is there are held against its columns, not the fields.
     const std::optional<column_mapping> target =
         existing_target(window_, window_.chk_names() ? std::vector<std::string>()
-                                                     : first_row_texts(*book, what.first_row));
+                                                     : first_row_texts(*book, what.first_row, loc));
     if (!target) {
         check_report report = check_export(*book, sheet, book->used(), what);
         // A script's keyed statements: the --key fields' values, each there and once.
@@ -59,8 +62,9 @@ check_report myfuns::check_values(const sheet_list& sheets) {
             const column_mapping proposed = proposed_mapping(window_);
             check_column_values(*book, book->used(), what.first_row, proposed,
                                 mapped_value_settings(proposed, settings.empty_null,
-                                                      settings.errors == error_cells::null),
-                                settings.key, locale_format::user_default(), report);
+                                                      settings.errors == error_cells::null,
+                                                      settings.formulas == error_cells::null),
+                                settings.key, loc, report);
         }
         return report;
     }
@@ -73,8 +77,9 @@ check_report myfuns::check_values(const sheet_list& sheets) {
                                              : std::vector<std::string>();
     check_column_values(*book, book->used(), what.first_row, *target,
                         mapped_value_settings(*target, settings.empty_null,
-                                              settings.errors == error_cells::null),
-                        key, locale_format::user_default(), report);
+                                              settings.errors == error_cells::null,
+                                              settings.formulas == error_cells::null),
+                        key, loc, report);
     return report;
 }
 

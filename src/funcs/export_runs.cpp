@@ -15,6 +15,7 @@
 #include <string_view>
 #include <vector>
 
+#include "chosen_locale.h"
 #include "../engines/mysql/mysql_connection.h"
 #include "../engines/mysql/server_needs.h"
 #include "atomic_load.h"
@@ -131,11 +132,11 @@ std::unique_ptr<row_statements> statements_of(main_window_values& window, open_s
     window.set_gauge_position(0);
     const export_settings settings = window.settings();
     const bool errors_null = settings.errors == error_cells::null;
+    const bool formulas_null = settings.formulas == error_cells::null;
     auto statements = std::make_unique<row_statements>(
-        *sheet.book, sheet.name, sheet.range, first_data_row(window), into,
-        locale_format::user_default(),
-        target ? mapped_value_settings(*target, settings.empty_null, errors_null)
-               : value_settings_for(window.grid(), settings.empty_null, errors_null),
+        *sheet.book, sheet.name, sheet.range, first_data_row(window), into, locale_of(settings),
+        target ? mapped_value_settings(*target, settings.empty_null, errors_null, formulas_null)
+               : value_settings_for(window.grid(), settings.empty_null, errors_null, formulas_null),
         rows_per_insert,
         target ? mapped_columns_text(*target)
                : insert_columns_text(window.edit_prefix(), window.grid(), layout));
@@ -220,7 +221,7 @@ void check_key_of(main_window_values& window, const sheet_opener& open, const sh
     }
     check_key_values(*sheet->book, sheet->name, sheet->range, first_data_row(window),
                      static_cast<int>(key) + 1, window.grid().rows[key], collation,
-                     window.settings().empty_null, locale_format::user_default());
+                     window.settings().empty_null, locale_of(window.settings()));
 }
 
 // Appending needs a table of as many columns as there are field rows: the values go in by

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "load_method.h"
+#include "name_letters.h"
 #include "sheet_range.h"
 
 namespace tabrovia {
@@ -59,6 +60,8 @@ struct export_settings {
     // Every value is held against its field before anything is written or sent.
     bool check_values = true;
     error_cells errors = error_cells::fail;
+    // The same for a formula stored without its value, whose value is unknown.
+    error_cells formulas = error_cells::fail;
     // ENGINE=NAME in the CREATE TABLE; empty writes none (a transfer may still choose the
     // engine a server needs).
     std::string engine;
@@ -67,6 +70,11 @@ struct export_settings {
     // A column of this name added first, BIGINT UNSIGNED NOT NULL AUTO_INCREMENT PRIMARY KEY,
     // filled by the server; empty for none.
     std::string id_column;
+    // Which letters the names made from headers and sheets keep.
+    name_letters names = name_letters::ascii;
+    // The locale whose forms numbers and dates take in text fields ("C" for the neutral
+    // ones); empty for the environment's.
+    std::string locale;
     // A failed, refused or interrupted run leaves the database (or the loaded script's target
     // table) as it was.
     bool atomic = false;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 
+#include "../engines/utf8_text.h"
 #include "myfuns.h"
 
 namespace tabrovia {
@@ -22,9 +23,18 @@ int numbered_suffix(std::string_view name, std::string_view& base) {
     return number;
 }
 
+// The first `count` characters of UTF-8 `text`: a name may hold letters of any script.
+std::string first_characters(const std::string& text, std::size_t count) {
+    std::size_t end = 0;
+    for (std::size_t characters = 0; end < text.size(); ++end)
+        if ((static_cast<unsigned char>(text[end]) & 0xC0) != 0x80 && characters++ == count) break;
+    return text.substr(0, end);
+}
+
 }  // namespace
 
-field_names::field_names(const FieldGrid& grid, std::size_t max_length) : max_length_(max_length) {
+field_names::field_names(const FieldGrid& grid, std::size_t max_length)
+    : max_length_(max_length), rule_(nullptr) {
     for (const field_row& row : grid.rows) add(row.name);
 }
 
@@ -45,14 +55,13 @@ void field_names::add(const std::string& name) {
 }
 
 std::string field_names::numbered(const std::string& base, int counter) const {
-    // The filtered name is ASCII: its bytes are its characters.
     const std::string suffix = counter > 0 ? '_' + std::to_string(counter) : std::string();
-    return base.substr(0, max_length_ - std::min(suffix.size(), max_length_)) + suffix;
+    return first_characters(base, max_length_ - std::min(suffix.size(), max_length_)) + suffix;
 }
 
 std::string field_names::cut_pass(const std::string& base) const {
     // The forms keep no more of the name than its first max_length characters.
-    pass& p = cut_passes_[base.substr(0, max_length_)];
+    pass& p = cut_passes_[first_characters(base, max_length_)];
     for (;;) {
         const auto rows = rows_of_.find(numbered(base, p.counter));
         if (rows == rows_of_.end()) break;
@@ -65,12 +74,12 @@ std::string field_names::cut_pass(const std::string& base) const {
 }
 
 std::string field_names::proposed(const std::string& row_name) const {
-    std::string base = myfuns::spchar_filter(row_name);
+    std::string base = rule_ ? rule_->filtered(row_name) : myfuns::spchar_filter(row_name);
     if (base.empty()) base = proposed("column");
     // No pass counts past the rows added: while the longest number it could reach fits
     // beside the whole name, no form is cut and the kept counts answer.
     const std::size_t longest_suffix = 1 + std::to_string(rows_ + 1).size();
-    if (max_length_ < longest_suffix || base.size() > max_length_ - longest_suffix)
+    if (max_length_ < longest_suffix || utf8_characters(base) > max_length_ - longest_suffix)
         return cut_pass(base);
     const int counted = count(base);
     return counted > 0 ? base + '_' + std::to_string(counted) : base;

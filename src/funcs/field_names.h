@@ -18,12 +18,16 @@
 #include <vector>
 
 #include "field_grid.h"
+#include "name_letters.h"
 
 namespace tabrovia {
 
 class field_names {
 public:
-    explicit field_names(std::size_t max_length = std::string::npos) : max_length_(max_length) {}
+    // Names are filtered by `rule` (the ascii rule when null), which must outlive this.
+    explicit field_names(std::size_t max_length = std::string::npos,
+                         const name_rule* rule = nullptr)
+        : max_length_(max_length), rule_(rule) {}
     // The names of every row of `grid`, in row order.
     explicit field_names(const FieldGrid& grid, std::size_t max_length = std::string::npos);
 
@@ -45,7 +49,8 @@ private:
         int after = -1;  // the row that moved it last
     };
 
-    std::size_t max_length_;
+    std::size_t max_length_;  // in characters
+    const name_rule* rule_;
     std::unordered_map<std::string, int> counts_;
     std::unordered_map<std::string, std::vector<int>> rows_of_;  // each name's rows, in order
     // The passes of cut names, by the part of the name their forms keep: rows only ever come

@@ -102,19 +102,21 @@ value_form form_of_field_type(std::string_view type) {
     return value_form::text;
 }
 
-value_settings value_settings_for(const FieldGrid& grid, bool empty_null, bool errors_null) {
+value_settings value_settings_for(const FieldGrid& grid, bool empty_null, bool errors_null,
+                                  bool formulas_null) {
     value_settings settings;
     settings.columns.reserve(grid.rows.size());
     for (const field_row& row : grid.rows) settings.columns.push_back(form_of_field_type(row.type));
     settings.empty_null = empty_null;
     settings.errors_null = errors_null;
+    settings.formulas_null = formulas_null;
     return settings;
 }
 
 void append_field_value(std::string& out, const cell_value& v, value_form form, bool empty_null,
-                        const locale_format& loc, bool errors_null) {
+                        const locale_format& loc, bool errors_null, bool formulas_null) {
     if (v.kind == cell_kind::error) {
-        if (!errors_null) throw conversion_error();
+        if (!(v.is_formula_without_value() ? formulas_null : errors_null)) throw conversion_error(v);
         out += "NULL";
         return;
     }

@@ -27,6 +27,7 @@ struct value_settings {
     std::vector<value_form> columns;  // column k (0-based) takes the form of field row k + 1
     bool empty_null = false;          // empty cells of text fields are NULL too
     bool errors_null = false;         // error cells are NULL, not the end of the run
+    bool formulas_null = false;       // so are formulas stored without their values
     // Columns left out of the rows (--skip-field): neither written nor read for data.
     std::vector<bool> skipped;
 
@@ -39,12 +40,14 @@ struct value_settings {
 
 // The settings for the field rows of `grid`.
 value_settings value_settings_for(const FieldGrid& grid, bool empty_null,
-                                  bool errors_null = false);
+                                  bool errors_null = false, bool formulas_null = false);
 
 // Appends the SQL value of `v` in a field of form `form`: NULL, a bare number, or a quoted and
 // escaped text (the cell text for `loc` in a text field). Throws conversion_error for an
-// error value, unless `errors_null` writes it as NULL.
+// error value, unless `errors_null` writes it as NULL (`formulas_null` for a formula stored
+// without its value).
 void append_field_value(std::string& out, const cell_value& v, value_form form, bool empty_null,
-                        const locale_format& loc, bool errors_null = false);
+                        const locale_format& loc, bool errors_null = false,
+                        bool formulas_null = false);
 
 }  // namespace tabrovia

@@ -43,6 +43,10 @@ public:
     // delivered statement of a dump, and after each batch of a transfer.
     virtual void process_pending_messages() = 0;
 
+    // The field rows were proposed anew: `notice` lists the headers whose names the rule
+    // changed beyond case and spaces ("2 headers renamed: ..."), empty when none was.
+    virtual void headers_renamed(const std::string& /*notice*/) {}
+
     // A modal message box with one OK button, titled with the application title.
     virtual void notice(const std::string& text) = 0;
 

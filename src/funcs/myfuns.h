@@ -4,6 +4,7 @@
 // values it reads and the way it opens the selected worksheet.
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 
@@ -56,6 +57,10 @@ public:
     // The value check of an export of the selected worksheet, over the cells the runs read;
     // passed when the worksheet can't be opened, which the run then reports.
     check_report check_values(const sheet_list& sheets);
+
+    // Why the selected worksheet (within the settings' range) gives no table: it holds no
+    // data. None when it does, or when it can't be opened, which the run then reports.
+    std::optional<std::string> without_data(const sheet_list& sheets);
 
     // Export runs.
     void dump_file(const std::string& filename, const sheet_list& sheets);

@@ -108,7 +108,8 @@ void row_statements::make_span(std::stop_token stop, workbook& book, int span,
                 has_data = has_data || v.kind != cell_kind::empty;
                 begin_insert_value(filling.texts, std::exchange(first, false));
                 append_field_value(filling.texts, v, values_.form(static_cast<std::size_t>(c - 1)),
-                                   values_.empty_null, loc_, values_.errors_null);
+                                   values_.empty_null, loc_, values_.errors_null,
+                                   values_.formulas_null);
             }
             if (!has_data) {
                 filling.texts.resize(row_begin);

@@ -99,7 +99,7 @@ private:
     used_range range_;
     int first_row_;
     std::string insert_head_;  // "insert into `table` values(", made once
-    const locale_format& loc_;
+    const locale_format loc_;  // a copy: the statements may outlive the caller's locale
     value_settings values_;
     int rows_per_insert_;
     std::size_t statement_limit_ = max_statement_bytes;

@@ -5,10 +5,12 @@
 #include <memory>
 #include <string>
 
+#include "chosen_locale.h"
 #include "../engines/workbook.h"
 #include "cell_text.h"
 #include "field_names.h"
 #include "myfuns.h"
+#include "renamed_headers.h"
 #include "selected_sheet.h"
 #include "type_proposal.h"
 
@@ -48,27 +50,38 @@ bool myfuns::load_grid(FieldGrid& grid, const std::string& filename, bool row_na
     grid.first_column = range.first_col;
     for (field_row& row : grid.rows) row.name.clear();
 
-    field_names names(max_identifier_length);
+    const name_rule rule(window_.settings().names);
+    field_names names(max_identifier_length, &rule);
+    const locale_format loc = locale_of(window_.settings());
+    renamed_headers renamed;
     std::string header;
     for (int c = 1; c <= columns; ++c) {
         header.clear();
+        bool shown_number = false;
         if (row_names) {
+            const cell_value v = book->cell(1, c);
             try {
-                append_cell_text(header, book->cell(1, c), locale_format::user_default());
+                append_cell_text(header, v, loc);
             } catch (conversion_error& e) {
                 e.sheet = book->worksheet_names()[static_cast<std::size_t>(sheets.selected)];
                 e.row = range.first_row;
                 e.col = range.first_col + c - 1;
                 throw;
             }
+            // A year or a date over a column names it by the text it shows, not "column".
+            shown_number = v.kind == cell_kind::number || v.kind == cell_kind::currency ||
+                           v.kind == cell_kind::date;
         }
         field_row& row = grid.rows[static_cast<std::size_t>(c - 1)];
-        const std::string wanted = valid_start(header) ? header : "column";
-        row.name = names.proposed(wanted);
+        const bool named = rule.valid_start(header) ||
+                           (shown_number && !rule.filtered(header).empty());
+        row.name = names.proposed(named ? header : "column");
         names.add(row.name);
         row.type = "VARCHAR";
         row.length = "255";
+        renamed.add(header, row.name);
     }
+    window_.headers_renamed(renamed.notice());
     return true;
 }
 

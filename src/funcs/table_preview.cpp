@@ -1,6 +1,7 @@
 #include "table_preview.h"
 
 #include "cell_text.h"
+#include "chosen_locale.h"
 #include "field_value.h"
 #include "myfuns.h"
 #include "value_check.h"
@@ -12,9 +13,10 @@ std::vector<preview_row> preview_rows(workbook& book, int first_row, const Field
                                       int max_rows, const locale_format& loc) {
     const used_range range = book.used();
     const value_settings values = value_settings_for(grid, settings.empty_null,
-                                                     settings.errors == error_cells::null);
+                                                     settings.errors == error_cells::null,
+                                                     settings.formulas == error_cells::null);
     const std::vector<checked_field> fields = checked_fields(grid, prefix);
-    value_checker checker(loc, values.errors_null);
+    value_checker checker(loc, values.errors_null, false, values.formulas_null);
     std::vector<preview_row> rows;
     for (int r = first_row; r <= range.rows && static_cast<int>(rows.size()) < max_rows; ++r) {
         if (!book.row_has_values(r)) continue;
@@ -33,7 +35,7 @@ std::vector<preview_row> preview_rows(workbook& book, int first_row, const Field
             }
             try {
                 append_field_value(value.text, v, values.form(k), values.empty_null, loc,
-                                   values.errors_null);
+                                   values.errors_null, values.formulas_null);
             } catch (const conversion_error&) {
                 // The run stops at an error value that it does not write as NULL.
                 value.text = "(error value)";
@@ -51,7 +53,7 @@ std::vector<preview_row> myfuns::preview(const std::string& filename, const shee
     const std::shared_ptr<workbook> book = open_for_fields(filename, sheets);
     if (!book) return {};
     return preview_rows(*book, window_.chk_names() ? 2 : 1, window_.grid(), window_.edit_prefix(),
-                        window_.settings(), max_rows, locale_format::user_default());
+                        window_.settings(), max_rows, locale_of(window_.settings()));
 }
 
 }  // namespace tabrovia

@@ -7,6 +7,7 @@
 
 #include "../engines/utf8_text.h"
 #include "cell_text.h"
+#include "chosen_locale.h"
 #include "date_text.h"
 #include "decimal_text.h"
 #include "float_round_trip.h"
@@ -287,6 +288,10 @@ std::optional<value_problem> value_checker::check(const cell_value& v, const che
                                " does not list: have empty cells written as NULL");
         return std::nullopt;
     }
+    if (v.is_formula_without_value()) {
+        if (formulas_null_) return std::nullopt;
+        return problem(problem_kind::no_value, std::string(unknown_value_words(v)));
+    }
     if (v.kind == cell_kind::error) {
         if (errors_null_) return std::nullopt;
         return problem(problem_kind::error_cell,
@@ -426,6 +431,7 @@ bool value_checker::holds_all(const column_facts& facts, const checked_field& fi
     if (field.rule.serial || field.rule.family == field_family::members) return false;
     if (facts.kinds == 0) return true;  // a column without values
     if ((facts.has(cell_kind::error) && !errors_null_) || facts.infinite) return false;
+    if (facts.unknown && !formulas_null_) return false;
     const field_rule& rule = field.rule;
     const bool texts = facts.has(cell_kind::text);
     // A number field's checks and the dates' bounds are monotonic in the value: the least and
@@ -523,8 +529,9 @@ check_report check_export(workbook& book, const std::string& sheet, const used_r
         check_id_column(what.settings.id_column, fields, report);
     }
 
-    value_checker checker(locale_format::user_default(), what.settings.errors == error_cells::null,
-                          what.settings.empty_null);
+    const locale_format loc = locale_of(what.settings);
+    value_checker checker(loc, what.settings.errors == error_cells::null, what.settings.empty_null,
+                          what.settings.formulas == error_cells::null);
     // The columns whose facts do not show that their field holds them all, looked at cell by
     // cell; on a clean sheet, usually none. The facts are of the rows from the first data row
     // on (or of more).

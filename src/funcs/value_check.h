@@ -29,12 +29,14 @@ std::vector<checked_field> checked_fields(const FieldGrid& grid, const std::stri
 
 // Holds one value against one field at a time, as the cells of a column are written into it
 // (the cell text for `loc` in a text field). An error cell passes when error cells are
-// written as NULL.
+// written as NULL, a formula stored without its value when those are.
 class value_checker {
 public:
     // `empty_null`: the empty cells of text fields are written as NULL, not as ''.
-    value_checker(const locale_format& loc, bool errors_null, bool empty_null = false)
-        : loc_(loc), errors_null_(errors_null), empty_null_(empty_null) {}
+    value_checker(const locale_format& loc, bool errors_null, bool empty_null = false,
+                  bool formulas_null = false)
+        : loc_(loc), errors_null_(errors_null), empty_null_(empty_null),
+          formulas_null_(formulas_null) {}
 
     // The problem of `v` in `field`, without its place; none when the field holds it as
     // written.
@@ -54,6 +56,7 @@ private:
     const locale_format& loc_;
     bool errors_null_;
     bool empty_null_;
+    bool formulas_null_;  // formulas stored without their values pass, written as NULL
     std::string scratch_;  // reused from value to value
 };
 

@@ -41,7 +41,7 @@ bool TForm4::values_pass_check() {
     if (report.passed())
         return true;
     QStringList lines;
-    for (const problem_line& line : report.lines(error_cell_remedy))
+    for (const problem_line& line : report.lines(remedy_words::window, error_cell_remedy))
         lines << QString::fromStdString(line.where.empty() ? line.text
                                                            : line.where + ": " + line.text);
     if (!dialogs_.check_notice(this, QString::fromStdString(filename()), lines))

@@ -41,8 +41,14 @@ void TForm4::nextstep() {
     const QString step = ui.lstep->text();
     if (step == QLatin1String("1"))
         gotostep(2);
-    else if (step == QLatin1String("2"))
+    else if (step == QLatin1String("2")) {
+        // A table without data is refused here, before a file is chosen or a server reached.
+        if (const std::optional<std::string> refusal = funs.without_data(chosen_sheets())) {
+            dialogs_.notice(this, QString::fromStdString(*refusal));
+            return;
+        }
         gotostep(ui.rb_file->isChecked() ? 3 : 4);
+    }
     else if (step == QLatin1String("4"))
         gotostep(5);
 }

@@ -41,7 +41,7 @@ TEST_F(ConvertCheck, EachKindOfProblemIsRefusedBeforeTheFileIsMade) {
     } cases[] = {
         {"text too long", {{std::string("notes")}, {std::string(300, 'a')}}, {"--names"},
          ", sheet \"Data\", cell A2: 300 characters do not fit field 'notes' VARCHAR(255): make "
-         "the field longer, or TEXT (Propose Types does)"},
+         "the field longer, or TEXT (--detect-types does)"},
         {"decimal rounded", {{std::string("salary")}, {1234.56}},
          {"--names", "--field", "1:salary:DECIMAL"},
          ", sheet \"Data\", cell A2: 1234.56 would be stored as 1235 in field 'salary' "
@@ -64,7 +64,9 @@ TEST_F(ConvertCheck, EachKindOfProblemIsRefusedBeforeTheFileIsMade) {
          ", sheet \"Data\", cell A1: 1899-12-29 00:00:00 is outside the dates of field 'a' "
          "TIMESTAMP (1970-01-01 00:00:01 to 2038-01-19 03:14:07)"},
         {"unknown type", {{1.0}}, {"--field", "1:foo:BLAH"},
-         ": field 'foo': BLAH is not a MySQL type: choose one of the Edit Field dialog's types"},
+         ": field 'foo': BLAH is not a MySQL type: choose one of the types --field takes: "
+         "VARCHAR, TINYINT, TEXT, DATE, SMALLINT, MEDIUMINT, INT, BIGINT, FLOAT, DOUBLE, "
+         "DECIMAL, DATETIME, TIMESTAMP, TIME, YEAR, CHAR, TINYTEXT, MEDIUMTEXT, LONGTEXT\n"},
         {"definition", {{1.0}}, {"--field", "1:v:VARCHAR:20000"},
          ": field 'v': VARCHAR(20000) is longer than the 16383 characters the server takes: "
          "make it TEXT"},
@@ -72,7 +74,7 @@ TEST_F(ConvertCheck, EachKindOfProblemIsRefusedBeforeTheFileIsMade) {
          ": the table name `" + std::string(70, 't') + "` has 70 characters, MySQL takes 64"},
         {"row width", {wide_row}, {},
          ": the row needs 71,549 bytes, the server allows 65,535: make the long text fields "
-         "TEXT (Propose Types does)"},
+         "TEXT (--detect-types does)"},
     };
     for (const auto& c : cases) {
         const process_result r = convert(c.rows, c.args);
@@ -112,7 +114,9 @@ TEST_F(ConvertCheck, ADecimalLengthIsWrittenAndItsValuesPass) {
     EXPECT_NE(script.find("values(1234.56 );"), std::string::npos) << script;
     const process_result bad = convert({{1.0}}, {"--field", "1:salary:DECIMAL:2,3"});
     EXPECT_EQ(bad.status, 1);
-    EXPECT_NE(bad.err.find("field row 1: Please input a valid field Length!"), std::string::npos)
+    EXPECT_NE(bad.err.find("--field 1:salary:DECIMAL:2,3: \"2,3\" is not a length DECIMAL takes "
+                           "(PRECISION or PRECISION,SCALE, such as 12,2)"),
+              std::string::npos)
         << bad.err;
 }
 
@@ -177,6 +181,40 @@ TEST_F(ConvertCheck, ErrorCellsFailOrBecomeNull) {
     EXPECT_NE(r.err.find("sheet \"Data\", cell C7 holds an error value"), std::string::npos) << r.err;
     EXPECT_EQ(r.err.find("Could not convert"), std::string::npos) << r.err;
     EXPECT_FALSE(file_exists(out));
+}
+
+// A formula stored without its value (openpyxl writes no values) is unknown, not empty: refused
+// in one line naming the first cells and their count, or written as NULL when asked.
+TEST_F(ConvertCheck, FormulasWithoutValuesAreRefusedOrNull) {
+    const std::string book = dir.file("formulas.xlsx");
+    std::string rows = "<row r=\"1\"><c r=\"A1\" t=\"inlineStr\"><is><t>n</t></is></c></row>";
+    for (int r = 2; r <= 9; ++r)
+        rows += "<row r=\"" + std::to_string(r) + "\"><c r=\"A" + std::to_string(r) +
+                "\"><f>ROW()</f></c></row>";
+    testing_support::write_zip(book, testing_support::one_sheet(rows));
+    process_result r = run_convert({"--names", "-o", out, book}, c_locale);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.err.find(", sheet \"Sheet1\", cell A2: holds a formula stored without its value, "
+                         "as do 7 more cells (A3, A4, A5, A6, A7, ...): open and save the "
+                         "workbook in a spreadsheet program so that it stores the values, or give "
+                         "--formulas-without-value null to write NULL\n"),
+              std::string::npos)
+        << r.err;
+    EXPECT_NE(r.err.find("nothing was written: 8 problems"), std::string::npos) << r.err;
+    EXPECT_EQ(r.err.find("more problem"), std::string::npos) << r.err;
+    EXPECT_FALSE(file_exists(out));
+
+    // --error-cells does not cover them; --no-check ends the run at the first.
+    r = run_convert({"--names", "--error-cells", "null", "-o", out, book}, c_locale);
+    EXPECT_EQ(r.status, 1);
+    r = run_convert({"--names", "--no-check", "-o", out, book}, c_locale);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.err.find("cell A2: holds a formula stored without its value"), std::string::npos)
+        << r.err;
+
+    r = run_convert({"--names", "--formulas-without-value", "null", "-o", out, book}, c_locale);
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(read_file(out).find("values(NULL );"), std::string::npos);
 }
 
 // Proposed names and types always pass: a long header is cut to 64 characters, long texts

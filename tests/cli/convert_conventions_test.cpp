@@ -45,7 +45,7 @@ TEST_F(ConvertConventions, ArgumentLinesAndTheirOutcomes) {
         {{"--names", "--table", "t", "-o", file, "--", book}, 0, "", to_file, true},
         {{"--list-sheets", book}, 0, "Data\n", "", false},
         {{"-o", "-", dir.file("missing.xlsx")}, 1, "", "Cannot open file \"" + dir.file("missing.xlsx"), false},
-        {{"-o", "-", "--table", "", book}, 1, "", "Please input the Mysql Table Name", false},
+        {{"-o", "-", "--table", "", book}, 1, "", "the table name is empty", false},
         {{"-o", "-"}, 2, "", "no workbook given", false},
         {{"-V"}, 0, "tabrovia-convert ", "", false},
         {{"-h"}, 0, "usage: tabrovia-convert", "", false},

@@ -206,10 +206,11 @@ TEST_F(ConvertDump, TableNameChecksComeBeforeTheFileIsMade) {
     const struct {
         std::string table, notice;
     } cases[] = {
-        {"", "Please input the Mysql Table Name"},
-        {"1st", "Please input a valid Mysql Table Name"},
-        {"_orders", "Please input a valid Mysql Table Name"},
-        {" orders", "Please input a valid Mysql Table Name"},
+        {"", "the table name is empty: give one with --table NAME"},
+        {"1st", "a table name begins with a letter; \"1st\" does not"},
+        {"_orders", "a table name begins with a letter; \"_orders\" does not"},
+        {" orders", "a table name begins with a letter; \" orders\" does not"},
+        {"2011", "a table name needs a letter; \"2011\" has none"},
     };
     const std::string out = dir.file("refused.SQL");
     for (const auto& c : cases) {
@@ -269,6 +270,11 @@ TEST_F(ConvertDump, FieldEditsFollowTheEditFieldDialog) {
                      "2:Order_ID:CHAR: 007 ", "--field", "3:Note:TEXT", orders});
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.out, "order_id\tINT\t11\norder_id_1\tCHAR\t7\nnote\tTEXT\t\n");
+    // A type in lower case is the list's type: its default length too.
+    r = run_convert({"--names", "--show-fields", "--field", "1:id:int", "--field", "2:c:varchar",
+                     orders});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out.substr(0, r.out.find("note")), "id\tint\t11\nc\tvarchar\t255\n");
 
     // The edited fields reach the script, the server left to judge the texts under DATE.
     const std::string out = dir.file("edited.SQL");
@@ -282,17 +288,52 @@ TEST_F(ConvertDump, FieldEditsFollowTheEditFieldDialog) {
     EXPECT_EQ(read_file(out).substr(head.size(), create.size()), create);
 }
 
+// Headers in other scripts keep their letters, or become Latin ones, on request; whatever the
+// rule, the names it changed are told in one line.
+TEST_F(ConvertDump, NameLettersKeepOrTransliterateTheHeaders) {
+    const std::string book = dir.file("letters.xlsx");
+    write_xlsx(book, {{"Data",
+                       {{"Gr\u00f6\u00dfe (cm)", "M\u00f4 t\u1ea3", "\u0426\u0435\u043d\u0430",
+                         "\u540d\u524d", 2024.0, "Name"},
+                        {"a", "b", "c", "d", "e", "f"}}}});
+    const struct {
+        std::string letters, fields, notice;
+    } cases[] = {
+        {"ascii", "gre_cm m_t column column_1 2024 name",
+         "4 headers renamed: \"Gr\u00f6\u00dfe (cm)\" -> gre_cm, \"M\u00f4 t\u1ea3\" -> m_t, "
+         "\"\u0426\u0435\u043d\u0430\" -> column, \"\u540d\u524d\" -> column_1\n"},
+        {"unicode",
+         "gr\u00f6\u00dfe_cm m\u00f4_t\u1ea3 \u0446\u0435\u043d\u0430 \u540d\u524d 2024 name",
+         "1 header renamed: \"Gr\u00f6\u00dfe (cm)\" -> gr\u00f6\u00dfe_cm\n"},
+        {"latin", "grosse_cm mo_ta cena ming_qian 2024 name", "4 headers renamed: "},
+    };
+    for (const auto& c : cases) {
+        const process_result r =
+            run_convert({"--names", "--name-letters", c.letters, "--show-fields", book});
+        ASSERT_EQ(r.status, 0) << r.err;
+        std::string fields;
+        for (std::size_t at = 0; at < r.out.size(); at = r.out.find('\n', at) + 1)
+            fields += (fields.empty() ? "" : " ") + r.out.substr(at, r.out.find('\t', at) - at);
+        EXPECT_EQ(fields, c.fields) << c.letters;
+        EXPECT_NE(r.err.find(c.notice), std::string::npos) << c.letters << ": " << r.err;
+    }
+    const process_result r = run_convert({"--name-letters", "greek", "--show-fields", book});
+    EXPECT_EQ(r.status, 2);
+}
+
 TEST_F(ConvertDump, FieldEditsThatTheDialogRefusesFail) {
     const struct {
         std::string edit, message;
     } cases[] = {
-        {"1::INT", "Please input the Field Name!"},
-        {"1:2nd:INT", "Please input a valid Field Name!"},
-        {"1:x:VARCHAR:", "Please input field Length!"},
-        {"1:x:INT:0", "Please input a valid field Length!"},
-        {"1:x:INT:-5", "Please input a valid field Length!"},
-        {"1:x:INT:1.5", "Please input a valid field Length!"},
-        {"2:id:VARCHAR", "Field name already exists!"},
+        {"1::INT", "--field 1::INT gives field row 1 no name"},
+        {"1:2nd:INT", "--field 1:2nd:INT: the field name \"2nd\" must begin with a letter a-z"},
+        {"1:x:VARCHAR:", "--field 1:x:VARCHAR: VARCHAR needs a length, as in "
+                         "--field 1:x:VARCHAR:LENGTH"},
+        {"1:x:INT:0", "--field 1:x:INT:0: \"0\" is not a length INT takes (a whole number "
+                      "from 1)"},
+        {"1:x:INT:-5", "\"-5\" is not a length INT takes"},
+        {"1:x:INT:1.5", "\"1.5\" is not a length INT takes"},
+        {"2:id:VARCHAR", "--field 2:id:VARCHAR: another field is named \"id\" already"},
         {"4:x:INT", "there is no field row 4"},
     };
     const std::string out = dir.file("refused.SQL");

@@ -9,6 +9,7 @@
 #include <cctype>
 #include <fstream>
 
+#include "funcs/field_edit.h"
 #include "loopback_servers.h"
 #include "run_convert.h"
 #include "test_workbooks.h"
@@ -74,6 +75,13 @@ TEST(ConvertOptions, UsageErrorsExitTwoWithOneLineAndAPointerToHelp) {
          "--defaults-file or --defaults-extra-file, not both"},
         {{"a.xlsx", "-D", "d", "--defaults-file"}, "--defaults-file needs a value"},
         {{"a.xlsx", "-D", "d", "--de"}, "ambiguous option --de (could be --detect-types"},
+        {{"a.xlsx", "-o", "x.SQL", "--formulas-without-value", "zero"},
+         "--formulas-without-value takes null or fail, not \"zero\""},
+        // The mariadb client's habits: a password apart from -p, -h for the host.
+        {{"-D", "d", "-p", "s3cret", "a.xlsx"},
+         "-p takes its password joined (-pSECRET) or asks for it"},
+        {{"-D", "d", "-p", "s3cret"}, "-p takes its password joined (-pSECRET) or asks for it"},
+        {{"-h", "db1", "-D", "d", "a.xlsx"}, "-h is help: did you mean --host db1?"},
     };
     for (const usage_case& c : cases) {
         const process_result r = run_convert(c.args);
@@ -84,11 +92,12 @@ TEST(ConvertOptions, UsageErrorsExitTwoWithOneLineAndAPointerToHelp) {
         EXPECT_EQ(r.err.find('\n'), r.err.size() - pointer.size()) << "one line: " << r.err;
         EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
         EXPECT_EQ(r.out, "") << c.message;
+        EXPECT_EQ(r.err.find("s3cret"), std::string::npos) << "the password shown: " << r.err;
     }
 }
 
 // What a newcomer reads first: what it does, the options in their groups, examples, and the
-// exit codes, on one screenful of 80 columns.
+// exit codes, on one screenful of a tall terminal, 80 columns wide.
 TEST(ConvertOptions, HelpSaysWhatItDoesInGroupsWithExamplesAndExitCodes) {
     const process_result r = run_convert({"-h"});
     ASSERT_EQ(r.status, 0);
@@ -99,7 +108,7 @@ TEST(ConvertOptions, HelpSaysWhatItDoesInGroupsWithExamplesAndExitCodes) {
         ++lines;
         EXPECT_LT(end - at, 80u) << r.out.substr(at, end - at);
     }
-    EXPECT_LT(lines, 60u);
+    EXPECT_LT(lines, 70u);
     std::size_t place = 0;
     for (const char* heading : {"\nInput:\n", "\nTable:\n", "\nOutput:\n", "\nServer ", "\nRun:\n",
                                 "\nExamples:\n", "\nExit status: 0 done, 1 failed, 2 "}) {
@@ -113,6 +122,10 @@ TEST(ConvertOptions, HelpSaysWhatItDoesInGroupsWithExamplesAndExitCodes) {
                                "-h is help"})
         EXPECT_NE(r.out.find(option), std::string::npos) << option;
     EXPECT_LT(r.out.find("TABROVIA_PASSWORD"), r.out.find("MYSQL_PWD"));
+    // The types --field takes, every one of the list that the check's remedy names.
+    const std::size_t types = r.out.find("TYPE is\n");
+    for (const std::string_view type : field_type_names)
+        EXPECT_NE(r.out.find(" " + std::string(type), types), std::string::npos) << type;
 }
 
 // The man page tells every long option the help names.
@@ -156,10 +169,11 @@ TEST(ConvertOptions, ShortFormsAndPrefixesAreUnderstood) {
     const std::string book = dir.file("book.xlsx");
     write_xlsx(book, {{"Data", {{"ID", "Name"}, {1.0, "a"}}}});
     const std::string out = dir.file("out.SQL");
-    const process_result r = run_convert({"-q", "-o" + out, "--tab", "t", book});
+    // --tab and --nam would be ambiguous: --table-prefix, --name-letters.
+    const process_result r = run_convert({"-q", "-o" + out, "--table=t", "--empty", book});
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_TRUE(file_exists(out));
-    const process_result fields = run_convert({book, "--show", "--nam"});
+    const process_result fields = run_convert({book, "--show", "--names"});
     EXPECT_EQ(fields.status, 0) << fields.err;
     EXPECT_NE(fields.out.find("\t"), std::string::npos);
 }

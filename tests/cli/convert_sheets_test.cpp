@@ -68,8 +68,9 @@ TEST_F(ConvertSheets, RangeFormsTakeTheirCellsCountedFromA1) {
         {"B4", region_table + three + insert("'Total','60',''")},
         // Rows and columns past the used range add nothing.
         {"B4:D300", region_table + three + insert("'Total','60',''")},
+        // The header 10 is a number: it names its field by its text.
         {"C5:C6",
-         " CREATE TABLE `t` (   `column`  VARCHAR(255)  ) ENGINE=MyISAM DEFAULT CHARSET=utf8mb4;" +
+         " CREATE TABLE `t` (   `10`  VARCHAR(255)  ) ENGINE=MyISAM DEFAULT CHARSET=utf8mb4;" +
              insert("'20'")},
     };
     for (const range_case& c : cases)
@@ -91,17 +92,28 @@ TEST_F(ConvertSheets, RangeBeginningBeforeTheUsedRangeKeepsItsFirstRowAndColumn)
               "column_3\tVARCHAR\t255\n");
 }
 
-TEST_F(ConvertSheets, RangeOutsideTheUsedRangeGivesAnEmptyTableWithANotice) {
+// A table without data would be one made-up field and no row: refused before anything is
+// written, whether the sheet is empty or the range misses its cells.
+TEST_F(ConvertSheets, ATableWithoutDataIsRefusedBeforeAnythingIsWritten) {
+    const std::string empty = dir.file("empty.xlsx");
+    write_xlsx(empty, {{"Empty", {}}});
+    const struct {
+        std::vector<std::string> args;
+        std::string message;
+    } cases[] = {
+        {{"--names", "--range", "H20:K30", book},
+         "the range H20:K30 holds no used cell of sheet \"Report\": nothing written\n"},
+        {{empty}, ": sheet \"Empty\" has no data: nothing written\n"},
+    };
     const std::string out = dir.file("out.sql");
-    const process_result r =
-        run_convert({"--names", "--table", "t", "--range", "H20:K30", "-o", out, book}, c_locale);
-    ASSERT_EQ(r.status, 0) << r.err;
-    EXPECT_NE(r.err.find("the range H20:K30 holds no used cell of sheet \"Report\": the table is "
-                         "empty"),
-              std::string::npos)
-        << r.err;
-    EXPECT_EQ(read_file(out), head + " CREATE TABLE `t` (   `column`  VARCHAR(255)  ) "
-                                     "ENGINE=MyISAM DEFAULT CHARSET=utf8mb4;");
+    for (const auto& c : cases) {
+        std::vector<std::string> args = {"--table", "t", "-o", out};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        const process_result r = run_convert(args, c_locale);
+        EXPECT_EQ(r.status, 1) << r.err;
+        EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
+        EXPECT_FALSE(file_exists(out));
+    }
 }
 
 TEST_F(ConvertSheets, UsageErrorsAreRefusedBeforeTheWorkbookIsRead) {
@@ -209,6 +221,17 @@ TEST_F(ConvertSeveralSheets, ARangeAppliesToEachSheet) {
               "table `names_only` of sheet \"Names only\":\ncolumn\tVARCHAR\t255\n");
 }
 
+// Sheets named for their years make tables with --table-prefix.
+TEST_F(ConvertSeveralSheets, ATablePrefixNamesSheetsWithoutLetters) {
+    const std::string path = dir.file("years.xlsx");
+    write_xlsx(path, {{"2011", {{1.0}}}, {"2012", {{2.0}}}});
+    const process_result r =
+        run_convert({"--all-sheets", "--table-prefix", "t_", "--show-fields", path}, c_locale);
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.out.find("table `t_2011` of sheet \"2011\""), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("table `t_2012` of sheet \"2012\""), std::string::npos) << r.out;
+}
+
 TEST_F(ConvertSeveralSheets, NamesThatCollideOrAreNoTableNameAreRefusedBeforeAnyByte) {
     const std::string path = dir.file("clash.xlsx");
     const std::string out = dir.file("out.sql");
@@ -218,7 +241,9 @@ TEST_F(ConvertSeveralSheets, NamesThatCollideOrAreNoTableNameAreRefusedBeforeAny
     } cases[] = {
         {{{"Q1 Sales", {{1.0}}}, {"Other", {{2.0}}}, {"q1_sales", {{3.0}}}},
          "sheets \"Q1 Sales\" and \"q1_sales\" both give the table name `q1_sales`"},
-        {{{"Good", {{1.0}}}, {"2024", {{2.0}}}}, "sheet \"2024\" gives no valid table name"},
+        {{{"Good", {{1.0}}}, {"2024", {{2.0}}}},
+         "sheet \"2024\" gives no table name (a table name needs a letter; \"2024\" has none); "
+         "give --table-prefix"},
     };
     for (const auto& c : cases) {
         write_xlsx(path, c.sheets);

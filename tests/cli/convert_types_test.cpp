@@ -125,6 +125,35 @@ TEST_F(ConvertTypes, RetypedFieldsLoadEqualToTheCellsInEveryLocale) {
     EXPECT_EQ(db->query("SELECT note FROM nulls"), (rows{{"x"}, {"only"}, {"NULL"}}));
 }
 
+// Text fields follow the environment's locale unless --locale names one for the run, so that
+// the same command gives the same data in cron or on another machine.
+TEST(ConvertLocale, TextFieldsTakeTheFormsOfTheLocaleChosen) {
+    const compiled_locales locales({"de_DE.UTF-8"});
+    if (!locales.ready()) GTEST_SKIP() << "localedef or its sources missing";
+    const temp_dir dir;
+    const std::string book = dir.file("figures.xlsx");
+    write_xlsx(book, {{"Data", {{5692.04, formatted{jan_2, date_format}}}}});
+    const std::string suppressions = dir.file("glibc_locale_leak.supp");
+    std::ofstream(suppressions) << "leak:__argz_add_sep\n";
+    const struct {
+        std::string environment;
+        std::vector<std::string> choice;
+        std::string values;
+    } cases[] = {
+        {"de_DE.UTF-8", {}, "values('5692,04','02.01.1999' );"},
+        {"de_DE.UTF-8", {"--locale", "C"}, "values('5692.04','1999-01-02' );"},
+        {"C", {"--locale", "de_DE.UTF-8"}, "values('5692,04','02.01.1999' );"},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::string> args = c.choice;
+        args.insert(args.end(), {"-q", "-o", "-", book});
+        const process_result r = run_convert(
+            args, {{"LC_ALL", c.environment}, {"LSAN_OPTIONS", "suppressions=" + suppressions}});
+        ASSERT_EQ(r.status, 0) << r.err;
+        EXPECT_NE(r.out.find(c.values), std::string::npos) << c.environment << r.out;
+    }
+}
+
 // Every kind a cell can hold, proposed and sent: the columns take the proposed types, and the
 // values come back as the cells hold them.
 TEST_F(ConvertTypes, DetectedTypesTakeEveryKind) {
@@ -209,7 +238,12 @@ TEST_F(ConvertTypes, CorpusWorkbooksLoadWithProposedTypes) {
                 ++loaded;
                 continue;
             }
-            EXPECT_NE(r.err.find(": holds the error value "), std::string::npos)
+            // Refused only for what no type mends: an error value, a formula stored without
+            // its value, or a sheet without data.
+            EXPECT_TRUE(r.err.find(": holds the error value ") != std::string::npos ||
+                        r.err.find(": holds a formula stored without its value") !=
+                            std::string::npos ||
+                        r.err.find("\" has no data: nothing written") != std::string::npos)
                 << book.filename() << " sheet " << sheet << ": " << r.err;
         }
     }

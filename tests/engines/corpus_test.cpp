@@ -55,7 +55,12 @@ std::string mismatch(const cell_value& v, const json* expected, bool date1904) {
         if (v.kind == cell_kind::error) return s + std::to_string(v.error_code);
         return s + std::to_string(v.number);
     };
-    if (!expected) return v.kind == cell_kind::empty ? "" : "expected empty, got " + got();
+    // The independent readers show a formula stored without its value as an empty cell; this
+    // reader tells it apart, as its value is unknown.
+    if (!expected)
+        return v.kind == cell_kind::empty || v.is_formula_without_value()
+                   ? ""
+                   : "expected empty, got " + got();
     const std::string kind = (*expected)[2];
     const json& value = (*expected)[3];
     bool ok = false;

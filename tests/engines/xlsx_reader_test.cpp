@@ -150,7 +150,7 @@ TEST_F(xlsx_reader, decodes_every_cell_type_and_text_form) {
         "<c t=\"e\"><v>#REF!</v></c><c t=\"e\"><v>#NAME?</v></c><c t=\"e\"><v>#NUM!</v></c>"
         "<c t=\"e\"><v>#N/A</v></c><c t=\"e\"><v>#GETTING_DATA</v></c>"
         "</row>"
-        "<row><c s=\"1\"/><c><f>A1</f></c><c t=\"str\"><v></v></c></row>";  // nothing used
+        "<row><c s=\"1\"/><c t=\"str\"><v></v></c></row>";  // nothing used
     auto book = open_parts(one_sheet(rows, strings));
     const used_range u = book->used();
     EXPECT_EQ((std::vector{u.first_row, u.first_col, u.rows, u.cols}), (std::vector{1, 1, 4, 8}));
@@ -201,6 +201,19 @@ TEST_F(xlsx_reader, decodes_every_cell_type_and_text_form) {
 
 // Strict OOXML namespaces, prefixed element names, and the 1904 flag that a later extension
 // element of the same local name must not undo.
+// openpyxl and many generators store formulas without their results.
+TEST_F(xlsx_reader, tells_formulas_without_values_from_empty_cells) {
+    const auto book = open_parts(one_sheet(
+        "<row r=\"1\"><c r=\"A1\"><f>B1*2</f></c><c r=\"B1\" t=\"str\"><f>\"a\"</f></c>"
+        "<c r=\"C1\"><f>1+2</f><v>3</v></c><c r=\"D1\" t=\"str\"><f>\"\"</f><v></v></c>"
+        "</row>"));
+    EXPECT_EQ(book->used().cols, 3);
+    EXPECT_TRUE(book->cell(1, 1).is_formula_without_value());
+    EXPECT_TRUE(book->cell(1, 2).is_formula_without_value());
+    EXPECT_EQ(book->cell(1, 3).number, 3);
+    EXPECT_EQ(book->cell(1, 4).kind, cell_kind::empty);  // a stored empty text
+}
+
 TEST_F(xlsx_reader, reads_strict_prefixed_parts_and_the_1904_date_system) {
     const std::string strict = "http://purl.oclc.org/ooxml/spreadsheetml/main";
     const std::string strict_rel = "http://purl.oclc.org/ooxml/officeDocument/relationships";

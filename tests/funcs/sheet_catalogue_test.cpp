@@ -97,13 +97,13 @@ TEST_F(SheetCatalogue, ColumnNamesFromTheFirstRow) {
                                " lead", "_id", "\xC3\x84rger", "\xC4\xB0tem"};
         for (int c = 0; c < 10; ++c)
             if (texts[c]) worksheet_write_string(s, 0, c, texts[c], nullptr);
-        worksheet_write_number(s, 0, 10, 2012, nullptr);   // a year begins with a digit
+        worksheet_write_number(s, 0, 10, 2012, nullptr);   // a year names it by its text
         worksheet_write_boolean(s, 0, 11, 1, nullptr);    // its text "True" is a name
         worksheet_write_string(s, 1, 0, "data", nullptr);
     });
     EXPECT_EQ(names_of(path, true),
               (names{"id", "name", "order_date", "name_1", "column", "column_1", "column_2",
-                     "column_3", "column_4", "item", "column_5", "true"}));
+                     "column_3", "column_4", "item", "2012", "true"}));
 }
 
 // Every column of the widest sheet gets its name at once: naming them used to take time

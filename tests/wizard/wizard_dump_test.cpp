@@ -136,6 +136,20 @@ TEST_F(wizard_dump, next_on_step_one_needs_a_workbook) {
     EXPECT_EQ(shown_page(), QStringLiteral("wiz1"));
 }
 
+// An empty sheet would make a table of one made-up field: refused before the file is chosen.
+TEST_F(wizard_dump, a_sheet_without_data_stays_on_step_two) {
+    const QString empty = path("empty.xlsx");
+    write_workbook(empty.toStdString(), {{"Empty", {}}});
+    choose_workbook(empty);
+    click("btnnext");
+    ASSERT_EQ(step(), QStringLiteral("2"));
+    click("btnnext");
+    EXPECT_EQ(dialogs.notices,
+              std::vector<QString>{QStringLiteral("sheet \"Empty\" has no data: nothing written")});
+    EXPECT_EQ(step(), QStringLiteral("2"));
+    EXPECT_EQ(shown_page(), QStringLiteral("wiz2"));
+}
+
 TEST_F(wizard_dump, refuses_an_empty_or_badly_starting_table_name) {
     to_step2();
     const struct {

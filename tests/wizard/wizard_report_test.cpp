@@ -67,8 +67,10 @@ TEST_F(wizard_report, the_last_page_says_what_the_run_wrote_and_where) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.said);
         if (c.rows == 0) {
-            write_workbook(path("numbers.xlsx").toStdString(), {{"Empty", {}}});
+            // A row of names alone: an empty sheet is refused on the table page.
+            write_workbook(path("numbers.xlsx").toStdString(), {{"Names", {{std::string("n")}}}});
             choose_workbook(path("numbers.xlsx"));
+            click("chk_names");
         } else {
             choose_workbook(numbers_workbook(c.rows));
         }

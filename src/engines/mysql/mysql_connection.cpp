@@ -263,7 +263,7 @@ std::vector<std::string> mysql_connection::first_column(std::string_view query) 
 
 std::vector<std::vector<std::optional<std::string>>> mysql_connection::rows(
     std::string_view query) {
-    return rows_of(impl_->require_open(), query);
+    return tabrovia::rows_of(impl_->require_open(), query);
 }
 
 std::vector<std::pair<std::string, std::string>> mysql_connection::name_values(

@@ -47,6 +47,8 @@ void sheet_cells::start(std::string_view name, const char** attributes) {
             inline_depth_ = 1;
             has_inline_ = true;
             inline_.clear();
+        } else if (name == "f") {
+            has_formula_ = true;
         }
     } else if (in_row_) {
         if (name == "c") start_cell(attributes);
@@ -135,6 +137,7 @@ void sheet_cells::start_cell(const char** attributes) {
     in_cell_ = true;
     has_value_ = false;
     has_inline_ = false;
+    has_formula_ = false;
     value_.clear();
     type_ = value_type::number;
     style_ = 0;
@@ -175,6 +178,14 @@ void sheet_cells::start_cell(const char** attributes) {
 }
 
 cell_value sheet_cells::decode(std::size_t& row_text_begin) {
+    // A formula whose result was never stored has an unknown value, not an empty one
+    // (ECMA-376 18.3.1.40: <f> without <v>).
+    if (has_formula_ && !has_value_ && !has_inline_) {
+        cell_value unknown;
+        unknown.kind = cell_kind::error;
+        unknown.error_code = formula_without_value;
+        return unknown;
+    }
     // An inline string is text whatever the type says; some writers mark it "str".
     if (has_inline_ || type_ == value_type::inline_text || type_ == value_type::formula_text) {
         row_text_begin = texts_.size();

@@ -80,6 +80,7 @@ private:
     std::size_t style_ = 0;
     bool has_value_ = false;
     bool has_inline_ = false;
+    bool has_formula_ = false;
     std::string value_;  // the text of <v>
     string_item inline_;
     std::string texts_;  // decoded texts of the current row
