@@ -67,6 +67,14 @@ public:
         if (jobs_.empty()) return 0;
         if (!converts) return show();
         const bool joint = options_.run.atomic && jobs_.size() > 1;
+        // Emptying or keeping tables in step by key is one transaction a table; across several
+        // tables it is not yet all or nothing, so it is not offered as such.
+        const if_exists mode = options_.run.existing_table;
+        if (joint && (mode == if_exists::truncate || keyed_mode(mode)))
+            throw std::runtime_error("--atomic over several tables takes --if-exists fail, "
+                                     "replace or append; truncate, upsert, update and insert-new "
+                                     "run a table at a time without --atomic. Nothing was "
+                                     "changed");
         if (options_.server && !server_ready(joint)) return 1;
         const interrupt_watch::deferral noted(signals_);
         if (!joint) return each_on_its_own();
@@ -226,8 +234,14 @@ private:
                 each.run.existing_table = job.makes_table ? if_exists::fail : if_exists::append;
                 break;
             case if_exists::append:
-                // Straight into the tables, within the run's one transaction.
+                // Straight into the tables, within the run's one transaction: no commit of
+                // its own.
+                each.run.in_transaction = true;
                 break;
+            case if_exists::truncate:
+            case if_exists::upsert:
+            case if_exists::update:
+            case if_exists::insert_new: break;  // refused for a joint run (run())
             }
         } else if (!job.makes_table) {
             switch (options_.run.existing_table) {
@@ -236,7 +250,11 @@ private:
                 // The table's first sheet has made it.
                 each.run.existing_table = if_exists::append;
                 break;
-            case if_exists::append: break;
+            case if_exists::append:
+            case if_exists::truncate:
+            case if_exists::upsert:
+            case if_exists::update:
+            case if_exists::insert_new: break;  // each workbook into the table that is there
             }
         }
         return each;

@@ -65,7 +65,11 @@ std::vector<std::string> atomic_opening(const atomic_plan& plan, const std::stri
 
 atomic_ending atomic_closing(const atomic_plan& plan) {
     switch (plan.existing) {
-    case if_exists::append: return {{"COMMIT;"}, {}};
+    case if_exists::append:
+    case if_exists::truncate:  // planned as append: emptied within the same transaction
+    case if_exists::upsert:    // the keyed modes take no plan of their own
+    case if_exists::update:
+    case if_exists::insert_new: return {{"COMMIT;"}, {}};
     case if_exists::fail:
         // Fails, and changes nothing, where a table of that name has come meanwhile.
         return {{"RENAME TABLE " + rename_pairs_text(plan, false) + ";"}, {}};

@@ -469,6 +469,8 @@ void myfuns::start_transfer(const sheet_list& sheets) {
     // Appending and emptying first under --atomic are one transaction, which no chunk commits.
     const bool appending = existing == if_exists::append || existing == if_exists::truncate;
     const bool transactional = transactional_engine(target ? target->table.engine : layout.engine);
+    // Rows inside one transaction are committed by whoever holds it, not a chunk at a time.
+    const bool held = (atomic && appending) || settings.in_transaction;
     // One transaction takes every row of an all-or-nothing append: said before any row.
     if (atomic && appending) {
         const std::string too_large =
@@ -494,7 +496,7 @@ void myfuns::start_transfer(const sheet_list& sheets) {
                                           std::min(packet, max_statement_bytes), per_insert,
                                           target ? &*target : nullptr);
     load_way way = choose_load_way({settings.load, settings.rows_per_insert > 0,
-                                    settings.check_values, transactional, atomic && appending},
+                                    settings.check_values, transactional, held},
                                    needs, window_.grid());
     // The stream names the sheet's fields; rows into a table that is there (or a keyed run's
     // work table) go as INSERTs that name its columns.
@@ -524,7 +526,7 @@ void myfuns::start_transfer(const sheet_list& sheets) {
         if (inserts) {
             window_.load_way(per_insert > 1 ? "batched INSERTs" : "an INSERT a row");
             send_inserts(con, window_, *statements, needs, limits, packet, transactional,
-                         transactional && !(atomic && appending), into, count);
+                         transactional && !held, into, count);
         }
     } catch (statement_refused& e) {
         // Front ends name the rows by their place on the sheet.

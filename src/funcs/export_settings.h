@@ -78,6 +78,9 @@ struct export_settings {
     // A failed, refused or interrupted run leaves the database (or the loaded script's target
     // table) as it was.
     bool atomic = false;
+    // The rows go into a transaction that the caller holds (several tables, all or nothing):
+    // the run commits nothing of its own.
+    bool in_transaction = false;
     // Sheet fields left out of the rows, by 1-based number (--skip-field).
     std::vector<int> skip_fields;
     // The key of the keyed modes, by column names; empty for the table's own.

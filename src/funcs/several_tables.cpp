@@ -10,7 +10,11 @@ bool joint_load::into_work_tables() const {
     switch (existing) {
     case if_exists::fail:
     case if_exists::replace: return true;
-    case if_exists::append: return false;
+    case if_exists::append:
+    case if_exists::truncate:
+    case if_exists::upsert:
+    case if_exists::update:
+    case if_exists::insert_new: return false;  // refused for several tables before this
     }
     return false;
 }

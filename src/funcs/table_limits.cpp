@@ -1,5 +1,6 @@
 #include "table_limits.h"
 
+#include <cctype>
 #include <stdexcept>
 #include <string_view>
 
@@ -70,6 +71,23 @@ void check_key(const checked_field& field, const engine_limit* limit, const std:
                           std::to_string(limit->key_bytes / 4) + ")"));
 }
 
+// MySQL compares column names without regard to case: an added id column named as a field
+// makes the CREATE TABLE fail with "Duplicate column name".
+void check_id_column(const std::string& id_column, const std::vector<checked_field>& fields,
+                     check_report& report) {
+    if (id_column.empty()) return;
+    const auto lower = [](std::string text) {
+        for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        return text;
+    };
+    for (const checked_field& field : fields)
+        if (lower(field.name) == lower(id_column))
+            report.add({problem_kind::name_clash,
+                        "the added id column `" + id_column + "` has the name of field '" +
+                            field.name + "'",
+                        0, 0});
+}
+
 }  // namespace
 
 void check_layout(const FieldGrid& grid, const std::string& prefix,
@@ -82,6 +100,7 @@ void check_layout(const FieldGrid& grid, const std::string& prefix,
                               layout.id_column +
                               "` would both be the primary key, and a table has one key: "
                               "choose one"));
+    check_id_column(layout.id_column, fields, report);
     if (id) {
         const std::size_t characters = utf8_characters(layout.id_column);
         if (characters > max_identifier_length)

@@ -1,6 +1,5 @@
 #include "value_check.h"
 
-#include <cctype>
 #include <cfloat>
 #include <charconv>
 #include <cmath>
@@ -499,25 +498,6 @@ void check_table(const std::string& table, const std::vector<checked_field>& fie
                                grouped(static_cast<long long>(max_row_bytes))));
 }
 
-namespace {
-
-// MySQL compares column names without regard to case: an added id column named as a field
-// makes the CREATE TABLE fail with "Duplicate column name".
-void check_id_column(const std::string& id_column, const std::vector<checked_field>& fields,
-                     check_report& report) {
-    if (id_column.empty()) return;
-    const auto lower = [](std::string text) {
-        for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-        return text;
-    };
-    for (const checked_field& field : fields)
-        if (lower(field.name) == lower(id_column))
-            report.add(problem(problem_kind::name_clash, "the added id column `" + id_column +
-                                                             "` has the name of field '" + field.name + "'"));
-}
-
-}  // namespace
-
 check_report check_export(workbook& book, const std::string& sheet, const used_range& range,
                           const checked_export& what) {
     check_report report(sheet);
@@ -526,7 +506,6 @@ check_report check_export(workbook& book, const std::string& sheet, const used_r
     if (!what.columns) {
         check_table(what.table, fields, report);
         check_layout(what.grid, what.prefix, fields, layout_of(what.settings), report);
-        check_id_column(what.settings.id_column, fields, report);
     }
 
     const locale_format loc = locale_of(what.settings);

@@ -175,7 +175,8 @@ TEST_F(ConvertCheck, ErrorCellsFailOrBecomeNull) {
     // Written as NULL, an error cell in the key's column gives its row no key: the key's check
     // names the cell before anything is written.
     std::remove(out.c_str());
-    r = run_convert({"--error-cells", "null", "--primary-key", "column_2", "-o", out, error_book},
+    r = run_convert({"--error-cells", "null", "--primary-key", "column_2", "--engine", "InnoDB",
+                     "-o", out, error_book},
                     c_locale);
     EXPECT_EQ(r.status, 1);
     EXPECT_NE(r.err.find("sheet \"Data\", cell C7 holds an error value"), std::string::npos) << r.err;

@@ -139,7 +139,8 @@ TEST_F(ConvertDump, KeyValuesAreComparedAsTheServerComparesThem) {
         SCOPED_TRACE(c.problem);
         const std::string book = dir.file("keys.xlsx");
         write_xlsx(book, {{"Data", c.rows}});
-        std::vector<std::string> args = {"--names", "-o", out, book};
+        // InnoDB: a VARCHAR(255) key is beyond MyISAM's 1,000 bytes.
+        std::vector<std::string> args = {"--names", "--engine", "InnoDB", "-o", out, book};
         args.insert(args.begin(), c.key.begin(), c.key.end());
         const process_result r = run_convert(args, c_locale);
         EXPECT_EQ(r.status, 1);

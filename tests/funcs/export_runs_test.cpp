@@ -607,12 +607,14 @@ TEST_F(transfer_test, an_existing_table_is_replaced_or_appended_to_as_asked) {
     myfuns(window).start_transfer(select(1));
     EXPECT_EQ(db->query("SELECT COUNT(*) FROM orders"), (rows{{"6"}}));
 
-    // The values go in by position: a table of another width is refused before any row.
+    // Without a row of names the values go in by position: a table of another width is
+    // refused before any row.
+    window.names_in_first_row = false;
     window.fields.rows.pop_back();
     window.events.clear();
     EXPECT_THAT([&] { myfuns(window).start_transfer(select(1)); },
-                ::testing::ThrowsMessage<std::runtime_error>(
-                    HasSubstr("The table `orders` has 3 columns but there are 2 field rows")));
+                ::testing::ThrowsMessage<std::runtime_error>(HasSubstr(
+                    "the sheet gives 2 fields and the table takes 3 columns by position")));
     EXPECT_EQ(db->query("SELECT COUNT(*) FROM orders"), (rows{{"6"}}));
     EXPECT_TRUE(window.events.empty());
 }
