@@ -3,6 +3,8 @@
 #include <exception>
 #include <optional>
 
+#include "../engines/mysql/mysql_connection.h"
+#include "../engines/mysql/server_needs.h"
 #include "cell_text.h"
 #include "chosen_locale.h"
 #include "column_value_check.h"
@@ -49,6 +51,16 @@ check_report myfuns::check_values(const sheet_list& sheets) {
     checked_export what{name_rule(window_.settings().names).filtered(window_.sql_table_name()),
                         window_.edit_prefix(), window_.grid(), window_.settings(),
                         window_.chk_names() ? 2 : 1};
+    // A server reached already decides the engine of a new table (InnoDB on a cluster node),
+    // and its limits are the ones the table must keep.
+    if (window_.con1().connected()) {
+        try {
+            what.settings.engine =
+                choose_engine(learn_server_needs(window_.con1()), what.settings.engine).engine;
+        } catch (const std::exception&) {
+            // An engine the server refuses: the run says so before anything is sent.
+        }
+    }
     const locale_format loc = locale_of(what.settings);
     // Rows into a table that is there are held against its columns, not the fields.
     const std::optional<column_mapping> target =
