@@ -23,13 +23,6 @@ std::string upper(std::string s) {
 
 }  // namespace
 
-std::vector<std::string> field_column_names(const main_window_values& window) {
-    const std::string prefix = table_prefix(window.edit_prefix());
-    std::vector<std::string> names;
-    for (const field_row& row : window.grid().rows) names.push_back(column_name(row, prefix));
-    return names;
-}
-
 std::optional<column_mapping> existing_target(main_window_values& window,
                                               const std::vector<std::string>& first_row) {
     const export_settings settings = window.settings();
@@ -39,14 +32,14 @@ std::optional<column_mapping> existing_target(main_window_values& window,
     if (table->view)
         throw std::runtime_error("`" + table->name +
                                  "` is a view: rows go into the tables it shows. Nothing was sent");
-    return map_columns(std::move(*table), field_column_names(window), settings.skip_fields,
-                       window.chk_names(), first_row);
+    return map_columns(std::move(*table), column_names(window.edit_prefix(), window.grid()),
+                       settings.skip_fields, window.chk_names(), first_row);
 }
 
 column_mapping proposed_mapping(const main_window_values& window) {
     column_mapping mapping;
     mapping.table.name = window.sql_table_name();
-    const std::vector<std::string> names = field_column_names(window);
+    const std::vector<std::string> names = column_names(window.edit_prefix(), window.grid());
     const std::vector<int>& skipped = window.settings().skip_fields;
     for (std::size_t k = 0; k < names.size(); ++k) {
         const field_row& row = window.grid().rows[k];

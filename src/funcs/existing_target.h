@@ -13,9 +13,6 @@ class main_window_values;
 class mysql_connection;
 struct server_needs;
 
-// The column names of the window's field rows, as the CREATE TABLE would write them.
-std::vector<std::string> field_column_names(const main_window_values& window);
-
 // The mapping of the window's fields into the table it names, when the settings write into a
 // table that is there and the connection finds it; none for a new table or a script. Throws
 // the mapping's refusal, showing `first_row` (the first data row's texts) beside the columns.
