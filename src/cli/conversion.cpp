@@ -147,20 +147,21 @@ bool fields_of_sheet(const cli_options& options, terminal_window_values& window,
     return true;
 }
 
-// Where the rows would go into a table that is there: each field and the column it fills.
-// False when the run would make its table.
-bool print_mapping(const cli_options& options, terminal_window_values& window) {
-    if (!options.server || !into_existing(options.run.existing_table)) return false;
+// Where the rows would go into a table that is there: each field and the column it fills,
+// printed; the mapping. None when the run would make its table.
+std::optional<column_mapping> print_mapping(const cli_options& options,
+                                            terminal_window_values& window) {
+    if (!options.server || !into_existing(options.run.existing_table)) return std::nullopt;
     window.table_name = name_rule(options.run.names).filtered(window.table_name);
     if (!prepare_server(window, *options.server, options.run.existing_table, window.table_name))
-        return false;
-    const std::optional<column_mapping> target = existing_target(window);
-    if (!target) return false;
+        return std::nullopt;
+    std::optional<column_mapping> target = existing_target(window);
+    if (!target) return std::nullopt;
     std::vector<std::string> fields;
     for (const field_row& row : window.fields.rows) fields.push_back(row.name);
     window.end_progress_line();
     print_lines(mapping_lines(*target, fields));
-    return true;
+    return target;
 }
 
 int run_of_sheet(const cli_options& options, terminal_window_values& window, myfuns& funs,
@@ -171,12 +172,15 @@ int run_of_sheet(const cli_options& options, terminal_window_values& window, myf
         return 0;
     }
     if (options.preview_rows) {
+        // The values in the forms of the columns they go into, where the table is there.
+        const std::optional<column_mapping> target = print_mapping(options, window);
+        if (target) std::fputc('\n', stdout);
         const std::vector<preview_row> rows =
-            funs.preview(options.workbook, sheets, *options.preview_rows);
+            funs.preview(options.workbook, sheets, *options.preview_rows, target ? &*target : nullptr);
         window.end_progress_line();
         if (window.notice_count() != 0) return 1;
-        if (print_mapping(options, window)) std::fputc('\n', stdout);
-        print_preview(stdout, window.fields, window.prefix, rows, terminal_width(stdout));
+        print_preview(stdout, window.fields, window.prefix, rows, terminal_width(stdout),
+                      target ? &*target : nullptr);
         return 0;
     }
 

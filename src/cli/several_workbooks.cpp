@@ -14,13 +14,17 @@
 #include "engines/workbook.h"
 #include "field_edits.h"
 #include "funcs/atomic_load.h"
+#include "funcs/existing_target.h"
+#include "funcs/keyed_load.h"
 #include "funcs/myfuns.h"
 #include "funcs/run_lines.h"
 #include "funcs/several_tables.h"
 #include "funcs/sheet_range.h"
 #include "funcs/source_column.h"
 #include "funcs/sql_dump_file.h"
+#include "funcs/statement_texts.h"
 #include "funcs/table_without_data.h"
+#include "funcs/type_proposal.h"
 #include "interrupt_watch.h"
 #include "run_report.h"
 #include "server_target.h"
@@ -67,14 +71,6 @@ public:
         if (jobs_.empty()) return 0;
         if (!converts) return show();
         const bool joint = options_.run.atomic && jobs_.size() > 1;
-        // Emptying or keeping tables in step by key is one transaction a table; across several
-        // tables it is not yet all or nothing, so it is not offered as such.
-        const if_exists mode = options_.run.existing_table;
-        if (joint && (mode == if_exists::truncate || keyed_mode(mode)))
-            throw std::runtime_error("--atomic over several tables takes --if-exists fail, "
-                                     "replace or append; truncate, upsert, update and insert-new "
-                                     "run a table at a time without --atomic. Nothing was "
-                                     "changed");
         if (options_.server && !server_ready(joint)) return 1;
         const interrupt_watch::deferral noted(signals_);
         if (!joint) return each_on_its_own();
@@ -115,6 +111,7 @@ private:
     // without data are left out, with a line saying so. With `check`, every value of every job
     // is held against its fields before anything is written.
     bool gather_fields(bool check) {
+        const std::vector<column_census> joint = joint_census();
         std::vector<table_job> kept;
         for (table_job& job : jobs_) {
             window_.workbook_path = books_.path(job.book);
@@ -127,6 +124,12 @@ private:
             }
             myfuns funs = funs_for(job);
             if (!fields_of_sheet(options_, window_, funs, job.sheets)) return false;
+            if (!joint.empty()) {
+                // The types that take every sheet's values, the fields the user gave kept.
+                propose_from_census(joint, window_.fields);
+                for (const field_edit_option& edit : options_.field_edits)
+                    apply_field_edit(window_.fields, edit);
+            }
             if (options_.source_column)
                 apply_field_edit(window_.fields,
                                  {static_cast<int>(window_.fields.rows.size()),
@@ -144,11 +147,25 @@ private:
                 window_.fields = first.fields;
             }
             job.fields = window_.fields;
+            job.rows = view(job, false)->used().rows - (options_.names ? 1 : 0);
             if (check && !values_pass(funs, window_, job.sheets, options_)) return false;
             kept.push_back(std::move(job));
         }
         jobs_ = std::move(kept);
         return true;
+    }
+
+    // With --detect-types and --into, what the cells of every sheet with data hold, for types
+    // proposed from all of them together; empty otherwise.
+    std::vector<column_census> joint_census() {
+        std::vector<column_census> census;
+        if (!options_.detect_types || !options_.into) return census;
+        for (const table_job& job : jobs_) {
+            if (!table_has_data(*view(job, false), options_.names)) continue;
+            add_to_census(*view(job, true), options_.names ? 2 : 1, census,
+                          [this] { window_.process_pending_messages(); });
+        }
+        return census;
     }
 
     // A sheet without data makes no table: the next sheet of the same table does.
@@ -201,8 +218,16 @@ private:
             if ((existing == if_exists::fail || joint) &&
                 !prepare_server(window_, *options_.server, existing, table))
                 return false;
-            if (joint && existing == if_exists::append)
-                check_transactional(window_.con1(), table);
+            if (!joint || !into_existing(existing)) continue;
+            // Made anew, such a table would commit the one transaction: a run of one table
+            // makes it as a new table.
+            if (existing != if_exists::append && table_engine(window_.con1(), table).empty())
+                throw std::runtime_error("there is no table `" + table + "` to " +
+                                         (existing == if_exists::truncate ? "empty" : "keep in step") +
+                                         ": --atomic over several tables needs each of them "
+                                         "there; make it first, or convert its sheet on its "
+                                         "own. Nothing was sent");
+            check_transactional(window_.con1(), table);
         }
         return true;
     }
@@ -233,15 +258,21 @@ private:
                 // A work table is new; the later sheets of a table are added to the first's.
                 each.run.existing_table = job.makes_table ? if_exists::fail : if_exists::append;
                 break;
+            case if_exists::truncate:
+                // Emptied by the run's opening, within its one transaction.
+                each.run.existing_table = if_exists::append;
+                [[fallthrough]];
             case if_exists::append:
                 // Straight into the tables, within the run's one transaction: no commit of
                 // its own.
                 each.run.in_transaction = true;
                 break;
-            case if_exists::truncate:
             case if_exists::upsert:
             case if_exists::update:
-            case if_exists::insert_new: break;  // refused for a joint run (run())
+            case if_exists::insert_new:
+                // Into the table's work table; the run brings the tables in step at the end.
+                each.run.keyed_work_table = keyed_plan_of(job.table).work_table;
+                break;
             }
         } else if (!job.makes_table) {
             switch (options_.run.existing_table) {
@@ -263,10 +294,17 @@ private:
     int each_on_its_own() {
         std::optional<sql_dump_file> dump;
         if (options_.output) dump.emplace(*options_.output);
-        for (const table_job& job : jobs_) {
+        for (std::size_t k = 0; k < jobs_.size(); ++k) {
+            const table_job& job = jobs_[k];
+            // A failure tells the rows of the table's every sheet: the earlier ones' are in.
+            window_.rows_of_later_sheets = 0;
+            for (std::size_t later = k + 1; later < jobs_.size(); ++later)
+                if (jobs_[later].table == job.table) window_.rows_of_later_sheets += jobs_[later].rows;
             const int status = run_job(job_options(job, false), job, job.table,
                                        dump ? &*dump : nullptr);
             if (status != 0) return status;
+            const bool next_same = k + 1 < jobs_.size() && jobs_[k + 1].table == job.table;
+            window_.rows_of_earlier_sheets = next_same ? window_.rows_of_earlier_sheets + window_.rows_delivered : 0;
         }
         if (dump) dump->close();
         return 0;
@@ -277,14 +315,65 @@ private:
         std::string table;
         int rows;
         std::chrono::steady_clock::duration took;
+        table_outcome outcome;
     };
     void say_loaded(const std::vector<loaded>& done) {
         if (options_.quiet) return;
         for (const loaded& one : done) {
             window_.table_name = one.table;
             window_.rows_delivered = one.rows;
+            window_.outcome = one.outcome;
             window_.say(success_line(options_, window_, one.took));
         }
+    }
+
+    const keyed_plan& keyed_plan_of(const std::string& table) const {
+        for (const keyed_plan& plan : keyed_)
+            if (plan.table == table) return plan;
+        throw std::logic_error("no work table is planned for `" + table + "`");
+    }
+
+    // The keyed modes' plan of each table, its work table made (on `con`, or in `dump`)
+    // before any row.
+    void plan_keyed(mysql_connection* con, sql_dump_file* dump) {
+        for (const table_job& job : jobs_) {
+            if (!job.makes_table) continue;
+            window_.workbook_path = books_.path(job.book);
+            window_.table_name = job.table;
+            window_.fields = job.fields;
+            window_.export_options = options_.run;
+            const if_exists mode = options_.run.existing_table;
+            keyed_.push_back(con ? keyed_plan_for(*con, *existing_target(window_), mode,
+                                                  options_.run.key)
+                                 : script_keyed_plan(proposed_mapping(window_), mode,
+                                                     options_.run.key));
+            if (con)
+                con->exec_sql(keyed_work_text(keyed_.back()));
+            else
+                dump->append(keyed_work_text(keyed_.back()));
+        }
+    }
+
+    // The closing line of each table of a keyed run, from what its statement did; the rows
+    // of a table are the ones of all its sheets.
+    std::vector<loaded> keyed_loaded(const std::vector<loaded>& done,
+                                     const std::vector<keyed_counts>& counts) {
+        std::vector<loaded> tables;
+        for (std::size_t k = 0; k < keyed_.size(); ++k) {
+            loaded one{keyed_[k].table, 0, {}, {}};
+            for (const loaded& job : done)
+                if (job.table == one.table) {
+                    one.rows += job.rows;
+                    one.took += job.took;
+                }
+            if (!counts.empty()) {
+                one.outcome.counts = counts[k].text();
+                if (const std::string line = counts[k].not_found_text(); !line.empty())
+                    window_.remark("table `" + one.table + "`: " + line);
+            }
+            tables.push_back(std::move(one));
+        }
+        return tables;
     }
 
     // Loads every job; `before_job` runs before each job's rows.
@@ -297,8 +386,11 @@ private:
             const auto started = std::chrono::steady_clock::now();
             const int status = run_job(job_options(job, true), job, plan.rows_table(), dump);
             if (status != 0) return status;
+            table_outcome outcome;
+            if (options_.run.existing_table == if_exists::truncate && job.makes_table)
+                outcome.emptied_by = "DELETE";
             done.push_back({job.table, window_.rows_delivered,
-                            std::chrono::steady_clock::now() - started});
+                            std::chrono::steady_clock::now() - started, outcome});
         }
         return 0;
     }
@@ -307,6 +399,8 @@ private:
         const joint_load load = plan_joint(tables(), options_.run.existing_table);
         sql_dump_file dump(*options_.output);
         for (const std::string& statement : joint_opening(load)) dump.append(statement);
+        const bool keyed = keyed_mode(options_.run.existing_table);
+        if (keyed) plan_keyed(nullptr, &dump);
         std::vector<loaded> done;
         const int status =
             load_jobs(load, done, &dump, [&](const table_job& job, const atomic_plan& plan) {
@@ -317,8 +411,10 @@ private:
         const atomic_ending ending = joint_closing(load, nullptr);
         for (const std::string& statement : ending.put_in_place) dump.append(statement);
         for (const std::string& statement : ending.tidy_up) dump.append(statement);
+        if (keyed)
+            for (const std::string& statement : keyed_script_ending(keyed_)) dump.append(statement);
         dump.close();
-        say_loaded(done);
+        say_loaded(keyed ? keyed_loaded(done, {}) : done);
         return 0;
     }
 
@@ -331,7 +427,11 @@ private:
         // Each undoes its part, the last made first.
         std::deque<atomic_guard> guards;
         for (const std::string& statement : joint_opening(load)) con.exec_sql(statement);
-        if (!load.into_work_tables()) guards.emplace_front(con, window_, load.plans.front());
+        // The keyed modes' work tables are temporary, and their transaction takes itself back.
+        const bool keyed = keyed_mode(options_.run.existing_table);
+        if (keyed) plan_keyed(&con, nullptr);
+        if (!load.into_work_tables() && !keyed)
+            guards.emplace_front(con, window_, load.plans.front());
         std::vector<loaded> done;
         const int status =
             load_jobs(load, done, nullptr, [&](const table_job& job, const atomic_plan& plan) {
@@ -339,6 +439,19 @@ private:
                     guards.emplace_front(con, window_, plan);
             });
         if (status != 0) return status;
+        if (keyed) {
+            const std::vector<keyed_counts> counts = finish_keyed(con, keyed_);
+            window_.tables_of_run.clear();
+            for (const keyed_plan& plan : keyed_) {
+                try {
+                    con.exec_sql("DROP TEMPORARY TABLE IF EXISTS " + quoted_name(plan.work_table));
+                } catch (const std::exception&) {
+                    // The tables are in step; a temporary table goes with the session anyway.
+                }
+            }
+            say_loaded(keyed_loaded(done, counts));
+            return 0;
+        }
         const atomic_ending ending = joint_closing(load, &present);
         for (const std::string& statement : ending.put_in_place) con.exec_sql(statement);
         for (atomic_guard& guard : guards) guard.done();
@@ -360,6 +473,8 @@ private:
     const interrupt_watch& signals_;
     workbook_shelf books_;
     std::vector<table_job> jobs_;
+    // The keyed modes' plans of an all-or-nothing run, a table each.
+    std::vector<keyed_plan> keyed_;
 };
 
 }  // namespace

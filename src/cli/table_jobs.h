@@ -61,6 +61,8 @@ struct table_job {
     // The first job of its table makes it; the later ones (--into) add their rows to it.
     bool makes_table = true;
     FieldGrid fields;
+    // The rows its sheet offers below the names, once its fields are gathered.
+    int rows = 0;
 };
 
 std::string sheet_of(const table_job& job);

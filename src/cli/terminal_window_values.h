@@ -56,6 +56,10 @@ public:
 
     // The rows a table to append to held before the run.
     long long rows_before_run = 0;
+    // The rows of the run's other sheets into the same table (--into): those written before
+    // this sheet's and those still to come, for the line that says what a failed run left.
+    int rows_of_earlier_sheets = 0;
+    int rows_of_later_sheets = 0;
 
     // The tables that an all-or-nothing run of several leaves as they were if it fails now.
     std::vector<std::string> tables_of_run;

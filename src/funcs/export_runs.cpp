@@ -23,7 +23,6 @@
 #include "column_collation.h"
 #include "commit_chunks.h"
 #include "existing_target.h"
-#include "grouped_number.h"
 #include "key_form.h"
 #include "keyed_load.h"
 #include "key_values.h"
@@ -279,40 +278,6 @@ void send_inserts(mysql_connection& con, main_window_values& window, row_stateme
     if (chunks) chunks->finish();
 }
 
-// The keyed run's plan: the target, a work table of a name no table has, the filled columns,
-// the key, and the server's form of the inserted row's values.
-keyed_plan keyed_plan_for(mysql_connection& con, const column_mapping& target, if_exists mode,
-                          const std::vector<std::string>& key) {
-    keyed_plan plan;
-    plan.mode = mode;
-    plan.table = target.table.name;
-    plan.work_table = plan_atomic(target.table.name, if_exists::fail, con.get_table_names()).work_table;
-    for (std::size_t k = 0; k < target.targets.size(); ++k)
-        if (const table_column* c = target.target(k)) plan.columns.push_back(c->name);
-    plan.key = chosen_key(target, key);
-    const std::vector<std::string> version = con.first_column("SELECT VERSION()");
-    plan.row_alias = !version.empty() && takes_row_alias(version.front());
-    return plan;
-}
-
-// A script's keyed plan: the key is --key, which must name fields of the sheet.
-keyed_plan script_keyed_plan(const column_mapping& proposed, const export_settings& settings) {
-    keyed_plan plan;
-    plan.mode = settings.existing_table;
-    plan.table = proposed.table.name;
-    plan.work_table = plan_atomic(plan.table, if_exists::fail).work_table;
-    for (std::size_t k = 0; k < proposed.targets.size(); ++k)
-        if (const table_column* c = proposed.target(k)) plan.columns.push_back(c->name);
-    for (const std::string& wanted : settings.key) {
-        const table_column* c = proposed.table.column(wanted);
-        if (!c)
-            throw std::runtime_error("--key " + wanted + " names no field of the sheet; nothing "
-                                     "was written");
-        plan.key.push_back(c->name);
-    }
-    return plan;
-}
-
 // Drops the keyed run's temporary work table when the run ends, whether it ends well or not.
 class work_table_drop {
 public:
@@ -349,15 +314,20 @@ void append_table(main_window_values& window, const sheet_opener& open, sql_dump
     std::optional<keyed_plan> keyed;
     if (keyed_mode(settings.existing_table)) {
         proposed = proposed_mapping(window);
-        keyed = script_keyed_plan(*proposed, settings);
+        keyed = script_keyed_plan(*proposed, settings.existing_table, settings.key);
     }
+    // Several tables' keyed rows go into work tables that the run of all of them makes and
+    // brings the tables in step from.
+    const bool work_held = keyed && !settings.keyed_work_table.empty();
+    if (work_held) keyed->work_table = settings.keyed_work_table;
     std::optional<atomic_plan> atomic;
     if (settings.atomic && !keyed)
         atomic = plan_atomic(window.sql_table_name(), settings.existing_table == if_exists::truncate
                                                           ? if_exists::append
                                                           : settings.existing_table);
     const std::vector<std::string> head =
-        keyed ? std::vector<std::string>{keyed_work_text(*keyed)}
+        work_held ? std::vector<std::string>{}
+        : keyed   ? std::vector<std::string>{keyed_work_text(*keyed)}
               : table_statements(window, layout, atomic, settings.existing_table);
     for (const std::string& statement : head) file.append(statement);
     auto sheet = open_or_report(window, open, sheets);
@@ -383,8 +353,8 @@ void append_table(main_window_values& window, const sheet_opener& open, sql_dump
             written.count();
             window.process_pending_messages();
         });
-        if (keyed)
-            for (const std::string& statement : keyed_script_ending(*keyed)) file.append(statement);
+        if (keyed && !work_held)
+            for (const std::string& statement : keyed_script_ending({*keyed})) file.append(statement);
         if (atomic) {
             const atomic_ending ending = atomic_closing(*atomic);
             for (const std::string& statement : ending.put_in_place) file.append(statement);
@@ -447,8 +417,10 @@ void myfuns::start_transfer(const sheet_list& sheets) {
     check_key_of(window_, open_sheet_, sheets, layout, &con);
     std::optional<keyed_plan> keyed;
     std::optional<atomic_plan> atomic;
+    const bool work_held = keyed_mode(existing) && !settings.keyed_work_table.empty();
     if (keyed_mode(existing)) {
         keyed = keyed_plan_for(con, *target, existing, settings.key);
+        if (work_held) keyed->work_table = settings.keyed_work_table;
     } else if (settings.atomic) {
         // Emptying the table and filling it again is one transaction, as appending is.
         atomic = plan_atomic(window_.sql_table_name(),
@@ -457,11 +429,13 @@ void myfuns::start_transfer(const sheet_list& sheets) {
     }
     // The table exists on the server before anything is read from the workbook; a failure of
     // the opening phase leaves it there, empty (all or nothing: the guard takes it back).
-    for (const std::string& statement : keyed ? std::vector<std::string>{keyed_work_text(*keyed)}
-                                              : table_statements(window_, layout, atomic, existing))
+    for (const std::string& statement :
+         work_held ? std::vector<std::string>{}
+         : keyed   ? std::vector<std::string>{keyed_work_text(*keyed)}
+                   : table_statements(window_, layout, atomic, existing))
         con.exec_sql(statement);
     // The work table of a keyed run goes with the run, however it ends.
-    const work_table_drop dropped(con, keyed ? keyed->work_table : std::string());
+    const work_table_drop dropped(con, keyed && !work_held ? keyed->work_table : std::string());
     std::optional<atomic_guard> guard;
     if (atomic) guard.emplace(con, window_, *atomic);
     auto sheet = open_or_report(window_, open_sheet_, sheets);
@@ -537,16 +511,11 @@ void myfuns::start_transfer(const sheet_list& sheets) {
         e.last_row += sheet->range.first_row - 1;
         throw;
     }
+    if (work_held) return;
     if (keyed) {
-        const keyed_counts counts = finish_keyed(con, *keyed);
+        const keyed_counts counts = finish_keyed(con, {*keyed}).front();
         window_.table_changed({counts.text(), {}});
-        if (!counts.not_found_keys.empty()) {
-            std::string keys;
-            for (const std::string& k : counts.not_found_keys) keys += (keys.empty() ? "" : "; ") + k;
-            window_.remark(grouped(counts.not_found) + " row" + (counts.not_found == 1 ? "" : "s") +
-                           " of the sheet found no row of the same key in the table, so changed "
-                           "nothing: " + keys + (counts.not_found > static_cast<long long>(counts.not_found_keys.size()) ? "; ..." : ""));
-        }
+        if (const std::string line = counts.not_found_text(); !line.empty()) window_.remark(line);
         return;
     }
     if (existing == if_exists::truncate)

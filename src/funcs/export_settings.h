@@ -81,6 +81,10 @@ struct export_settings {
     // The rows go into a transaction that the caller holds (several tables, all or nothing):
     // the run commits nothing of its own.
     bool in_transaction = false;
+    // The keyed modes' work table, made by the caller, who brings the table in step from it
+    // once every table's rows are in (several tables, all or nothing); empty: the run makes
+    // its own and finishes.
+    std::string keyed_work_table;
     // Sheet fields left out of the rows, by 1-based number (--skip-field).
     std::vector<int> skip_fields;
     // The key of the keyed modes, by column names; empty for the table's own.

@@ -107,9 +107,34 @@ std::string column_list(const keyed_plan& plan, const std::string& qualifier) {
     return out;
 }
 
+std::string order_column(const keyed_plan& plan) {
+    std::string name = "~row";
+    while (std::any_of(plan.columns.begin(), plan.columns.end(),
+                       [&](const std::string& c) { return same_column_name(c, name); }))
+        name += "~";
+    return name;
+}
+
 std::string keyed_work_text(const keyed_plan& plan) {
-    return "CREATE TEMPORARY TABLE " + quoted_name(plan.work_table) + " LIKE " +
-           quoted_name(plan.table) + ";";
+    // The filled columns as the table has them (type, collation, NOT NULL), its key kept unique
+    // so that the server refuses a key the sheet repeats; and a column numbering the rows as
+    // they come, in sheet order, which the target's own order (by its key) would lose.
+    std::string key;
+    for (const std::string& k : plan.key) key += (key.empty() ? "" : ",") + quoted_name(k);
+    return "CREATE TEMPORARY TABLE " + quoted_name(plan.work_table) + " (" +
+           quoted_name(order_column(plan)) +
+           " BIGINT UNSIGNED NOT NULL AUTO_INCREMENT PRIMARY KEY, UNIQUE KEY (" + key +
+           ")) SELECT " + column_list(plan) + " FROM " + quoted_name(plan.table) + " LIMIT 0;";
+}
+
+std::string not_found_text(const keyed_plan& plan, int first) {
+    const std::string t = quoted_name(plan.table), w = quoted_name(plan.work_table);
+    std::string key;
+    for (const std::string& k : plan.key)
+        key += (key.empty() ? "" : ", ', ', ") + w + "." + quoted_name(k);
+    return "SELECT CONCAT(" + key + ") FROM " + w + " WHERE NOT EXISTS (SELECT 1 FROM " + t +
+           " WHERE " + key_match(plan, t, w) + ") ORDER BY " + w + "." +
+           quoted_name(order_column(plan)) + " LIMIT " + std::to_string(first);
 }
 
 std::string keyed_counts::text() const {
@@ -124,50 +149,60 @@ std::string keyed_counts::text() const {
     return out;
 }
 
-keyed_counts finish_keyed(mysql_connection& con, const keyed_plan& plan) {
+std::string keyed_counts::not_found_text() const {
+    if (not_found_keys.empty()) return {};
+    std::string keys;
+    for (const std::string& k : not_found_keys) keys += (keys.empty() ? "" : "; ") + k;
+    return grouped(not_found) + " row" + (not_found == 1 ? "" : "s") +
+           " of the sheet found no row of the same key in the table, so changed nothing: " + keys +
+           (not_found > static_cast<long long>(not_found_keys.size()) ? "; ..." : "");
+}
+
+namespace {
+
+// What one plan's statement did, within the transaction its caller holds.
+keyed_counts apply_keyed(mysql_connection& con, const keyed_plan& plan) {
     const std::string t = quoted_name(plan.table), w = quoted_name(plan.work_table);
     keyed_counts counts;
+    counts.rows = number_of(con, "SELECT COUNT(*) FROM " + w);
+    const long long matched = number_of(
+        con, "SELECT COUNT(*) FROM " + w + " JOIN " + t + " ON " + key_match(plan, t, w));
+    switch (plan.mode) {
+    case if_exists::update: con.exec_sql(update_text(plan)); break;
+    case if_exists::insert_new: con.exec_sql(insert_new_text(plan)); break;
+    default: con.exec_sql(upsert_text(plan)); break;
+    }
+    // Rows changed, without CLIENT_FOUND_ROWS: an upsert counts 1 for a row inserted, 2
+    // for one updated and 0 for one left as it was.
+    const long long changed = number_of(con, "SELECT ROW_COUNT()");
+    switch (plan.mode) {
+    case if_exists::update: {
+        counts.updated = changed;
+        counts.unchanged = matched - changed;
+        counts.not_found = counts.rows - matched;
+        if (counts.not_found > 0) counts.not_found_keys = con.first_column(not_found_text(plan, listed_not_found));
+        break;
+    }
+    case if_exists::insert_new:
+        counts.inserted = changed;
+        counts.unchanged = counts.rows - changed;
+        break;
+    default:
+        counts.inserted = counts.rows - matched;
+        counts.updated = (changed - counts.inserted) / 2;
+        counts.unchanged = matched - counts.updated;
+        break;
+    }
+    return counts;
+}
+
+}  // namespace
+
+std::vector<keyed_counts> finish_keyed(mysql_connection& con, const std::vector<keyed_plan>& plans) {
+    std::vector<keyed_counts> counts;
     con.exec_sql("START TRANSACTION");
     try {
-        counts.rows = number_of(con, "SELECT COUNT(*) FROM " + w);
-        const long long matched = number_of(
-            con, "SELECT COUNT(*) FROM " + w + " JOIN " + t + " ON " + key_match(plan, t, w));
-        std::string keys_not_found;
-        switch (plan.mode) {
-        case if_exists::update:
-            con.exec_sql(update_text(plan));
-            break;
-        case if_exists::insert_new: con.exec_sql(insert_new_text(plan)); break;
-        default: con.exec_sql(upsert_text(plan)); break;
-        }
-        // Rows changed, without CLIENT_FOUND_ROWS: an upsert counts 1 for a row inserted, 2
-        // for one updated and 0 for one left as it was.
-        const long long changed = number_of(con, "SELECT ROW_COUNT()");
-        switch (plan.mode) {
-        case if_exists::update: {
-            counts.updated = changed;
-            counts.unchanged = matched - changed;
-            counts.not_found = counts.rows - matched;
-            std::string key_columns;
-            for (const std::string& k : plan.key)
-                key_columns += (key_columns.empty() ? "" : ", ' , ', ") + w + "." + quoted_name(k);
-            if (counts.not_found > 0)
-                counts.not_found_keys = con.first_column(
-                    "SELECT CONCAT(" + key_columns + ") FROM " + w + " WHERE NOT EXISTS (SELECT 1 FROM " +
-                    t + " WHERE " + key_match(plan, t, w) + ") LIMIT " +
-                    std::to_string(listed_not_found));
-            break;
-        }
-        case if_exists::insert_new:
-            counts.inserted = changed;
-            counts.unchanged = counts.rows - changed;
-            break;
-        default:
-            counts.inserted = counts.rows - matched;
-            counts.updated = (changed - counts.inserted) / 2;
-            counts.unchanged = matched - counts.updated;
-            break;
-        }
+        for (const keyed_plan& plan : plans) counts.push_back(apply_keyed(con, plan));
         con.exec_sql("COMMIT");
     } catch (...) {
         try {
@@ -181,15 +216,19 @@ keyed_counts finish_keyed(mysql_connection& con, const keyed_plan& plan) {
     return counts;
 }
 
-std::vector<std::string> keyed_script_ending(const keyed_plan& plan) {
-    std::string statement;
-    switch (plan.mode) {
-    case if_exists::update: statement = update_text(plan); break;
-    case if_exists::insert_new: statement = insert_new_text(plan); break;
-    default: statement = upsert_text(plan); break;
+std::vector<std::string> keyed_script_ending(const std::vector<keyed_plan>& plans) {
+    std::vector<std::string> ending = {"START TRANSACTION;"};
+    for (const keyed_plan& plan : plans) {
+        switch (plan.mode) {
+        case if_exists::update: ending.push_back(update_text(plan)); break;
+        case if_exists::insert_new: ending.push_back(insert_new_text(plan)); break;
+        default: ending.push_back(upsert_text(plan)); break;
+        }
     }
-    return {"START TRANSACTION;", statement, "COMMIT;",
-            "DROP TEMPORARY TABLE " + quoted_name(plan.work_table) + ";"};
+    ending.push_back("COMMIT;");
+    for (const keyed_plan& plan : plans)
+        ending.push_back("DROP TEMPORARY TABLE " + quoted_name(plan.work_table) + ";");
+    return ending;
 }
 
 }  // namespace tabrovia

@@ -50,8 +50,14 @@ std::string key_match(const keyed_plan& plan, const std::string& left, const std
 // "`a`,`b`": the filled columns, listed, each after `qualifier` when one is given.
 std::string column_list(const keyed_plan& plan, const std::string& qualifier = {});
 
-// The work table: a temporary table like the target, gone with the session.
+// The work table: a temporary table of the filled columns of the target, gone with the
+// session, numbering its rows in the order they come.
 std::string keyed_work_text(const keyed_plan& plan);
+// The work table's column that numbers the rows, named like no filled column.
+std::string order_column(const keyed_plan& plan);
+// The query of the first `first` keys of the work table, in sheet order, that the table does
+// not hold, each as "a, b".
+std::string not_found_text(const keyed_plan& plan, int first);
 
 // What a keyed run did to the table's rows.
 struct keyed_counts {
@@ -63,14 +69,25 @@ struct keyed_counts {
     std::vector<std::string> not_found_keys;  // the first of them, as "a, b"
     // "1,150 updated, 40 inserted, 14 unchanged"
     std::string text() const;
+    // "2 rows of the sheet found no row of the same key in the table, ...: 7; 9"; empty
+    // when every key was found.
+    std::string not_found_text() const;
 };
 
-// Runs the mode's statement on `con` in one transaction, counting what it did; rolled back
-// when anything fails.
-keyed_counts finish_keyed(mysql_connection& con, const keyed_plan& plan);
+// The plan of a transfer into `target`: a work table of a name no table of `con` has, the
+// filled columns, the key (chosen_key) and the server's form of the inserted row's values.
+keyed_plan keyed_plan_for(mysql_connection& con, const column_mapping& target, if_exists mode,
+                          const std::vector<std::string>& key);
+// A script's plan: the key is `key` (--key), which must name fields of the sheet (`proposed`).
+keyed_plan script_keyed_plan(const column_mapping& proposed, if_exists mode,
+                             const std::vector<std::string>& key);
 
-// The statements of a script that do the same once the rows are in the work table: the
-// transaction and the mode's statement, then the work table dropped.
-std::vector<std::string> keyed_script_ending(const keyed_plan& plan);
+// Runs each plan's statement on `con`, all in one transaction, counting what each did; rolled
+// back when anything fails, so that no table changes unless every one does.
+std::vector<keyed_counts> finish_keyed(mysql_connection& con, const std::vector<keyed_plan>& plans);
+
+// The statements of a script that do the same once the rows are in the work tables: the
+// transaction and each plan's statement, then the work tables dropped.
+std::vector<std::string> keyed_script_ending(const std::vector<keyed_plan>& plans);
 
 }  // namespace tabrovia

@@ -45,10 +45,10 @@ public:
                        const sheet_list& sheets);
 
     // The first `max_rows` rows with data as the export runs would write them under the
-    // window's field rows. Empty when the workbook could not be opened (the user has been
-    // told).
+    // window's field rows, or under the columns of `target`, a table that is there. Empty
+    // when the workbook could not be opened (the user has been told).
     std::vector<preview_row> preview(const std::string& filename, const sheet_list& sheets,
-                                     int max_rows);
+                                     int max_rows, const column_mapping* target = nullptr);
 
     // Statement texts.
     std::string get_table() const;

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <stdexcept>
 
+#include "statement_texts.h"
+
 namespace tabrovia {
 
 bool joint_load::into_work_tables() const {
@@ -11,10 +13,10 @@ bool joint_load::into_work_tables() const {
     case if_exists::fail:
     case if_exists::replace: return true;
     case if_exists::append:
-    case if_exists::truncate:
-    case if_exists::upsert:
+    case if_exists::truncate:  // emptied within the one transaction
+    case if_exists::upsert:    // each table's rows in a temporary work table of the keyed modes
     case if_exists::update:
-    case if_exists::insert_new: return false;  // refused for several tables before this
+    case if_exists::insert_new: return false;
     }
     return false;
 }
@@ -33,7 +35,10 @@ joint_load plan_joint(const std::vector<std::string>& tables, if_exists existing
     // characters would otherwise risk the same work table name.
     std::vector<std::string> names = taken;
     for (const std::string& table : tables) {
-        load.plans.push_back(plan_atomic(table, existing, names));
+        // Rows that go straight into a table are planned as appended: one transaction, which
+        // a failure rolls back.
+        load.plans.push_back(
+            plan_atomic(table, load.into_work_tables() ? existing : if_exists::append, names));
         names.push_back(load.plans.back().work_table);
         names.push_back(load.plans.back().old_table);
     }
@@ -41,11 +46,18 @@ joint_load plan_joint(const std::vector<std::string>& tables, if_exists existing
 }
 
 std::vector<std::string> joint_opening(const joint_load& load) {
-    if (load.into_work_tables()) return {};
-    return {"START TRANSACTION;"};
+    // The keyed modes open their one transaction once every work table is loaded.
+    if (load.into_work_tables() || keyed_mode(load.existing)) return {};
+    std::vector<std::string> opening = {"START TRANSACTION;"};
+    // DELETE rather than TRUNCATE TABLE, which would commit: a failure brings the rows back.
+    if (load.existing == if_exists::truncate)
+        for (const atomic_plan& plan : load.plans)
+            opening.push_back("DELETE FROM " + quoted_name(plan.table) + ";");
+    return opening;
 }
 
 atomic_ending joint_closing(const joint_load& load, const std::vector<std::string>* present) {
+    if (keyed_mode(load.existing)) return {};
     if (!load.into_work_tables()) return {{"COMMIT;"}, {}};
     atomic_ending ending;
     std::string rename = "RENAME TABLE ";

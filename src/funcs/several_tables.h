@@ -3,7 +3,8 @@
 // table's rows are loaded first: each new or replacing table into a work table of its own,
 // rows appended to existing tables within one transaction. Then one RENAME TABLE puts every
 // work table in place (the server renames the pairs of one statement all or none), or the
-// transaction commits; the replaced tables are dropped after. A failure anywhere before that
+// transaction commits (emptied tables are emptied in it; the keyed modes load temporary work
+// tables first and bring every table in step in one transaction at the end); the replaced tables are dropped after. A failure anywhere before that
 // drops the work tables or rolls the transaction back: no table has changed. A script does
 // the same in its statements.
 
@@ -32,7 +33,9 @@ struct joint_load {
 joint_load plan_joint(const std::vector<std::string>& tables, if_exists existing,
                       const std::vector<std::string>& taken = {});
 
-// What comes before the first table's rows: the start of the one transaction of appended rows.
+// What comes before the first table's rows: the start of the one transaction of appended rows,
+// with the tables to empty emptied in it. The keyed modes' work tables are made by their run
+// (keyed_load.h), whose one transaction comes once they are all loaded: none here.
 std::vector<std::string> joint_opening(const joint_load& load);
 
 // What puts every table in place once all rows are in, and what tidies up after. `present`

@@ -10,12 +10,16 @@ namespace tabrovia {
 
 std::vector<preview_row> preview_rows(workbook& book, int first_row, const FieldGrid& grid,
                                       const std::string& prefix, const export_settings& settings,
-                                      int max_rows, const locale_format& loc) {
+                                      int max_rows, const locale_format& loc,
+                                      const column_mapping* target) {
     const used_range range = book.used();
-    const value_settings values = value_settings_for(grid, settings.empty_null,
-                                                     settings.errors == error_cells::null,
-                                                     settings.formulas == error_cells::null);
-    const std::vector<checked_field> fields = checked_fields(grid, prefix);
+    const bool errors_null = settings.errors == error_cells::null;
+    const bool formulas_null = settings.formulas == error_cells::null;
+    const value_settings values =
+        target ? mapped_value_settings(*target, settings.empty_null, errors_null, formulas_null)
+               : value_settings_for(grid, settings.empty_null, errors_null, formulas_null);
+    const std::vector<checked_field> fields =
+        target ? mapped_checked_fields(*target) : checked_fields(grid, prefix);
     value_checker checker(loc, values.errors_null, false, values.formulas_null);
     std::vector<preview_row> rows;
     for (int r = first_row; r <= range.rows && static_cast<int>(rows.size()) < max_rows; ++r) {
@@ -27,6 +31,7 @@ std::vector<preview_row> preview_rows(workbook& book, int first_row, const Field
             has_data = has_data || v.kind != cell_kind::empty;
             preview_value& value = row.values.emplace_back();
             const auto k = static_cast<std::size_t>(c - 1);
+            if (k < values.skipped.size() && values.skipped[k]) continue;
             if (settings.check_values && k < fields.size()) {
                 if (const std::optional<value_problem> problem = checker.check(v, fields[k])) {
                     value.refused = true;
@@ -49,11 +54,11 @@ std::vector<preview_row> preview_rows(workbook& book, int first_row, const Field
 }
 
 std::vector<preview_row> myfuns::preview(const std::string& filename, const sheet_list& sheets,
-                                         int max_rows) {
+                                         int max_rows, const column_mapping* target) {
     const std::shared_ptr<workbook> book = open_for_fields(filename, sheets);
     if (!book) return {};
     return preview_rows(*book, window_.chk_names() ? 2 : 1, window_.grid(), window_.edit_prefix(),
-                        window_.settings(), max_rows, locale_of(window_.settings()));
+                        window_.settings(), max_rows, locale_of(window_.settings()), target);
 }
 
 }  // namespace tabrovia

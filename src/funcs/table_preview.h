@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "../engines/workbook.h"
+#include "column_mapping.h"
 #include "export_settings.h"
 #include "field_grid.h"
 #include "locale_format.h"
@@ -27,9 +28,11 @@ struct preview_row {
 // (counted from the used range's first row), each value in the form of its field of `grid`
 // (named after `prefix`). A value that the value check refuses is marked so, when the settings
 // check values. An error value that the settings do not write as NULL shows as "(error value)",
-// refused, as the run stops at it.
+// refused, as the run stops at it. Into a table that is there (`target`), each value takes the
+// form of, and is held against, the column it goes into; a field left out shows none.
 std::vector<preview_row> preview_rows(workbook& book, int first_row, const FieldGrid& grid,
                                       const std::string& prefix, const export_settings& settings,
-                                      int max_rows, const locale_format& loc);
+                                      int max_rows, const locale_format& loc,
+                                      const column_mapping* target = nullptr);
 
 }  // namespace tabrovia

@@ -135,19 +135,30 @@ void column_census::propose(field_row& row) const {
     set_type(row, "MEDIUMTEXT");
 }
 
-void propose_field_types(workbook& book, int first_row, FieldGrid& grid,
-                         const std::function<void()>& after_row) {
+void add_to_census(workbook& book, int first_row, std::vector<column_census>& columns,
+                   const std::function<void()>& after_row) {
     const used_range range = book.used();
-    std::vector<column_census> columns(static_cast<std::size_t>(range.cols));
+    if (columns.size() < static_cast<std::size_t>(range.cols))
+        columns.resize(static_cast<std::size_t>(range.cols));
     for (int r = first_row; r <= range.rows; ++r) {
         if (!book.row_has_values(r)) continue;
         for (int c = 1; c <= range.cols; ++c)
             columns[static_cast<std::size_t>(c - 1)].add(book.cell(r, c));
         after_row();
     }
+}
+
+void propose_from_census(const std::vector<column_census>& columns, FieldGrid& grid) {
     for (std::size_t k = 0; k < grid.rows.size(); ++k)
         (k < columns.size() ? columns[k] : column_census{}).propose(grid.rows[k]);
     fit_row_size(grid);
+}
+
+void propose_field_types(workbook& book, int first_row, FieldGrid& grid,
+                         const std::function<void()>& after_row) {
+    std::vector<column_census> columns;
+    add_to_census(book, first_row, columns, after_row);
+    propose_from_census(columns, grid);
 }
 
 }  // namespace tabrovia

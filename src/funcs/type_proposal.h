@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "../engines/workbook.h"
 #include "field_grid.h"
@@ -50,5 +51,12 @@ private:
 // `after_row` is called after each row with data.
 void propose_field_types(workbook& book, int first_row, FieldGrid& grid,
                          const std::function<void()>& after_row);
+
+// The same in two steps, for several sheets that fill one table: each sheet's cells added to
+// `columns` (a census a column, grown to the sheet's columns), then the types that take the
+// values of every sheet added.
+void add_to_census(workbook& book, int first_row, std::vector<column_census>& columns,
+                   const std::function<void()>& after_row);
+void propose_from_census(const std::vector<column_census>& columns, FieldGrid& grid);
 
 }  // namespace tabrovia

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <optional>
 
 #include "run_convert.h"
@@ -67,6 +68,13 @@ TEST_F(ConvertExisting, AppendsByNameWhateverTheOrder) {
         ASSERT_EQ(s.status, 0) << s.err;
         EXPECT_TRUE(s.out.starts_with(mapping)) << s.out;
     }
+    // The preview's values take the forms of the columns they go into: a bare number under
+    // DECIMAL, where the sheet's own field would be a quoted text.
+    const process_result p = convert(
+        {"--names", "--table", "ord", "--if-exists", "append", "--preview", moved});
+    ASSERT_EQ(p.status, 0) << p.err;
+    EXPECT_TRUE(holds(p.out, "decimal(10,2)") && holds(p.out, "tinyint(4)")) << p.out;
+    EXPECT_TRUE(holds(p.out, "12.5") && !holds(p.out, "'12.5'")) << p.out;
 }
 
 // What does not fit is refused before anything is written, with the two lists side by side;
@@ -211,6 +219,30 @@ TEST_F(ConvertExisting, KeyedModesCountWhatTheyDid) {
     const process_result keyless = run_convert(
         {"--names", "--table", "orders", "--if-exists", "upsert", "-o", dir.file("k.SQL"), sheet});
     EXPECT_EQ(keyless.status, 2) << keyless.err;
+}
+
+// The keys an update finds no row for are listed in the order of the sheet's rows, the first
+// 20 of them, the rest counted.
+TEST_F(ConvertExisting, UpdateListsTheKeysNotFoundInSheetOrder) {
+    db->execute("CREATE TABLE orders (code VARCHAR(10) PRIMARY KEY, qty INT) ENGINE=InnoDB");
+    db->execute("INSERT INTO orders VALUES ('m', 1)");
+    sheet_rows sheet = {{"Code", "Qty"}, {"m", 2.0}};
+    // k25 down to k01: by value the list would begin with k01.
+    for (int n = 25; n >= 1; --n) {
+        char code[8];
+        std::snprintf(code, sizeof code, "k%02d", n);
+        sheet.push_back({std::string(code), double(n)});
+    }
+    const process_result r =
+        convert({"--names", "--table", "orders", "--if-exists", "update", book(sheet)});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_TRUE(holds(r.err, "26 rows: 1 updated, 0 unchanged, 25 not in the table")) << r.err;
+    EXPECT_TRUE(holds(r.err, "25 rows of the sheet found no row of the same key in the table, "
+                             "so changed nothing: k25; k24; k23;"))
+        << r.err;
+    EXPECT_TRUE(holds(r.err, "; k07; k06; ...")) << r.err;
+    EXPECT_FALSE(holds(r.err, "k05")) << r.err;
+    EXPECT_EQ(db->query("SELECT * FROM orders"), (rows{{"m", "2"}}));
 }
 
 // A keyed run is refused before anything is sent for a repeated or missing key, and a failure

@@ -114,6 +114,19 @@ TEST_F(ConvertSeveral, EveryWorkbookIsCheckedBeforeTheScriptIsMade) {
     }
 }
 
+// --detect-types proposes the table's types from every workbook that fills it: a later month's
+// fraction and long note widen the first month's INT and VARCHAR.
+TEST_F(ConvertSeveral, DetectedTypesTakeEveryWorkbookIntoTheTable) {
+    const std::string jan = book("jan.xlsx", {{"Orders", orders({{1, "a"}})}});
+    const std::string feb = book("feb.xlsx", {{"Orders", orders({{2.5, too_long}})}});
+    const process_result r = run_convert(
+        {"--names", "--into", "orders", "--detect-types", "-o", "-", jan, feb}, c_locale);
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.out.find("CREATE TABLE `orders` (   `day`  DOUBLE  ,  `note`  TEXT  )"),
+              std::string::npos)
+        << r.out;
+}
+
 // The source column follows the range and the rows: a row without data stays out, and the
 // column's name is the one given, with --names or without.
 TEST_F(ConvertSeveral, TheSourceColumnNamesTheWorkbookAndSheetOfEachRow) {
@@ -218,6 +231,67 @@ TEST_F(ConvertSeveralToServer, AtomicSheetsChangeNoTableWhenOneFails) {
     EXPECT_NE(r.err.find("2 rows into table `feb` on "), std::string::npos) << r.err;
 }
 
+// Emptying and keeping in step by key across sheets are all or nothing too: a table the second
+// sheet's rows can't go into (a CHECK the value check does not know) leaves both tables as
+// they were, the first one's statement taken back with the second's.
+TEST_F(ConvertSeveralToServer, AtomicTruncateAndKeyedModesAcrossSheetsAreAllOrNothing) {
+    const auto fresh = [&] {
+        db->execute("DROP TABLE IF EXISTS jan, feb");
+        db->execute("CREATE TABLE jan (day INT PRIMARY KEY, note VARCHAR(255)) ENGINE=InnoDB");
+        db->execute("INSERT INTO jan VALUES (1, 'old'), (9, 'kept')");
+        db->execute("CREATE TABLE feb (day INT PRIMARY KEY, note VARCHAR(255), CONSTRAINT "
+                    "no_bad CHECK (note <> 'bad')) ENGINE=InnoDB");
+        db->execute("INSERT INTO feb VALUES (2, 'old')");
+    };
+    const std::string bad = book(
+        "bad.xlsx", {{"Jan", orders({{1, "new"}, {5, "add"}})}, {"Feb", orders({{2, "bad"}, {3, "bad"}})}});
+    for (const char* mode : {"truncate", "upsert", "update", "insert-new"}) {
+        fresh();
+        const rows jan_before = checksum("jan"), feb_before = checksum("feb");
+        const process_result r = convert({"--all-sheets", "--atomic", "--if-exists", mode, bad});
+        EXPECT_EQ(r.status, 1) << mode << "\n" << r.err;
+        EXPECT_NE(r.err.find("nothing changed: tables `jan`, `feb` on "), std::string::npos)
+            << mode << "\n" << r.err;
+        EXPECT_EQ(checksum("jan"), jan_before) << mode;
+        EXPECT_EQ(checksum("feb"), feb_before) << mode;
+    }
+
+    // Once every sheet's rows are in, each table changes, as its closing line counts.
+    const std::string good = book(
+        "good.xlsx", {{"Jan", orders({{1, "new"}, {5, "add"}})}, {"Feb", orders({{2, "new"}})}});
+    struct mode_case {
+        const char* mode;
+        const char* jan_line;
+        rows jan;
+    };
+    const mode_case cases[] = {
+        {"truncate", "2 rows into table `jan` on ", {{"1", "new"}, {"5", "add"}}},
+        {"upsert", "2 rows: 1 updated, 1 inserted, 0 unchanged in table `jan`",
+         {{"1", "new"}, {"5", "add"}, {"9", "kept"}}},
+        {"update", "2 rows: 1 updated, 0 unchanged, 1 not in the table in table `jan`",
+         {{"1", "new"}, {"9", "kept"}}},
+        {"insert-new", "2 rows: 1 inserted, 1 unchanged in table `jan`",
+         {{"1", "old"}, {"5", "add"}, {"9", "kept"}}},
+    };
+    for (const mode_case& c : cases) {
+        fresh();
+        const process_result r = convert({"--all-sheets", "--atomic", "--if-exists", c.mode, good});
+        ASSERT_EQ(r.status, 0) << c.mode << "\n" << r.err;
+        EXPECT_NE(r.err.find(c.jan_line), std::string::npos) << c.mode << "\n" << r.err;
+        EXPECT_EQ(db->query("SELECT * FROM jan ORDER BY day"), c.jan) << c.mode;
+        EXPECT_EQ(db->query("SELECT note FROM feb WHERE day = 2"),
+                  (rows{{std::string(c.mode) == "insert-new" ? "old" : "new"}}))
+            << c.mode;
+        EXPECT_EQ(db->query("SHOW TABLES"), (rows{{"feb"}, {"jan"}})) << c.mode;
+    }
+
+    // A table that is not there can't be emptied within the one transaction.
+    db->execute("DROP TABLE feb");
+    const process_result r = convert({"--all-sheets", "--atomic", "--if-exists", "upsert", good});
+    EXPECT_EQ(r.status, 1) << r.err;
+    EXPECT_NE(r.err.find("there is no table `feb` to keep in step"), std::string::npos) << r.err;
+}
+
 TEST_F(ConvertSeveralToServer, SeveralWorkbooksGiveATableEachNamedFromTheFile) {
     const std::string jan = book("orders-jan.xlsx", {{"Orders", orders({{1, "a"}})}});
     const std::string feb = book("orders-feb.xlsx", {{"Orders", orders({{2, "b"}, {3, "c"}})}});
@@ -268,6 +342,19 @@ TEST_F(ConvertSeveralToServer, IntoGathersEveryWorkbookIntoOneTable) {
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(db->query("SELECT COUNT(*) FROM orders"), (rows{{"3"}}));
     EXPECT_EQ(db->query("SHOW TABLES"), (rows{{"orders"}}));
+}
+
+// A month that fails part-way says what the table holds of the whole run: the months before it
+// are in, those after it are still to come.
+TEST_F(ConvertSeveralToServer, AFailedIntoRunCountsTheRowsOfEveryWorkbook) {
+    const std::string jan = book("jan.xlsx", {{"Orders", orders({{1, "a"}})}});
+    const std::string feb = book("feb.xlsx", {{"Orders", orders({{2, "b"}, {3, too_long}})}});
+    const std::string mar = book("mar.xlsx", {{"Orders", orders({{4, "c"}, {5, "d"}})}});
+    const process_result r =
+        convert({"--into", "orders", "--no-check", "--rows-per-insert", "1", jan, feb, mar});
+    EXPECT_EQ(r.status, 1) << r.err;
+    EXPECT_EQ(db->query("SELECT day FROM orders ORDER BY day"), (rows{{"1"}, {"2"}}));
+    EXPECT_NE(r.err.find("2 of 5 rows are in table `orders` on "), std::string::npos) << r.err;
 }
 
 // Stopped while the second sheet's rows go in, through a relay that slows every round trip:
