@@ -61,7 +61,7 @@ _tabrovia_convert() {
             return
             ;;
         --load-method)
-            COMPREPLY=($(compgen -W 'auto load-data insert' -- "$cur"))
+            COMPREPLY=($(compgen -W 'auto load-data bulk insert' -- "$cur"))
             return
             ;;
         --field | --table | --prefix | -P | --port | -u | --user | -D | --database | --timeout | \

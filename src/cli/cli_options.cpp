@@ -68,7 +68,7 @@ const char* usage_text() {
            "                             the server's CA; the client's certificate and key\n"
            "      --timeout SECONDS      give up on a server silent this long (default 120)\n"
            "      --enable-cleartext-plugin  a clear-text password, over required TLS only\n"
-           "      --load-method WAY      to a server: auto (default), load-data or insert\n"
+           "      --load-method WAY      auto (default), load-data, bulk or insert\n"
            "      --defaults-file FILE   read this option file alone; --no-defaults: none\n"
            "      --defaults-extra-file FILE  read this option file as well\n"
            "  Unset options come from the [client] group of the option files; the password\n"
@@ -79,6 +79,7 @@ const char* usage_text() {
            "      --formulas-without-value WHAT  a formula without its value: fail or null\n"
            "      --atomic               all or nothing: a failed run changes no table\n"
            "  -q, --quiet                no progress bar and no closing line\n"
+           "  -v, --verbose              say which way the rows go and why, and each commit\n"
            "  -h, --help                 print this text and exit\n"
            "  -V, --version              print the version and exit\n"
            "Long options may be shortened to any unambiguous prefix.\n"
@@ -283,6 +284,7 @@ constexpr option long_options[] = {
     {"skip-field", required_argument, nullptr, opt_skip_field},
     {"key", required_argument, nullptr, opt_key},
     {"quiet", no_argument, nullptr, 'q'},
+    {"verbose", no_argument, nullptr, 'v'},
     {"help", no_argument, nullptr, 'h'},
     {"version", no_argument, nullptr, 'V'},
     {nullptr, 0, nullptr, 0},
@@ -291,7 +293,7 @@ constexpr option long_options[] = {
 // Leading ':' makes a missing value come back as ':' instead of '?', and nothing is printed
 // by getopt itself: the messages are ours. The server's letters are those of the mariadb
 // client, -p taking its password only when attached (-pSECRET), and -h is help as there.
-constexpr const char* short_options = ":o:qhVu:p::P:S:D:";
+constexpr const char* short_options = ":o:qvhVu:p::P:S:D:";
 
 // The name of the option whose value is `val`, as the user knows it.
 std::string option_name(int val) {
@@ -407,6 +409,7 @@ cli_options parse_cli_options(int argc, char* argv[]) {
             options.run.formulas = parse_error_cells("--formulas-without-value", value);
             break;
         case 'q': options.quiet = true; break;
+        case 'v': options.verbose = true; break;
         case 'h':
             options.help = true;
             if (std::string_view(argv[optind - 1]) == "-h" && optind < argc && argv[optind][0] != '-')
@@ -478,7 +481,7 @@ cli_options parse_cli_options(int argc, char* argv[]) {
             break;
         case opt_load_method:
             if (!parse_load_method(value, options.run.load))
-                throw usage_error("--load-method takes auto, load-data or insert, not \"" +
+                throw usage_error("--load-method takes auto, load-data, bulk or insert, not \"" +
                                   value + "\"");
             break;
         case opt_skip_field:
@@ -527,7 +530,8 @@ cli_options parse_cli_options(int argc, char* argv[]) {
         // The command line's server is reached as given; the option files fill in the rest.
         connection_options& connection = options.server->connection;
         // Announced only where the run may stream its rows that way.
-        connection.local_infile = options.run.load != load_method::insert;
+        connection.local_infile = options.run.load == load_method::automatic ||
+                                  options.run.load == load_method::load_data;
         connection.read_option_files = !no_defaults;
         connection.defaults_file = files.defaults_file;
         connection.defaults_extra_file = files.defaults_extra_file;

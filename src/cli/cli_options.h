@@ -77,6 +77,8 @@ struct cli_options {
     // Print the fields and this many rows as they would be written, and write nothing.
     std::optional<int> preview_rows;
     bool quiet = false;
+    // Lines on standard error saying how the run goes: the way the rows went and why.
+    bool verbose = false;
     bool help = false;
     bool version = false;
 };

@@ -47,6 +47,7 @@ int main(int argc, char* argv[]) {
     const bool show_progress =
         !options.quiet && ::isatty(STDERR_FILENO) == 1 && !script_on_terminal;
     terminal_window_values window(show_progress ? stderr : nullptr, signals);
+    window.verbose = options.verbose;
     int status = 1;
     try {
         status = convert(options, window, signals);

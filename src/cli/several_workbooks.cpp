@@ -248,6 +248,7 @@ private:
         cli_options each = options_;
         each.run.range.reset();
         each.run.check_values = false;
+        each.run.values_checked = options_.run.check_values;
         if (joint) {
             each.run.atomic = false;
             each.quiet = true;

@@ -50,6 +50,11 @@ public:
     void say(const std::string& line);
     // A remark may carry names and keys from the sheet or the server: shown escaped.
     void remark(const std::string& line) override;
+    // Shown as a remark is, with --verbose only.
+    bool verbose = false;
+    void detail(const std::string& line) override {
+        if (verbose) remark(line);
+    }
 
     // The script's path when it goes to a file: a message that names it names no workbook.
     std::string output_path;

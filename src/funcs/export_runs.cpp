@@ -19,10 +19,13 @@
 #include "../engines/mysql/mysql_connection.h"
 #include "../engines/mysql/server_needs.h"
 #include "atomic_load.h"
+#include "bulk_rows.h"
 #include "cell_text.h"
 #include "column_collation.h"
 #include "commit_chunks.h"
 #include "existing_target.h"
+#include "filled_columns.h"
+#include "grouped_number.h"
 #include "key_form.h"
 #include "keyed_load.h"
 #include "key_values.h"
@@ -465,31 +468,36 @@ void myfuns::start_transfer(const sheet_list& sheets) {
                              : atomic ? atomic->rows_table()
                                       : window_.sql_table_name();
     row_tally tally(window_, *sheet);
-    const auto count = [&](const row_statement& done) { tally.done(done); };
+    const bool chunked = transactional && !held;
+    const auto count = [&](const row_statement& done) {
+        tally.done(done);
+        if (chunked)
+            window_.detail("committed sheet rows " +
+                           std::to_string(done.first_row + sheet->range.first_row - 1) + " to " +
+                           std::to_string(done.last_row + sheet->range.first_row - 1) + " (" +
+                           grouped(done.rows) + " row" + (done.rows == 1 ? "" : "s") + ")");
+    };
     const auto statements = statements_of(window_, *sheet, into, layout,
                                           std::min(packet, max_statement_bytes), per_insert,
                                           target ? &*target : nullptr);
-    load_way way = choose_load_way({settings.load, settings.rows_per_insert > 0,
-                                    settings.check_values, transactional, held},
-                                   needs, window_.grid());
-    // The stream names the sheet's fields; rows into a table that is there (or a keyed run's
-    // work table) go as INSERTs that name its columns.
-    if (target && way.load_data)
-        way = {false, settings.load == load_method::load_data
-                          ? "LOAD DATA LOCAL is not used into a table that is there: the rows go "
-                            "as INSERTs"
-                          : ""};
+    const filled_columns filled = target ? filled_columns_of(*target)
+                                         : filled_columns_of(window_.edit_prefix(), window_.grid(),
+                                                             layout);
+    const load_way way = choose_load_way({settings.load, settings.rows_per_insert > 0,
+                                          settings.check_values || settings.values_checked,
+                                          transactional, filled.types},
+                                         needs);
     if (!way.why_not.empty()) window_.remark(way.why_not);
+    window_.detail("load method " + std::string(load_method_name(way.method)) + ": " + way.why);
     try {
-        bool inserts = !way.load_data;
-        if (way.load_data) {
+        bool inserts = way.method == load_method::insert;
+        if (way.method == load_method::load_data) {
             try {
                 window_.load_way("LOAD DATA LOCAL");
                 load_data_rows(con, *statements,
-                               {into, insert_columns_text(window_.edit_prefix(), window_.grid(), layout),
-                                column_names(window_.edit_prefix(), window_.grid()), sheet->name,
-                                sheet->range, needs.transaction_rows_limit > 0 ||
-                                                  needs.transaction_bytes_limit > 0},
+                               {into, filled.list, filled.names, sheet->name, sheet->range,
+                                needs.transaction_rows_limit > 0 || needs.transaction_bytes_limit > 0,
+                                held},
                                limits, window_, count);
             } catch (const load_data_refused& e) {
                 window_.remark(std::string("the server refused LOAD DATA LOCAL (") + e.what() +
@@ -497,10 +505,16 @@ void myfuns::start_transfer(const sheet_list& sheets) {
                 inserts = true;
             }
         }
+        if (way.method == load_method::bulk) {
+            window_.load_way("MariaDB's array binding");
+            // A bound number takes a byte or so more than its text: room to spare in a packet.
+            statements->limit_statement_bytes(std::min(packet / 2, max_statement_bytes));
+            send_bulk(con, *statements, limits, chunked, window_, count);
+        }
         if (inserts) {
             window_.load_way(per_insert > 1 ? "batched INSERTs" : "an INSERT a row");
-            send_inserts(con, window_, *statements, needs, limits, packet, transactional,
-                         transactional && !held, into, count);
+            send_inserts(con, window_, *statements, needs, limits, packet, transactional, chunked,
+                         into, count);
         }
     } catch (statement_refused& e) {
         // Front ends name the rows by their place on the sheet.

@@ -59,6 +59,9 @@ struct export_settings {
     bool empty_null = false;
     // Every value is held against its field before anything is written or sent.
     bool check_values = true;
+    // The caller held every value against its field already (several tables): the run need
+    // not, and may load the rows as a checked run does.
+    bool values_checked = false;
     error_cells errors = error_cells::fail;
     // The same for a formula stored without its value, whose value is unknown.
     error_cells formulas = error_cells::fail;

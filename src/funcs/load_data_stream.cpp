@@ -8,6 +8,7 @@
 #include "../engines/cell_address.h"
 #include "../engines/mysql/local_infile.h"
 #include "../engines/mysql/mysql_connection.h"
+#include "insert_values.h"
 #include "main_window_values.h"
 #include "statement_batches.h"
 #include "statement_texts.h"
@@ -42,22 +43,6 @@ void append_quoted_as_field(std::string& out, std::string_view literal) {
             out += c;
         }
     }
-}
-
-// The end of the SQL value that starts at `at`: a quoted text runs to its unescaped closing
-// quote, NULL and bare numbers to the next comma.
-std::size_t value_end(std::string_view values, std::size_t at) {
-    if (at < values.size() && values[at] == '\'') {
-        for (std::size_t i = at + 1; i < values.size(); ++i) {
-            if (values[i] == '\\') {
-                ++i;
-            } else if (values[i] == '\'') {
-                return i + 1;
-            }
-        }
-        return values.size();
-    }
-    return std::min(values.find(',', at), values.size());
 }
 
 // A name for the rows' file that differs from run to run: the server must echo it to be
@@ -113,6 +98,8 @@ public:
 
     void begin_chunk() {
         rows_.clear();
+        kept_.clear();
+        ends_.clear();
         bytes_ = 0;
     }
     std::size_t read(char* out, std::size_t size) {
@@ -127,6 +114,10 @@ public:
     bool touched() const { return touched_; }
     // The sheet rows of this chunk's lines, counted from the used range's first row.
     const std::vector<int>& rows() const { return rows_; }
+    // This chunk's lines, and where each ends, kept to find a line that a warning names none
+    // of.
+    std::string_view lines() const { return kept_; }
+    const std::vector<std::size_t>& ends() const { return ends_; }
 
 private:
     // The lines of the next statement's rows; false at the chunk's end or the sheet's.
@@ -143,7 +134,9 @@ private:
         for (const row_place& p : s->places) {
             append_load_data_line(lines_, s->text.substr(p.begin, p.end - p.begin));
             rows_.push_back(p.row);
+            ends_.push_back(kept_.size() + lines_.size());
         }
+        kept_ += lines_;
         bytes_ += lines_.size();
         window_.set_gauge_position(s->last_row);
         window_.process_pending_messages();
@@ -156,30 +149,66 @@ private:
     std::string lines_;
     std::size_t at_ = 0;
     std::vector<int> rows_;
+    std::string kept_;
+    std::vector<std::size_t> ends_;
     std::uint64_t bytes_ = 0;
     bool ended_ = false;
     bool touched_ = false;
 };
 
+// Whether the first of a load's warnings names its line: a duplicate key's names none.
+bool first_warning_placed(const std::vector<std::vector<std::optional<std::string>>>& warnings) {
+    if (warnings.empty() || warnings.front().size() < 3) return true;
+    std::string message = warnings.front()[2].value_or("");
+    return warned_line(message) != 0;
+}
+
+// The line (from 1) of the chunk's `lines` whose load first warns, loaded again from the
+// savepoint the chunk began at: the lines before the one at fault go in, the rest is halved
+// until one line is left. About twice the chunk's work, and only once a load has failed.
+std::size_t first_warned_line(mysql_connection& con, const std::string& statement,
+                              local_rows& rows, std::string_view& serving,
+                              std::string_view lines, const std::vector<std::size_t>& ends) {
+    con.exec_sql("ROLLBACK TO SAVEPOINT tabrovia_chunk");
+    std::size_t lo = 0, hi = ends.size();
+    while (hi - lo > 1) {
+        const std::size_t mid = lo + (hi - lo) / 2;
+        const std::size_t from = lo == 0 ? 0 : ends[lo - 1];
+        serving = lines.substr(from, ends[mid - 1] - from);
+        con.exec_sql("SAVEPOINT tabrovia_part");
+        if (con.load_local(statement, rows).warnings > 0) {
+            con.exec_sql("ROLLBACK TO SAVEPOINT tabrovia_part");
+            hi = mid;
+        } else {
+            lo = mid;
+        }
+    }
+    return lo + 1;
+}
+
 // The refusal that a load's warnings make: each named by its cell where the server says the
-// row and column, the first row as the one at fault.
+// row and column, the first row as the one at fault. A warning that names no line is taken as
+// line `located` (from 1; 0 for none).
 statement_refused warnings_refusal(const std::vector<std::vector<std::optional<std::string>>>& warnings,
                                    unsigned count, const load_data_target& target,
-                                   const std::vector<int>& rows) {
+                                   const std::vector<int>& rows, std::size_t located) {
     std::string text;
     int first_row = rows.empty() ? 0 : rows.front();
     int last_row = rows.empty() ? 0 : rows.back();
     bool placed = false;
     for (const std::vector<std::optional<std::string>>& w : warnings) {
         std::string message = w.size() > 2 ? w[2].value_or("") : std::string();
-        const std::size_t line = warned_line(message);
+        std::size_t line = warned_line(message);
+        if (line == 0) line = located;
         std::string place;
         if (line >= 1 && line <= rows.size()) {
             const int row = rows[line - 1];
             if (!placed) first_row = last_row = row;
             placed = true;
             const std::string column = warned_column(message);
-            const auto field = std::find(target.column_names.begin(), target.column_names.end(), column);
+            const auto field = column.empty() ? target.column_names.end()
+                                              : std::find(target.column_names.begin(),
+                                                          target.column_names.end(), column);
             const int sheet_row = target.range.first_row + row - 1;
             place = field == target.column_names.end()
                         ? "row " + std::to_string(sheet_row)
@@ -203,7 +232,7 @@ statement_refused warnings_refusal(const std::vector<std::vector<std::optional<s
 
 void append_load_data_line(std::string& out, std::string_view values) {
     for (std::size_t at = 0;;) {
-        const std::size_t end = value_end(values, at);
+        const std::size_t end = insert_value_end(values, at);
         const std::string_view value = values.substr(at, end - at);
         if (value == "NULL")
             out += "\\N";
@@ -223,20 +252,28 @@ void load_data_rows(mysql_connection& con, row_statements& statements,
                     main_window_values& window,
                     const std::function<void(const row_statement&)>& counted) {
     chunk_reader reader(statements, limits, window);
+    // Lines served again in place of the reader's, while a warned line is looked for.
+    std::optional<std::string_view> again;
     local_rows rows{rows_file_name(), [&](char* out, std::size_t size) {
-                        return reader.read(out, size);
+                        if (!again) return reader.read(out, size);
+                        const std::size_t n = std::min(size, again->size());
+                        std::copy_n(again->data(), n, out);
+                        again->remove_prefix(n);
+                        return n;
                     }};
     const std::string statement = load_data_text(rows.name, target.table, target.columns);
     row_statement pending{0, 0, 0, {}};
     const auto commit = [&] {
-        con.exec_sql("COMMIT");
+        if (!target.held) con.exec_sql("COMMIT");
         if (pending.rows > 0) counted(pending);
         pending = {0, 0, 0, {}};
     };
-    con.exec_sql("START TRANSACTION");
+    if (!target.held) con.exec_sql("START TRANSACTION");
     try {
         while (!reader.ended()) {
             reader.begin_chunk();
+            // Where a warned line that the warning does not name is looked for from.
+            con.exec_sql("SAVEPOINT tabrovia_chunk");
             load_outcome outcome;
             try {
                 outcome = con.load_local(statement, rows);
@@ -245,10 +282,16 @@ void load_data_rows(mysql_connection& con, row_statements& statements,
                 throw load_data_refused(e.what());
             }
             const std::vector<int>& lines = reader.rows();
-            if (outcome.warnings > 0)
-                throw warnings_refusal(
-                    con.rows("SHOW WARNINGS LIMIT " + std::to_string(named_warnings)),
-                    outcome.warnings, target, lines);
+            if (outcome.warnings > 0) {
+                const auto warnings = con.rows("SHOW WARNINGS LIMIT " + std::to_string(named_warnings));
+                std::size_t located = 0;
+                if (!first_warning_placed(warnings) && !lines.empty()) {
+                    again.emplace();
+                    located = first_warned_line(con, statement, rows, *again, reader.lines(),
+                                                reader.ends());
+                }
+                throw warnings_refusal(warnings, outcome.warnings, target, lines, located);
+            }
             if (lines.empty()) continue;
             if (outcome.rows != lines.size())
                 throw statement_refused("The server took " + std::to_string(outcome.rows) +
@@ -258,13 +301,17 @@ void load_data_rows(mysql_connection& con, row_statements& statements,
             if (pending.rows == 0) pending.first_row = lines.front();
             pending.last_row = lines.back();
             pending.rows += static_cast<int>(lines.size());
-            if (target.commit_each_chunk && !reader.ended()) {
+            if (target.held) {
+                commit();
+            } else if (target.commit_each_chunk && !reader.ended()) {
                 commit();
                 con.exec_sql("START TRANSACTION");
             }
         }
         commit();
     } catch (...) {
+        // The holder of the transaction takes it back.
+        if (target.held) throw;
         try {
             con.exec_sql("ROLLBACK");
         } catch (const std::exception&) {

@@ -32,11 +32,15 @@ void append_load_data_line(std::string& out, std::string_view insert_values);
 struct load_data_target {
     std::string table;
     std::string columns;                    // insert_columns_text
-    std::vector<std::string> column_names;  // the fields' columns, in the sheet's order
+    // The column of each field, in the sheet's order; empty for a field left out.
+    std::vector<std::string> column_names;
     std::string sheet;
     used_range range;
     // Each chunk committed on its own, where the server limits what one transaction holds.
     bool commit_each_chunk = false;
+    // The rows join a transaction that the caller holds (--atomic append, several tables):
+    // the load begins, commits and rolls back nothing, and its rows count once loaded.
+    bool held = false;
 };
 
 // The server refused the first LOAD DATA LOCAL before it read any row (its local_infile is

@@ -38,6 +38,9 @@ public:
     // How a transfer's rows go to the table ("LOAD DATA LOCAL", "batched INSERTs"), told once
     // the run has chosen, for the closing line.
     virtual void load_way(const std::string& /*how*/) {}
+    // A line on how the run goes, for those who asked to see it (--verbose): the way the rows
+    // went and why, each chunk committed.
+    virtual void detail(const std::string& /*line*/) {}
 
     // Lets the window handle its pending events (input, repainting); called after each
     // delivered statement of a dump, and after each batch of a transfer.

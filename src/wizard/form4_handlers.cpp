@@ -145,7 +145,8 @@ void TForm4::btn1Click() {
         // LOAD DATA LOCAL is announced only where Table Options let the run stream its rows
         // that way.
         connection_options options = connection_;
-        options.local_infile = table_options_.load != load_method::insert;
+        options.local_infile = table_options_.load == load_method::automatic ||
+                               table_options_.load == load_method::load_data;
         con1_.set_options(options);
         // A server that does not answer keeps the connection waiting for seconds.
         const busy_cursor busy(Qt::WaitCursor);

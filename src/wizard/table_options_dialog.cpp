@@ -118,10 +118,12 @@ table_options_dialog::table_options_dialog(QWidget* parent, const export_setting
     load_method_ = named(new QComboBox(this), QStringLiteral("Load method"));
     load_method_->addItem(QStringLiteral("Automatic"), static_cast<int>(load_method::automatic));
     load_method_->addItem(QStringLiteral("LOAD DATA LOCAL"), static_cast<int>(load_method::load_data));
+    load_method_->addItem(QStringLiteral("MariaDB array binding"), static_cast<int>(load_method::bulk));
     load_method_->addItem(QStringLiteral("INSERT statements"), static_cast<int>(load_method::insert));
     load_method_->setCurrentIndex(load_method_->findData(static_cast<int>(current.load)));
     load_method_->setToolTip(QStringLiteral(
-        "How the rows reach a server: LOAD DATA LOCAL where the server takes it, else INSERTs"));
+        "How the rows reach a server: LOAD DATA LOCAL where the server takes it, else MariaDB's "
+        "array binding on a MariaDB server, else INSERTs"));
     empty_null_ = named(new QCheckBox(QStringLiteral("Empty text cells as NULL"), this),
                         QStringLiteral("Empty text cells as NULL"));
     empty_null_->setChecked(current.empty_null);

@@ -13,7 +13,9 @@
 #include <string>
 #include <vector>
 
+#include "engines/mysql/bulk_statement.h"
 #include "engines/mysql/local_infile.h"
+#include "funcs/bulk_rows.h"
 #include "funcs/load_data_stream.h"
 #include "funcs/myfuns.h"
 #include "funcs/plain_window_values.h"
@@ -150,21 +152,108 @@ TEST_F(fast_loads_test, every_way_gives_the_table_that_batched_inserts_give) {
         EXPECT_EQ(window.rows_went, engine == "InnoDB" ? "LOAD DATA LOCAL" : "batched INSERTs");
         EXPECT_EQ(checksum(), batched);
         EXPECT_EQ(window.rows_delivered, 2500);
+
+        run(load_method::bulk, 0, engine);
+        EXPECT_EQ(window.rows_went,
+                  engine == "InnoDB" ? "MariaDB's array binding" : "batched INSERTs");
+        EXPECT_EQ(checksum(), batched);
+        EXPECT_EQ(window.rows_delivered, 2500);
     }
-    EXPECT_TRUE(window.remarks.empty());
+    // Only the array binding asked into MyISAM says why it is not used.
+    EXPECT_THAT(window.remarks, ::testing::ElementsAre(HasSubstr("no transactions")));
 }
 
-TEST_F(fast_loads_test, hostile_texts_read_back_byte_for_byte_through_a_load) {
+// Rows into a table that is there: by name, in another order than its columns, one column
+// left to its default, some keys there already. Appended, appended all or nothing (the run's
+// one transaction), emptied first, and kept in step by key through a work table.
+TEST_F(fast_loads_test, rows_into_a_table_that_is_there_load_as_batched_inserts_put_them) {
+    lxw_workbook* book = workbook_new(window.workbook_path.c_str());
+    lxw_worksheet* ws = workbook_add_worksheet(book, "Data");
+    worksheet_write_string(ws, 0, 0, "name", nullptr);
+    worksheet_write_string(ws, 0, 1, "id", nullptr);
+    const char* texts[] = {"it's", "tab\there", "two\nlines", "\\N", "\xF0\x9F\x98\x80", ""};
+    for (int r = 1; r <= 1500; ++r) {
+        worksheet_write_string(ws, r, 0, texts[r % 6], nullptr);
+        worksheet_write_number(ws, r, 1, r * 2, nullptr);
+    }
+    ASSERT_EQ(workbook_close(book), LXW_NO_ERROR);
+    window.names_in_first_row = true;
+    window.fields = FieldGrid{{{"name", "VARCHAR", "20"}, {"id", "INT", ""}}};
+    const auto refill = [&] {
+        db->execute("DROP TABLE IF EXISTS t");
+        db->execute("CREATE TABLE t (id INT PRIMARY KEY, pad INT DEFAULT 7, "
+                    "name VARCHAR(20) CHARACTER SET utf8mb4) ENGINE=InnoDB");
+        // Keys 1 and 3 only: an append adds the even ones beside them.
+        db->execute("INSERT INTO t VALUES (1, 1, 'there'), (3, 3, 'there')");
+    };
+    const struct {
+        if_exists mode;
+        bool atomic;
+        std::vector<std::string> key;
+    } cases[] = {{if_exists::append, false, {}},     {if_exists::append, true, {}},
+                 {if_exists::truncate, false, {}},   {if_exists::upsert, false, {"id"}},
+                 {if_exists::insert_new, false, {"id"}}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.mode) * 10 + c.atomic);
+        window.export_options.existing_table = c.mode;
+        window.export_options.atomic = c.atomic;
+        window.export_options.key = c.key;
+        std::string sums[2];
+        for (const load_method way : {load_method::insert, load_method::automatic}) {
+            refill();
+            window.export_options.load = way;
+            myfuns(window).start_transfer(sheet_list{{}, 0});
+            EXPECT_EQ(window.rows_went,
+                      way == load_method::insert ? "batched INSERTs" : "LOAD DATA LOCAL");
+            sums[way == load_method::automatic] = checksum();
+        }
+        EXPECT_EQ(sums[1], sums[0]);
+        EXPECT_GE(rows_in_table(), 1500);
+    }
+    EXPECT_TRUE(window.remarks.empty()) << window.remarks.front();
+}
+
+// A duplicate key in a load is a warning that names no row: the row is found all the same,
+// and nothing of the load stays.
+TEST_F(fast_loads_test, a_duplicate_key_in_a_load_names_its_sheet_row) {
+    numbered_sheet(3000);
+    for (const bool atomic : {false, true}) {
+        SCOPED_TRACE(atomic);
+        db->execute("DROP TABLE IF EXISTS t");
+        db->execute("CREATE TABLE t (id INT PRIMARY KEY, name VARCHAR(3)) ENGINE=InnoDB");
+        db->execute("INSERT INTO t VALUES (2345, 'old')");
+        window.export_options.existing_table = if_exists::append;
+        window.export_options.atomic = atomic;
+        window.export_options.load = load_method::automatic;
+        try {
+            myfuns(window).start_transfer(sheet_list{{}, 0});
+            FAIL() << "no refusal";
+        } catch (const statement_refused& e) {
+            // Data row 2345 stands on sheet row 2347.
+            EXPECT_EQ(e.first_row, 2347);
+            EXPECT_EQ(e.last_row, 2347);
+            EXPECT_THAT(e.what(), HasSubstr("row 2347: Duplicate entry '2345'"));
+        }
+        EXPECT_EQ(window.rows_went, "LOAD DATA LOCAL");
+        EXPECT_EQ(rows_in_table(), 1);
+        EXPECT_EQ(window.rows_delivered, 0);
+    }
+    window.export_options.atomic = false;
+}
+
+TEST_F(fast_loads_test, hostile_texts_read_back_byte_for_byte_through_a_load_and_a_binding) {
     db->execute("CREATE TABLE h (k INT, v TEXT CHARACTER SET utf8mb4)");
     const std::vector<std::string> texts = {
         std::string("nul\0in", 6), "\\", "\t", "\n", "\r", "\r\n", "'", "\"",
         "\xF0\x9F\x98\x80", "\\N", "N", "NULL", "end\\", "\\t\\n", ",", ""};
-    std::string lines;
+    std::vector<std::string> rows_values;
     for (std::size_t i = 0; i < texts.size(); ++i) {
         std::string values = std::to_string(i) + ",'";
         append_escaped(values, texts[i]);
-        append_load_data_line(lines, values + "'");
+        rows_values.push_back(values + "'");
     }
+    std::string lines;
+    for (const std::string& values : rows_values) append_load_data_line(lines, values);
     std::size_t at = 0;
     local_rows source{"hostile-rows", [&](char* out, std::size_t size) {
                           const std::size_t n = std::min(size, lines.size() - at);
@@ -176,11 +265,17 @@ TEST_F(fast_loads_test, hostile_texts_read_back_byte_for_byte_through_a_load) {
         window.connection.load_local(load_data_text("hostile-rows", "h", ""), source);
     EXPECT_EQ(outcome.rows, texts.size());
     EXPECT_EQ(outcome.warnings, 0u);
+
+    // The same values bound, keyed on from the loaded ones.
+    const auto bulk = window.connection.prepare_bulk("INSERT INTO h VALUES (? + 100, ?)", 2);
+    for (const std::string& values : rows_values) add_bulk_row(*bulk, values);
+    EXPECT_EQ(bulk->execute(), texts.size());
+
     const rows stored = db->query("SELECT k, HEX(v) FROM h ORDER BY k");
-    ASSERT_EQ(stored.size(), texts.size());
-    for (std::size_t i = 0; i < texts.size(); ++i) {
+    ASSERT_EQ(stored.size(), 2 * texts.size());
+    for (std::size_t i = 0; i < 2 * texts.size(); ++i) {
         std::string hex;
-        for (const unsigned char c : texts[i]) {
+        for (const unsigned char c : texts[i % texts.size()]) {
             static constexpr char digits[] = "0123456789ABCDEF";
             hex += digits[c >> 4];
             hex += digits[c & 15];
@@ -206,11 +301,17 @@ TEST_F(fast_loads_test, a_warning_in_a_load_leaves_nothing_and_names_the_cell) {
 
 TEST_F(fast_loads_test, a_refused_batch_names_its_sheet_row_and_keeps_the_rows_before) {
     numbered_sheet(2000, 1500);
-    for (const std::string engine : {"InnoDB", "MyISAM"}) {
-        SCOPED_TRACE(engine);
+    const struct {
+        std::string engine;
+        load_method way;
+    } cases[] = {{"InnoDB", load_method::insert},
+                 {"MyISAM", load_method::insert},
+                 {"InnoDB", load_method::bulk}};
+    for (const auto& [engine, way] : cases) {
+        SCOPED_TRACE(engine + " " + load_method_name(way));
         window.connection.exec_sql("SET SESSION sql_mode = 'STRICT_ALL_TABLES'");
         try {
-            run(load_method::insert, 0, engine);
+            run(way, 0, engine);
             FAIL() << "no refusal";
         } catch (const statement_refused& e) {
             EXPECT_THAT(e.what(), HasSubstr("Data too long"));
@@ -228,7 +329,7 @@ TEST_F(fast_loads_test, a_stopped_run_holds_what_it_reports) {
     const struct {
         load_method way;
         int rows_per_insert;
-    } ways[] = {{load_method::insert, 10}, {load_method::load_data, 0}};
+    } ways[] = {{load_method::insert, 10}, {load_method::load_data, 0}, {load_method::bulk, 0}};
     for (const auto& w : ways) {
         SCOPED_TRACE(load_method_name(w.way));
         window.stop_at = 2;

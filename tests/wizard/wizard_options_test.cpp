@@ -118,6 +118,7 @@ TEST_F(wizard_options, the_table_options_reach_the_settings_and_the_dump) {
         EXPECT_EQ(named<QSpinBox>(&dialog, QStringLiteral("Rows per INSERT"))->text(), QStringLiteral("Default"));
         auto* method = named<QComboBox>(&dialog, QStringLiteral("Load method"));
         EXPECT_EQ(method->currentText(), QStringLiteral("Automatic"));
+        EXPECT_NE(method->findText(QStringLiteral("MariaDB array binding")), -1);
         method->setCurrentIndex(method->findText(QStringLiteral("INSERT statements")));
 
         named<QComboBox>(&dialog, QStringLiteral("Engine"))->setCurrentText(QStringLiteral("InnoDB"));

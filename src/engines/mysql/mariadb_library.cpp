@@ -29,6 +29,16 @@ mariadb_library::mariadb_library()
     library_.take(warning_count, "mysql_warning_count");
     library_.take(affected_rows, "mysql_affected_rows");
     library_.take(set_local_infile_handler, "mysql_set_local_infile_handler");
+    library_.take(stmt_init, "mysql_stmt_init");
+    library_.take(stmt_prepare, "mysql_stmt_prepare");
+    library_.take(stmt_attr_set, "mysql_stmt_attr_set");
+    library_.take(stmt_bind_param, "mysql_stmt_bind_param");
+    library_.take(stmt_execute, "mysql_stmt_execute");
+    library_.take(stmt_affected_rows, "mysql_stmt_affected_rows");
+    library_.take(stmt_warning_count, "mysql_stmt_warning_count");
+    library_.take(stmt_errno, "mysql_stmt_errno");
+    library_.take(stmt_error, "mysql_stmt_error");
+    library_.take(stmt_close, "mysql_stmt_close");
 }
 
 }  // namespace tabrovia

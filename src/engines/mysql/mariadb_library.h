@@ -42,6 +42,16 @@ public:
     decltype(&mysql_warning_count) warning_count;
     decltype(&mysql_affected_rows) affected_rows;
     decltype(&mysql_set_local_infile_handler) set_local_infile_handler;
+    decltype(&mysql_stmt_init) stmt_init;
+    decltype(&mysql_stmt_prepare) stmt_prepare;
+    decltype(&mysql_stmt_attr_set) stmt_attr_set;
+    decltype(&mysql_stmt_bind_param) stmt_bind_param;
+    decltype(&mysql_stmt_execute) stmt_execute;
+    decltype(&mysql_stmt_affected_rows) stmt_affected_rows;
+    decltype(&mysql_stmt_warning_count) stmt_warning_count;
+    decltype(&mysql_stmt_errno) stmt_errno;
+    decltype(&mysql_stmt_error) stmt_error;
+    decltype(&mysql_stmt_close) stmt_close;
 
 private:
     loaded_library library_;

@@ -12,6 +12,7 @@
 #include <utility>
 
 #include "connection_policy.h"
+#include "bulk_statement.h"
 #include "local_infile.h"
 #include "option_files.h"
 #include "secret_wipe.h"
@@ -281,6 +282,11 @@ void mysql_connection::exec_sql(std::string_view statement) {
 
 load_outcome mysql_connection::load_local(std::string_view statement, local_rows& rows) {
     return tabrovia::load_local(impl_->require_open(), impl_->infile, statement, rows);
+}
+
+std::unique_ptr<bulk_statement> mysql_connection::prepare_bulk(std::string_view insert,
+                                                               std::size_t columns) {
+    return std::make_unique<bulk_statement>(impl_->require_open(), insert, columns);
 }
 
 

@@ -32,6 +32,7 @@ namespace tabrovia {
 
 struct local_rows;
 struct load_outcome;
+class bulk_statement;
 
 // A failure the server or the client library reported, with its error number.
 class mysql_failure : public std::runtime_error {
@@ -116,6 +117,10 @@ public:
     // Runs `statement`, a LOAD DATA LOCAL INFILE naming `rows.name`, the server reading the
     // file from `rows` (local_infile.h); needs connection_options::local_infile.
     load_outcome load_local(std::string_view statement, local_rows& rows);
+
+    // Prepares `insert`, an INSERT with one ? a column of `columns`, for many rows to an
+    // execution (bulk_statement.h); the statement goes before the connection closes.
+    std::unique_ptr<bulk_statement> prepare_bulk(std::string_view insert, std::size_t columns);
 
 private:
     struct impl;
