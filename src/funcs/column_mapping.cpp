@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <stdexcept>
+#include <utility>
 
 #include "statement_texts.h"
 
@@ -80,9 +81,12 @@ std::vector<std::string> side_by_side(const column_mapping& mapping, const std::
 fields_refused::fields_refused(const std::string& summary, std::vector<std::string> lines)
     : std::runtime_error(joined_lines(summary, lines)), summary(summary), lines(std::move(lines)) {}
 
-column_mapping map_columns(existing_table table, const std::vector<std::string>& fields,
-                           const std::vector<int>& skipped, bool by_name,
-                           const std::vector<std::string>& first_row) {
+namespace {
+
+// The mapping as far as it goes, and what keeps it from the run (empty when nothing does).
+std::pair<column_mapping, std::string> matched(existing_table table,
+                                               const std::vector<std::string>& fields,
+                                               const std::vector<int>& skipped, bool by_name) {
     column_mapping mapping{std::move(table), {}};
     const existing_table& t = mapping.table;
     std::vector<std::size_t> writable;
@@ -131,11 +135,25 @@ column_mapping map_columns(existing_table table, const std::vector<std::string>&
                     std::to_string(writable.size()) + " column" +
                     (writable.size() == 1 ? "" : "s") + " by position";
     }
+    return {std::move(mapping), fault};
+}
+
+}  // namespace
+
+column_mapping map_columns(existing_table table, const std::vector<std::string>& fields,
+                           const std::vector<int>& skipped, bool by_name,
+                           const std::vector<std::string>& first_row) {
+    auto [mapping, fault] = matched(std::move(table), fields, skipped, by_name);
     if (!fault.empty())
-        throw fields_refused("the fields don't fit table `" + t.name + "`: " + fault +
+        throw fields_refused("the fields don't fit table `" + mapping.table.name + "`: " + fault +
                                  "; nothing was sent",
                              side_by_side(mapping, fields, skipped, first_row));
     return mapping;
+}
+
+column_mapping match_columns(existing_table table, const std::vector<std::string>& fields,
+                             const std::vector<int>& skipped, bool by_name) {
+    return matched(std::move(table), fields, skipped, by_name).first;
 }
 
 std::string mapped_columns_text(const column_mapping& mapping) {

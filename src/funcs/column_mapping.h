@@ -47,6 +47,11 @@ column_mapping map_columns(existing_table table, const std::vector<std::string>&
                            const std::vector<int>& skipped, bool by_name,
                            const std::vector<std::string>& first_row = {});
 
+// The same without refusing: a field that fills no column has none, for a look at the fit
+// before the run would refuse it.
+column_mapping match_columns(existing_table table, const std::vector<std::string>& fields,
+                             const std::vector<int>& skipped, bool by_name);
+
 // " (`a`,`b`)": the columns the INSERTs name, in sheet order.
 std::string mapped_columns_text(const column_mapping& mapping);
 

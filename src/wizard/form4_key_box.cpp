@@ -19,20 +19,13 @@ void TForm4::fill_key_box() {
         return;
     const QString typed = ui.key_box->currentText();
     ui.key_box->clear();
-    try {
-        con1_.set_database(database.toStdString());
-        const std::optional<existing_table> table =
-            read_existing_table(con1_, myfuns::spchar_filter(sql_table_name()));
-        if (table)
-            for (const table_key& key : table->unique_keys) {
-                std::string columns;
-                for (const std::string& column : key.columns)
-                    columns += (columns.empty() ? "" : ",") + column;
-                ui.key_box->addItem(QString::fromStdString(columns));
-            }
-    } catch (const std::exception&) {
-        // The run asks again and says what is wrong; the box is only an offer.
-    }
+    if (const std::optional<existing_table> table = chosen_table())
+        for (const table_key& key : table->unique_keys) {
+            std::string columns;
+            for (const std::string& column : key.columns)
+                columns += (columns.empty() ? "" : ",") + column;
+            ui.key_box->addItem(QString::fromStdString(columns));
+        }
     // What the user typed stays; else the table's own key (the primary key first).
     ui.key_box->setEditText(!typed.isEmpty() || ui.key_box->count() == 0 ? typed : ui.key_box->itemText(0));
 }

@@ -7,11 +7,13 @@
 #include <QWidget>
 
 class QFrame;
+#include <optional>
 #include <string>
 
 #include "engines/mysql/mysql_connection.h"
 #include "field_rows_origin.h"
 #include "form4_controls.h"
+#include "funcs/existing_table.h"
 #include "funcs/field_grid.h"
 #include "funcs/main_window_values.h"
 #include "funcs/myfuns.h"
@@ -95,6 +97,13 @@ private:
     // The Key box: open for the keyed modes, offering the keys of the table that is there in
     // the chosen database (form4_key_box.cpp).
     void fill_key_box();
+    // The table of the chosen name in the chosen database, read on a thread of its own while
+    // the window paints; none when there is no such table or no connection
+    // (form4_table_columns.cpp).
+    std::optional<existing_table> chosen_table();
+    // Beside each field on the fields page, the column of the table that is there that it goes
+    // into, when the mode writes into it (form4_table_columns.cpp).
+    void show_table_columns();
 
     // Settings kept between runs (form4_remembered.cpp): shown in the controls at start, and
     // kept as a choice is used.

@@ -118,6 +118,7 @@ void TForm4::enter_step2() {
     reset();
     // The note advises ticking the option: once it is ticked it has nothing to say.
     ui.lbl2->setVisible(!chk_names());
+    show_table_columns();
     show_page(ui.wiz2);
     ui.btnback->setEnabled(true);
     ui.lstep->setText(QStringLiteral("2"));

@@ -164,6 +164,35 @@ TEST_F(ConvertCluster, AtomicSheetsAreAllOrNothingOnEveryNode) {
     EXPECT_EQ(query_database(nodes[1], db->name(), "SHOW TABLES"), (rows{{"feb"}, {"jan"}}));
 }
 
+// Kept in step by key across sheets, all or nothing: the one transaction that brings both
+// tables in step reaches every node, or, refused on the second table, changes neither.
+TEST_F(ConvertCluster, AtomicUpsertOfSeveralSheetsReachesEveryNodeOrNone) {
+    for (const std::string table : {"jan", "feb"}) {
+        db->execute("CREATE TABLE " + table + " (id INT PRIMARY KEY, note VARCHAR(255), "
+                    "CONSTRAINT no_bad_" + table + " CHECK (note <> 'bad')) ENGINE=InnoDB");
+        db->execute("INSERT INTO " + table + " VALUES (1, 'old')");
+    }
+    const std::string months = dir.file("months.xlsx");
+    write_xlsx(months, {{"Jan", {{"id", "note"}, {1.0, "new"}, {2.0, "add"}}},
+                        {"Feb", {{"id", "note"}, {1.0, "bad"}}}});
+    const std::vector<std::string> run = {"--names", "--all-sheets", "--atomic", "--if-exists",
+                                          "upsert", months};
+    process_result r = convert(nodes[0], run);
+    EXPECT_EQ(r.status, 1) << r.err;
+    EXPECT_NE(r.err.find("nothing changed: tables `jan`, `feb`"), std::string::npos) << r.err;
+    expect_same_rows_everywhere("jan", "1");
+
+    write_xlsx(months, {{"Jan", {{"id", "note"}, {1.0, "new"}, {2.0, "add"}}},
+                        {"Feb", {{"id", "note"}, {1.0, "new"}, {3.0, "add"}}}});
+    r = convert(nodes[1], run);
+    ASSERT_EQ(r.status, 0) << r.err;
+    expect_same_rows_everywhere("jan", "2");
+    expect_same_rows_everywhere("feb", "2");
+    for (const test_server& node : nodes)
+        EXPECT_EQ(query_database(node, db->name(), "SELECT note FROM feb WHERE id = 1"),
+                  (rows{{"new"}}));
+}
+
 // A cluster that caps a write set's rows: the rows go in chunks well under the cap, by LOAD
 // DATA and by INSERTs alike, where one transaction of them would be refused; an all-or-nothing
 // append, one transaction, is refused before any row.

@@ -400,6 +400,30 @@ TEST_F(wizard_on_server, an_upsert_keeps_the_table_in_step_and_counts_it) {
               (std::vector<std::vector<std::string>>{{"Ann", "31"}, {"Bo \"B\" O'Neil", "7"}, {"Old", "90"}}));
 }
 
+// Back on the fields page once connected, each field shows the column of the table that is
+// there it goes into, and a field that fills none is marked; a new table's grid has no such
+// column.
+TEST_F(wizard_on_server, the_fields_page_shows_the_columns_of_the_table_that_is_there) {
+    database->execute("CREATE TABLE people (id INT AUTO_INCREMENT PRIMARY KEY, NAME VARCHAR(40)) "
+                      "ENGINE=InnoDB");
+    to_step4();
+    type_into("sql_table_name", QStringLiteral("people"));
+    connect_and_choose();
+    click("btnback");
+    ASSERT_EQ(step(), QStringLiteral("2"));
+    auto* grid = control<QTableWidget>("grid");
+    EXPECT_EQ(grid->columnCount(), 3);
+
+    click("btnnext");
+    ASSERT_EQ(step(), QStringLiteral("4"));
+    named<QComboBox>(form.get(), QStringLiteral("If the table exists"))->setCurrentText(QStringLiteral("Append"));
+    click("btnback");
+    ASSERT_EQ(grid->columnCount(), 4);
+    EXPECT_EQ(grid->horizontalHeaderItem(3)->text(), QStringLiteral("In Table `people`"));
+    EXPECT_EQ(grid->item(0, 3)->text(), QStringLiteral("`NAME` varchar(40)"));
+    EXPECT_EQ(grid->item(1, 3)->text(), QStringLiteral("(no such column)"));
+}
+
 TEST_F(wizard_on_server, the_table_options_reach_the_create_table) {
     choose_workbook(workbook);
     click("chk_names");
