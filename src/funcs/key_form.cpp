@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "collation_key.h"
+#include "insert_values.h"
 #include "statement_texts.h"
 
 namespace tabrovia {
@@ -33,18 +34,9 @@ bool is_digit(char c) { return c >= '0' && c <= '9'; }
 std::string_view unquoted(std::string_view value, bool& quoted, std::string& scratch) {
     quoted = value.size() >= 2 && value.front() == '\'' && value.back() == '\'';
     if (!quoted) return value;
-    value = value.substr(1, value.size() - 2);
-    if (value.find('\\') == std::string_view::npos) return value;
+    if (value.find('\\') == std::string_view::npos) return value.substr(1, value.size() - 2);
     scratch.clear();
-    for (std::size_t i = 0; i < value.size(); ++i) {
-        char c = value[i];
-        if (c == '\\' && i + 1 < value.size()) {
-            c = value[++i];
-            if (c == '0') c = '\0';
-            else if (c == 'r') c = '\r';
-        }
-        scratch += c;
-    }
+    append_unquoted(scratch, value);
     return scratch;
 }
 

@@ -89,6 +89,57 @@ TEST_F(ConvertServer, SendsTheRowsAndTheTableHoldsThem) {
               (rows{{"1", "O'Brien \\ Größe"}, {"2.5", "x"}}));
 }
 
+// --verbose says which way the rows went and why, and each commit; the sheets of a run of
+// several, checked before the first is sent, load as one sheet does.
+TEST_F(ConvertServer, VerboseSaysWhichWayTheRowsWentAndWhy) {
+    const std::string months = dir.file("months.xlsx");
+    write_xlsx(months, {{"Jan", {{"ID", "Name"}, {1.0, "a"}, {2.0, "b"}}},
+                        {"Feb", {{"ID", "Name"}, {3.0, "c"}}}});
+    const struct {
+        std::vector<std::string> args;
+        std::vector<std::string> lines;  // each said once a sheet
+        std::string closing;
+    } cases[] = {
+        {{"--all-sheets", "--engine", "InnoDB"},
+         {"load method load-data: the values were checked, the table has transactions and "
+          "the server takes LOAD DATA LOCAL\n",
+          "committed sheet rows 2 to "},
+         " s by LOAD DATA LOCAL\n"},
+        {{"--all-sheets", "--engine", "InnoDB", "--atomic", "--load-method", "bulk"},
+         {"load method bulk: --load-method bulk\n"},
+         " s by MariaDB's array binding\n"},
+        {{"--all-sheets", "--engine", "InnoDB", "--no-check"},
+         {"load method insert: LOAD DATA LOCAL is not used: the values were not checked first "
+          "(--no-check)\n"},
+         " s by batched INSERTs\n"},
+        {{"--all-sheets", "--engine", "MyISAM", "--load-method", "load-data"},
+         {"LOAD DATA LOCAL is not used: the table's engine has no transactions to take a load "
+          "back; the rows go as INSERTs\n"},
+         " s by batched INSERTs\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.args.back());
+        db->execute("DROP TABLE IF EXISTS jan, feb");
+        std::vector<std::string> args = c.args;
+        for (const char* more : {"--names", "--verbose"}) args.push_back(more);
+        args.push_back(months);
+        const process_result r = convert(args);
+        ASSERT_EQ(r.status, 0) << r.err;
+        for (const std::string& line : c.lines) {
+            const std::size_t first = r.err.find(line);
+            EXPECT_NE(first, std::string::npos) << line << r.err;
+            EXPECT_NE(r.err.find(line, first + 1), std::string::npos) << line << r.err;
+        }
+        EXPECT_TRUE(r.err.ends_with(c.closing)) << r.err;
+        EXPECT_EQ(db->query("SELECT COUNT(*) FROM jan UNION ALL SELECT COUNT(*) FROM feb"),
+                  (rows{{"2"}, {"1"}}));
+    }
+    // Without --verbose, none of it.
+    db->execute("DROP TABLE jan, feb");
+    const process_result quiet = convert({"--all-sheets", "--names", "--engine", "InnoDB", months});
+    EXPECT_EQ(quiet.err.find("load method"), std::string::npos) << quiet.err;
+}
+
 TEST_F(ConvertServer, AnExistingTableIsRefusedButOneDifferingInCaseIsNot) {
     db->execute("CREATE TABLE orders (a INT)");
     process_result r = convert({"--names", "--table", "Orders", book});
