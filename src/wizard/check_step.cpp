@@ -11,6 +11,7 @@
 #include <string_view>
 
 #include "main_window.h"
+#include "sheet_job_values.h"
 #include "user_dialogs.h"
 
 namespace tabrovia {
@@ -37,23 +38,31 @@ bool TForm4::values_pass_check() {
     static constexpr std::string_view no_value_remedy =
         "open and save the workbook in a spreadsheet program so that it stores the values, or "
         "choose \"Formulas without a value: write NULL\" in Table Options";
-    check_report report;
+    // Every chosen sheet under its own table and fields, before any table is written.
+    std::vector<check_report> reports;
     {
         const check_cursor waiting;
-        report = funs.check_values(chosen_sheets());
+        for (const sheet_job& job : sheet_jobs()) {
+            sheet_job_values values(*this, job.table, *job.rows);
+            reports.push_back(myfuns(values).check_values(job.sheets));
+        }
     }
-    if (report.passed())
-        return true;
     QStringList lines;
-    for (const problem_line& line : report.lines(remedy_words::window, error_cell_remedy, no_value_remedy))
-        lines << QString::fromStdString(line.where.empty() ? line.text
-                                                           : line.where + ": " + line.text);
+    std::vector<value_problem> listed;
+    for (const check_report& report : reports) {
+        for (const problem_line& line : report.lines(remedy_words::window, error_cell_remedy, no_value_remedy))
+            lines << QString::fromStdString(line.where.empty() ? line.text
+                                                               : line.where + ": " + line.text);
+        const std::vector<value_problem> found = report.listed();
+        listed.insert(listed.end(), found.begin(), found.end());
+    }
+    if (lines.isEmpty())
+        return true;
     if (!dialogs_.check_notice(this, QString::fromStdString(filename()), lines))
         return false;  // step 2 stays as it was left: its rows are not read again
     // No server takes an error value: while error cells are refused, the export would stop at
     // the first of them, half-written.
     // The same holds for a formula stored without its value.
-    const std::vector<value_problem> listed = report.listed();
     const auto found = [&](problem_kind kind) {
         return std::any_of(listed.begin(), listed.end(),
                            [kind](const value_problem& p) { return p.kind == kind; });
