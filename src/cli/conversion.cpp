@@ -12,6 +12,7 @@
 #include "field_edits.h"
 #include "funcs/existing_target.h"
 #include "funcs/sheet_range.h"
+#include "funcs/sheet_table_name.h"
 #include "funcs/sql_dump_file.h"
 #include "funcs/table_without_data.h"
 #include "funcs/myfuns.h"
@@ -118,8 +119,7 @@ std::vector<std::string> sheet_table_names(const sheet_list& sheets, const std::
     std::vector<std::string> tables;
     for (const int i : chosen) {
         const std::string& sheet = sheets.names[static_cast<std::size_t>(i)];
-        const std::string wanted = options.table_prefix + sheet;
-        std::string table = rule.filtered(wanted);
+        std::string table = sheet_table_name(sheet, options.table_prefix, rule);
         if (const std::string fault = table_name_fault(table, rule); !fault.empty())
             throw std::runtime_error("sheet \"" + sheet + "\" gives no table name (" + fault +
                                      "); give --table-prefix, such as t_, or convert it on its "

@@ -89,7 +89,8 @@ std::vector<value_problem> check_report::listed() const {
 }
 
 std::vector<problem_line> check_report::lines(remedy_words words,
-                                              std::string_view error_cell_remedy) const {
+                                              std::string_view error_cell_remedy,
+                                              std::string_view no_value_remedy) const {
     std::vector<problem_line> out;
     std::array<bool, problem_kinds> told{};
     const std::vector<value_problem> problems = listed();
@@ -108,8 +109,10 @@ std::vector<problem_line> check_report::lines(remedy_words words,
             ++counted;
         }
         if (!remedy_told) {
-            const bool own = p.kind == problem_kind::error_cell && !error_cell_remedy.empty();
-            line.text += ": " + (own ? std::string(error_cell_remedy) : remedy(p.kind, words));
+            const std::string_view own = p.kind == problem_kind::error_cell ? error_cell_remedy
+                                         : p.kind == problem_kind::no_value ? no_value_remedy
+                                                                            : std::string_view();
+            line.text += ": " + (own.empty() ? remedy(p.kind, words) : std::string(own));
         }
         remedy_told = true;
         out.push_back(std::move(line));

@@ -70,10 +70,12 @@ public:
     std::vector<value_problem> listed() const;
 
     // The lines of the problems listed; the first problem of each kind says its remedy.
-    // A last line counts the problems not listed. `error_cell_remedy`, when given, names the
-    // front end's own way of writing error cells as NULL.
+    // A last line counts the problems not listed. `error_cell_remedy` and `no_value_remedy`,
+    // when given, name the front end's own way of writing error cells, and formulas without
+    // a value, as NULL.
     std::vector<problem_line> lines(remedy_words words = remedy_words::window,
-                                    std::string_view error_cell_remedy = {}) const;
+                                    std::string_view error_cell_remedy = {},
+                                    std::string_view no_value_remedy = {}) const;
 
 private:
     // What the line of the first formula without a value adds: how many more, and where.

@@ -46,6 +46,10 @@ void TForm4::range_changed() {
         throw;
     }
     proposed_rows_ = field_rows_;
+    // The other chosen sheets are read through the new range too, once shown or checked.
+    for (sheet_table& table : several_.tables)
+        if (table.sheet != several_.shown)
+            table.origin = {};
     keep_edits_within_range(before, proposed_before);
     show_field_rows();
 }

@@ -8,6 +8,7 @@
 #include <QListWidget>
 #include <QProgressBar>
 #include <QTableWidget>
+#include <algorithm>
 
 #include "funcs/statement_texts.h"
 #include "main_window.h"
@@ -41,8 +42,10 @@ void TForm4::process_pending_messages() {
 void TForm4::notice(const std::string& text) { dialogs_.notice(this, QString::fromStdString(text)); }
 
 const sheet_list& TForm4::chosen_sheets() {
-    const QList<QListWidgetItem*> chosen = ui.sheets->selectedItems();
-    sheet_rows_.selected = chosen.isEmpty() ? -1 : ui.sheets->row(chosen.first());
+    // Of several sheets, the one step 2 shows.
+    const std::vector<int> chosen = chosen_sheet_rows();
+    const bool shown = several_.active() && std::find(chosen.begin(), chosen.end(), several_.shown) != chosen.end();
+    sheet_rows_.selected = chosen.empty() ? -1 : shown ? several_.shown : chosen.front();
     return sheet_rows_;
 }
 
@@ -51,7 +54,7 @@ void TForm4::show_sheet_list() {
     for (const std::string& name : sheet_rows_.names)
         ui.sheets->addItem(QString::fromStdString(name));
     if (sheet_rows_.selected >= 0 && sheet_rows_.selected < ui.sheets->count())
-        ui.sheets->setCurrentRow(sheet_rows_.selected);
+        ui.sheets->setCurrentRow(sheet_rows_.selected, QItemSelectionModel::ClearAndSelect);
 }
 
 void TForm4::show_field_rows() {

@@ -34,6 +34,7 @@ TForm4::TForm4(user_dialogs& dialogs)
     setAcceptDrops(true);
     build_form4_controls(*this, ui);
     build_range_and_preview();
+    build_sheet_choice();
     name_for_screen_readers();
     bind_events();
     FormCreate();

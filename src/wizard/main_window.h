@@ -6,9 +6,11 @@
 #include <QStringList>
 #include <QWidget>
 
+class QComboBox;
 class QFrame;
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "engines/mysql/mysql_connection.h"
 #include "field_rows_origin.h"
@@ -19,6 +21,7 @@ class QFrame;
 #include "funcs/myfuns.h"
 #include "run_outcome.h"
 #include "remembered_settings.h"
+#include "several_sheets.h"
 
 namespace tabrovia {
 
@@ -174,6 +177,27 @@ private:
     // The sheet list with the position selected in `sheets` now.
     const sheet_list& chosen_sheets();
 
+    // Several sheets at once (several_sheets_steps.cpp): "All sheets" on step 1 and the sheet
+    // switcher on step 2; the chosen sheets' tables followed on entering step 2, each sheet's
+    // table name and data checked on Next, and the run of every table. A job is a sheet with
+    // its table and field rows, the shown sheet's from the window.
+    struct sheet_job {
+        sheet_list sheets;  // selecting the job's sheet
+        std::string table;
+        const FieldGrid* rows = nullptr;
+    };
+    void build_sheet_choice();
+    std::vector<int> chosen_sheet_rows() const;
+    void stash_shown_sheet(sheet_table& table) const;
+    void show_sheet_table(const sheet_table& table);
+    void follow_chosen_sheets();
+    bool load_other_sheets();
+    void switch_sheet(int index);
+    std::vector<sheet_job> sheet_jobs();
+    bool several_sheets_ready();
+    bool several_tables_free();
+    void run_several_sheets();
+
     // Ends the program now, or once a running export has finished and step 6 shows; in the
     // meantime Close is disabled and the step 5 page says that the program will end.
     void request_termination();
@@ -193,6 +217,8 @@ private:
     myfuns funs;
     run_outcome outcome_;
     range_box* range_ = nullptr;
+    several_sheets several_;
+    QComboBox* sheet_switcher_ = nullptr;
     preview_dialog* preview_ = nullptr;
     bool exporting_ = false;              // an export runs and lets events through
     bool termination_requested_ = false;  // Close or the close box was used meanwhile

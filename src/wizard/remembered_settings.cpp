@@ -20,6 +20,18 @@ int kept_rows_per_insert(const QVariant& value, int fallback) {
     return ok && rows >= 0 && rows <= max_rows_per_insert ? rows : fallback;
 }
 
+// Kept in the command line's words (--error-cells fail|null), read back only when one of them.
+error_cells kept_error_cells(const QVariant& value, error_cells fallback) {
+    const QString text = value.toString();
+    if (text == QLatin1String("fail")) return error_cells::fail;
+    if (text == QLatin1String("null")) return error_cells::null;
+    return fallback;
+}
+
+QString error_cells_word(error_cells choice) {
+    return choice == error_cells::null ? QStringLiteral("null") : QStringLiteral("fail");
+}
+
 }  // namespace
 
 remembered_settings::remembered_settings()
@@ -97,6 +109,9 @@ export_settings remembered_settings::table_options(export_settings base) const {
     base.empty_null = store_.value(QStringLiteral("table/empty_null"), base.empty_null).toBool();
     parse_load_method(store_.value(QStringLiteral("table/load_method")).toString().toStdString(),
                       base.load);
+    base.errors = kept_error_cells(store_.value(QStringLiteral("table/error_cells")), base.errors);
+    base.formulas = kept_error_cells(store_.value(QStringLiteral("table/formulas_without_value")),
+                                     base.formulas);
     return base;
 }
 
@@ -107,6 +122,8 @@ void remembered_settings::remember_table_options(const export_settings& options)
     store_.setValue(QStringLiteral("table/rows_per_insert"), options.rows_per_insert);
     store_.setValue(QStringLiteral("table/empty_null"), options.empty_null);
     store_.setValue(QStringLiteral("table/load_method"), QString::fromUtf8(load_method_name(options.load)));
+    store_.setValue(QStringLiteral("table/error_cells"), error_cells_word(options.errors));
+    store_.setValue(QStringLiteral("table/formulas_without_value"), error_cells_word(options.formulas));
     store_.sync();
 }
 

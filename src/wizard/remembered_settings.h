@@ -41,8 +41,8 @@ public:
     void remember_connection(const connection_options& options);
 
     // The Table Options dialog's choices over `base`: engine, added id column, all or nothing,
-    // rows per INSERT, empty text cells as NULL. A field made the key belongs to one sheet's
-    // field rows and is not kept.
+    // rows per INSERT, empty text cells as NULL, error cells and formulas without a value. A
+    // field made the key belongs to one sheet's field rows and is not kept.
     export_settings table_options(export_settings base) const;
     void remember_table_options(const export_settings& options);
 

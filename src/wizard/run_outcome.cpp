@@ -21,6 +21,19 @@ void run_outcome::start(run_place place, long long rows_before, bool atomic) {
     replaced_rows_ = -1;
     remarks_.clear();
     table_outcome_ = {};
+    done_tables_.clear();
+}
+
+void run_outcome::next_table(run_place place, long long rows_before) {
+    done_tables_.push_back(
+        success_line(place_, rows_, std::chrono::steady_clock::now() - started_, table_outcome_));
+    place_ = std::move(place);
+    rows_before_ = rows_before;
+    started_ = std::chrono::steady_clock::now();
+    rows_begun_ = false;
+    rows_ = of_ = 0;
+    replaced_rows_ = -1;
+    table_outcome_ = {};
 }
 
 void run_outcome::remark(const std::string& line) { remarks_.push_back(line); }
@@ -42,7 +55,9 @@ void run_outcome::rows_done(int rows, int of) {
 }
 
 QString run_outcome::summary() const {
-    return QString::fromStdString(
+    QString earlier;
+    for (const std::string& line : done_tables_) earlier += QString::fromStdString(line) + QLatin1Char('\n');
+    return earlier + QString::fromStdString(
                success_line(place_, rows_, std::chrono::steady_clock::now() - started_,
                             table_outcome_)) +
            remarks_text();
@@ -77,6 +92,9 @@ QString run_outcome::failure_text(const std::exception& failure, mysql_connectio
             more += QLatin1Char('\n');
         more += left_;
     }
+    // The tables of a run of several that were done before this one stay as they are.
+    for (const std::string& line : done_tables_)
+        more += QStringLiteral("\nDone before: ") + QString::fromStdString(line) + QLatin1Char('.');
     more += remarks_text();
     if (more.startsWith(QLatin1Char('\n'))) more.remove(0, 1);
     if (!more.isEmpty())

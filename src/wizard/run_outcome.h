@@ -28,6 +28,9 @@ public:
     // A run into `place` begins now; a table it appends to holds `rows_before` rows, and an
     // all-or-nothing run (`atomic`) leaves a server's table as it was when it fails.
     void start(run_place place, long long rows_before, bool atomic);
+    // The run's table is done and the next one of a run of several begins, into `place`: the
+    // done table's line stays, first in the summary, or told under a failure of a later one.
+    void next_table(run_place place, long long rows_before);
     // The run makes its table anew over one of `rows` rows, which are gone once it has begun.
     void replaces(long long rows) { replaced_rows_ = rows; }
     // The run's rows so far, as the conversion functions count them.
@@ -52,6 +55,7 @@ private:
     QString remarks_text() const;
 
     run_place place_;
+    std::vector<std::string> done_tables_;  // the lines of the tables done before this one
     std::vector<std::string> remarks_;
     table_outcome table_outcome_;
     long long rows_before_ = 0;

@@ -42,6 +42,8 @@ void TForm4::nextstep() {
     if (step == QLatin1String("1"))
         gotostep(2);
     else if (step == QLatin1String("2")) {
+        if (!several_sheets_ready())
+            return;
         // A table without data is refused here, before a file is chosen or a server reached.
         if (const std::optional<std::string> refusal = funs.without_data(chosen_sheets())) {
             dialogs_.notice(this, QString::fromStdString(*refusal));
@@ -90,6 +92,7 @@ void TForm4::enter_step2() {
         dialogs_.notice(this, QStringLiteral("Please choose an excel file!"));
         return;
     }
+    follow_chosen_sheets();
     // The rows the user has edited stay while they belong to the same sheet read the same way.
     const field_rows_origin origin =
         field_rows_origin::of(filename(), chosen_sheets().selected, chk_names());
@@ -115,6 +118,8 @@ void TForm4::enter_step2() {
         rows_proposed_anew(cleared, edited, other_sheet);
         show_field_rows();
     }
+    if (several_.active() && !load_other_sheets())
+        return;
     reset();
     // The note advises ticking the option: once it is ticked it has nothing to say.
     ui.lbl2->setVisible(!chk_names());
@@ -176,6 +181,8 @@ void TForm4::enter_step4() {
 
 void TForm4::enter_step5() {
     ui.sql_table_name->setText(QString::fromStdString(myfuns::spchar_filter(sql_table_name())));
+    for (sheet_table& table : several_.tables)
+        table.table = myfuns::spchar_filter(table.table);
     if (ui.rb_server->isChecked()) {
         const std::string database = ui.dblist->currentText().toStdString();
         if (database.empty()) {
@@ -196,6 +203,8 @@ void TForm4::enter_step5() {
                 ui.sql_table_name->setFocus();
             return;
         }
+        if (!several_tables_free())
+            return;
     }
     reset();
     ui.btnnext->setEnabled(false);
@@ -280,6 +289,8 @@ void TForm4::export_failed(const std::exception& error) {
 }
 
 void TForm4::export_sheet() {
+    if (several_.active())
+        return run_several_sheets();
     const busy_cursor busy(Qt::BusyCursor);
     if (ui.rb_file->isChecked())
         funs.dump_file(dfile, chosen_sheets());

@@ -132,6 +132,12 @@ table_options_dialog::table_options_dialog(QWidget* parent, const export_setting
     error_cells_->setCurrentIndex(static_cast<int>(current.errors));
     error_cells_->setToolTip(QStringLiteral("A cell holding #N/A, #DIV/0! or another error value "
                                             "stops the export, or goes in as NULL"));
+    formulas_ = named(new QComboBox(this), QStringLiteral("Formulas without a value"));
+    formulas_->addItems({QStringLiteral("refuse"), QStringLiteral("write NULL")});
+    formulas_->setCurrentIndex(static_cast<int>(current.formulas));
+    formulas_->setToolTip(QStringLiteral("A formula the workbook stores without its value (as "
+                                         "some programs write them) stops the export, or goes in "
+                                         "as NULL"));
 
     auto* form = new QFormLayout;
     form->addRow(QStringLiteral("&Engine:"), engine_);
@@ -141,6 +147,7 @@ table_options_dialog::table_options_dialog(QWidget* parent, const export_setting
     form->addRow(QStringLiteral("&Load method:"), load_method_);
     form->addRow(empty_null_);
     form->addRow(QStringLiteral("Error &cells:"), error_cells_);
+    form->addRow(QStringLiteral("&Formulas without a value:"), formulas_);
 
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
     ok_ = buttons->button(QDialogButtonBox::Ok);
@@ -173,6 +180,7 @@ export_settings table_options_dialog::chosen(export_settings base) const {
     base.load = static_cast<load_method>(load_method_->currentData().toInt());
     base.empty_null = empty_null_->isChecked();
     base.errors = static_cast<error_cells>(error_cells_->currentIndex());
+    base.formulas = static_cast<error_cells>(formulas_->currentIndex());
     return base;
 }
 

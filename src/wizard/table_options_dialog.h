@@ -1,8 +1,8 @@
 #pragma once
 // The Table Options dialog that step 2's "Table Options…" opens: the table's engine, its key,
 // whether the run is all or nothing, how many rows go in one INSERT, how the rows reach a
-// server, whether empty text cells become NULL and whether error cells refuse the export or
-// become NULL. It reads its choices into the export settings and decides nothing else.
+// server, whether empty text cells become NULL and whether error cells and formulas stored
+// without a value refuse the export or become NULL. It reads its choices into the export settings and decides nothing else.
 
 #include <QDialog>
 #include <QString>
@@ -54,6 +54,7 @@ private:
     QComboBox* load_method_ = nullptr;
     QCheckBox* empty_null_ = nullptr;
     QComboBox* error_cells_ = nullptr;  // refuse, write NULL: in the order of error_cells
+    QComboBox* formulas_ = nullptr;     // the same for formulas without a stored value
     QPushButton* ok_ = nullptr;
 };
 

@@ -87,46 +87,76 @@ TEST_F(wizard_check, export_anyway_writes_the_values_as_they_are) {
     EXPECT_TRUE(script.readAll().contains(QByteArray(300, 'n')));
 }
 
-// Error cells: the notice names the window's own way to write them as NULL; Export Anyway
-// while they are refused stops before any file is made (the run would fail at the first of
-// them, half-written); with "write NULL" chosen in Table Options they pass as NULL.
-TEST_F(wizard_check, error_cells_are_refused_before_a_file_or_written_as_null) {
-    const QString book = path("errors.xlsx");
-    testing_support::write_zip(
-        book.toStdString(),
-        testing_support::one_sheet("<row r=\"1\"><c r=\"A1\" t=\"inlineStr\"><is><t>n</t></is></c></row>"
-                                   "<row r=\"2\"><c r=\"A2\"><v>1</v></c></row>"
-                                   "<row r=\"3\"><c r=\"A3\" t=\"e\"><v>#N/A</v></c></row>"));
-    click("btnback");
-    choose_workbook(book);
-    click("btnnext");
-    ASSERT_EQ(step(), QStringLiteral("2"));
-    dialogs.check_answers.push_back(true);
-    click("btnnext");
-    ASSERT_EQ(dialogs.check_notices.size(), 1u);
-    EXPECT_EQ(dialogs.check_notices[0],
-              QStringList{QStringLiteral("sheet \"Sheet1\", cell A3: holds the error value #N/A, which "
-                                         "field 'n' VARCHAR(255) can't take: mend the cell in the "
-                                         "workbook, or choose \"Error cells: write NULL\" in Table "
-                                         "Options")});
-    ASSERT_EQ(dialogs.notices.size(), 1u);
-    EXPECT_TRUE(dialogs.notices[0].contains(QStringLiteral("\"Error cells: refuse\"")))
-        << dialogs.notices[0].toStdString();
-    EXPECT_EQ(step(), QStringLiteral("2"));
-    EXPECT_TRUE(dialogs.save_offer.isEmpty());
+// Error cells, and formulas stored without their values: the notice names the window's own
+// way to write them as NULL; Export Anyway while they are refused stops before any file is
+// made (the run would fail at the first of them, half-written); with "write NULL" chosen in
+// Table Options they pass as NULL, and the choice is a habit kept for the next start.
+TEST_F(wizard_check, error_cells_and_formulas_without_values_are_refused_or_written_as_null) {
+    struct case_row {
+        const char* cell;      // A3, the cell at fault
+        const char* choice;    // the Table Options control
+        QString problem;       // the check notice's line
+        const char* refusal;   // in the notice after Export Anyway
+        error_cells export_settings::*kept;
+    };
+    const case_row cases[] = {
+        {"<c r=\"A3\" t=\"e\"><v>#N/A</v></c>", "Error cells",
+         QStringLiteral("sheet \"Sheet1\", cell A3: holds the error value #N/A, which field 'n' "
+                        "VARCHAR(255) can't take: mend the cell in the workbook, or choose \"Error "
+                        "cells: write NULL\" in Table Options"),
+         "\"Error cells: refuse\"", &export_settings::errors},
+        {"<c r=\"A3\"><f>A2+1</f></c>", "Formulas without a value", {},
+         "\"Formulas without a value: refuse\"", &export_settings::formulas},
+    };
+    for (const case_row& c : cases) {
+        SCOPED_TRACE(c.choice);
+        restart_window();
+        dialogs.clear();
+        QFile::remove(path("faults.SQL"));
+        const QString book = path("faults.xlsx");
+        testing_support::write_zip(
+            book.toStdString(),
+            testing_support::one_sheet(std::string("<row r=\"1\"><c r=\"A1\" t=\"inlineStr\"><is><t>n</t></is></c></row>"
+                                                   "<row r=\"2\"><c r=\"A2\"><v>1</v></c></row><row r=\"3\">") +
+                                       c.cell + "</row>"));
+        choose_workbook(book);
+        click("chk_names");
+        click("btnnext");
+        ASSERT_EQ(step(), QStringLiteral("2"));
+        dialogs.check_answers.push_back(true);
+        click("btnnext");
+        ASSERT_EQ(dialogs.check_notices.size(), 1u);
+        ASSERT_EQ(dialogs.check_notices[0].size(), 1);
+        const QString line = dialogs.check_notices[0][0];
+        if (!c.problem.isEmpty()) {
+            EXPECT_EQ(line.toStdString(), c.problem.toStdString());
+        }
+        EXPECT_TRUE(line.startsWith(QStringLiteral("sheet \"Sheet1\", cell A3: "))) << line.toStdString();
+        EXPECT_TRUE(line.endsWith(QStringLiteral("or choose \"") + QLatin1String(c.choice) +
+                                  QStringLiteral(": write NULL\" in Table Options")))
+            << line.toStdString();
+        ASSERT_EQ(dialogs.notices.size(), 1u);
+        EXPECT_TRUE(dialogs.notices[0].contains(QLatin1String(c.refusal))) << dialogs.notices[0].toStdString();
+        EXPECT_EQ(step(), QStringLiteral("2"));
+        EXPECT_TRUE(dialogs.save_offer.isEmpty());
 
-    in_dialog("btn_table_options", [](QDialog& options) {
-        named<QComboBox>(&options, QStringLiteral("Error cells"))->setCurrentIndex(1);
-        press_ok(options);
-    });
-    type_into("sql_table_name", QStringLiteral("t"));
-    dialogs.save_answers.push_back(path("errors"));
-    click("btnnext");
-    EXPECT_EQ(dialogs.check_notices.size(), 1u);
-    ASSERT_EQ(step(), QStringLiteral("6"));
-    QFile script(path("errors.SQL"));
-    ASSERT_TRUE(script.open(QIODevice::ReadOnly));
-    EXPECT_TRUE(script.readAll().endsWith("insert into `t` values(NULL );")) << path("errors.SQL").toStdString();
+        in_dialog("btn_table_options", [&c](QDialog& options) {
+            named<QComboBox>(&options, QLatin1String(c.choice))->setCurrentIndex(1);
+            press_ok(options);
+        });
+        type_into("sql_table_name", QStringLiteral("t"));
+        dialogs.save_answers.push_back(path("faults"));
+        click("btnnext");
+        EXPECT_EQ(dialogs.check_notices.size(), 1u);
+        ASSERT_EQ(step(), QStringLiteral("6"));
+        QFile script(path("faults.SQL"));
+        ASSERT_TRUE(script.open(QIODevice::ReadOnly));
+        EXPECT_TRUE(script.readAll().endsWith("insert into `t` values(NULL );"));
+
+        restart_window();
+        EXPECT_EQ(form->settings().*c.kept, error_cells::null);
+        kept_settings()->clear();
+    }
 }
 
 // The notice itself: its list to scroll and copy, its two buttons, each control named.
