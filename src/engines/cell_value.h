@@ -29,14 +29,17 @@ struct cell_value {
     cell_kind kind = cell_kind::empty;
     date_system dates = date_system::d1900;  // the workbook's, on every kind with a number
     std::uint8_t error_code = 0;             // 0x07 #DIV/0!, 0x2A #N/A, ... (BIFF codes)
-    // A number the workbook wrote as an integer literal beyond 64 bits ("99999999999999999999"):
-    // number holds the nearest double, not its digits.
-    bool digits_lost = false;
+    // A date shown as elapsed time ([h]:mm:ss): a duration, which may run past a day.
+    bool elapsed = false;
     double number = 0;                       // number, currency, date serial, boolean
     std::string_view text;                   // kind == text only
     // A number the workbook wrote as an integer literal beyond 2^53, which a double can't keep
     // to the last digit (.xlsx "123456789012345678"): its exact value; 0 for any other.
     std::int64_t whole = 0;
+    // A number the workbook wrote as an integer literal beyond 64 bits ("99999999999999999999"):
+    // its literal, whose digits are the value, as `number` holds only the nearest double. It
+    // lives where `text` would (.xls stores IEEE doubles alone: its cells never have one).
+    std::string_view digits;
 
     bool is_formula_without_value() const {
         return kind == cell_kind::error && error_code == formula_without_value;

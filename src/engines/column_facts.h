@@ -17,9 +17,10 @@ struct column_facts {
     std::size_t longest_text = 0;   // in bytes
     double least = 0, greatest = 0;  // of the numbers of every kind that has one
     bool fractions = false;         // a number with a fraction
-    // a number the workbook wrote beyond 2^53 (cell_value::whole, cell_value::digits_lost)
+    // a number the workbook wrote beyond 2^53 (cell_value::whole, cell_value::digits)
     bool wholes = false;
     bool infinite = false;          // a number that is not finite
+    bool elapsed = false;           // a date shown as elapsed time (cell_value::elapsed)
     bool unknown = false;           // a formula stored without its value
     date_system dates = date_system::d1900;
 
@@ -35,7 +36,8 @@ struct column_facts {
             longest_text = std::max(longest_text, v.text.size());
         } else if (v.kind != cell_kind::error) {
             add_number(v.number);
-            wholes = wholes || v.whole != 0 || v.digits_lost;
+            wholes = wholes || v.whole != 0 || !v.digits.empty();
+            elapsed = elapsed || v.elapsed;
             dates = v.dates;
         } else {
             unknown = unknown || v.is_formula_without_value();
@@ -59,6 +61,7 @@ struct column_facts {
         fractions = fractions || other.fractions;
         wholes = wholes || other.wholes;
         infinite = infinite || other.infinite;
+        elapsed = elapsed || other.elapsed;
         unknown = unknown || other.unknown;
     }
 

@@ -53,9 +53,11 @@ bool is_elapsed_time_section(std::string_view inner) {
            std::tolower(static_cast<unsigned char>(inner[1])) == static_cast<unsigned char>(c);
 }
 
-// A date format shows a day, month, year, hour or second, outside quoted literals, escaped
-// characters and bracketed sections (colours, conditions, locale tags).
-bool shows_date_or_time(std::string_view code) {
+// Whether `bracket` holds for the inside of a bracketed section (colours, conditions, locale
+// tags, elapsed time) or `plain` for a character outside them, quoted literals and escaped
+// characters.
+template <class Bracket, class Plain>
+bool any_part(std::string_view code, Bracket bracket, Plain plain) {
     for (std::size_t i = 0; i < code.size(); ++i) {
         const char c = code[i];
         if (c == '"') {
@@ -67,16 +69,23 @@ bool shows_date_or_time(std::string_view code) {
         } else if (c == '[') {
             const auto end = code.find(']', i + 1);
             if (end == std::string_view::npos) return false;
-            if (is_elapsed_time_section(code.substr(i + 1, end - i - 1))) return true;
+            if (bracket(code.substr(i + 1, end - i - 1))) return true;
             i = end;
-        } else {
-            switch (std::tolower(static_cast<unsigned char>(c))) {
-                case 'd': case 'm': case 'y': case 'h': case 's': return true;
-                default: break;
-            }
+        } else if (plain(c)) {
+            return true;
         }
     }
     return false;
+}
+
+// A date format shows a day, month, year, hour or second.
+bool shows_date_or_time(std::string_view code) {
+    return any_part(code, is_elapsed_time_section, [](char c) {
+        switch (std::tolower(static_cast<unsigned char>(c))) {
+            case 'd': case 'm': case 'y': case 'h': case 's': return true;
+            default: return false;
+        }
+    });
 }
 
 bool is_hex_digit(char c) { return std::isxdigit(static_cast<unsigned char>(c)) != 0; }
@@ -115,6 +124,11 @@ cell_kind number_format_kind(int format_id, std::string_view code) {
     if (shows_date_or_time(code)) return cell_kind::date;
     if (shows_currency(code)) return cell_kind::currency;
     return cell_kind::number;
+}
+
+bool shows_elapsed_time(int format_id, std::string_view code) {
+    return any_part(code.empty() ? builtin_code(format_id) : code, is_elapsed_time_section,
+                    [](char) { return false; });
 }
 
 }  // namespace tabrovia

@@ -13,4 +13,8 @@ namespace tabrovia {
 // built-in formats of ECMA-376 Part 1, 18.8.30 then decide by their id).
 cell_kind number_format_kind(int format_id, std::string_view code);
 
+// Whether the format shows elapsed time ([h]:mm:ss, [mm]:ss, [s]): a duration that may run
+// past a day, where other date formats show a time of day.
+bool shows_elapsed_time(int format_id, std::string_view code);
+
 }  // namespace tabrovia

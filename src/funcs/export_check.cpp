@@ -55,8 +55,9 @@ check_report myfuns::check_values(const sheet_list& sheets) {
     // and its limits are the ones the table must keep.
     if (window_.con1().connected()) {
         try {
-            what.settings.engine =
-                choose_engine(learn_server_needs(window_.con1()), what.settings.engine).engine;
+            const server_needs needs = learn_server_needs(window_.con1());
+            what.target = needs.mariadb ? rows_target::mariadb : rows_target::mysql;
+            what.settings.engine = choose_engine(needs, what.settings.engine).engine;
         } catch (const std::exception&) {
             // An engine the server refuses: the run says so before anything is sent.
         }

@@ -187,6 +187,10 @@ table_layout fit_layout(const server_needs& needs, main_window_values& window, b
     const export_settings settings = window.settings();
     table_layout layout = layout_of(settings);
     if (existing) return layout;
+    // The key's texts were compared as this collation does; a server whose utf8mb4 default
+    // is another (MySQL 8's utf8mb4_0900_ai_ci, MariaDB 11's uca1400) would compare them
+    // otherwise.
+    layout.collation = new_table_collation;
     const engine_choice engine = choose_engine(needs, settings.engine);
     layout.engine = engine.engine;
     if (!engine.why.empty()) window.remark(engine.why);

@@ -51,7 +51,8 @@ std::optional<std::string> read_precision(const std::string& text) {
         scale_text.size() > 2)
         return std::nullopt;
     const int precision = std::stoi(precision_text), scale = std::stoi(scale_text);
-    if (precision < 1 || precision > 65 || scale > 30 || scale > precision) return std::nullopt;
+    // MariaDB's scale: the check refuses one past MySQL's 30 where MySQL may get the table.
+    if (precision < 1 || precision > 65 || scale > 38 || scale > precision) return std::nullopt;
     return std::to_string(precision) + (comma == std::string::npos ? "" : "," + std::to_string(scale));
 }
 

@@ -52,7 +52,7 @@ void check_field_row(const FieldGrid& grid, int row);
 // The OK of the dialog on field row `row` (1-based) of `grid`, with the texts of the name, type
 // and length boxes. `flength` is the length box: it is trimmed, and then rewritten as plain
 // decimal, as the checks pass those points, also when a later check fails. A DECIMAL's length
-// is a precision of 1 to 65 digits and a scale of 0 to 30, no more than the precision. On success the row
+// is a precision of 1 to 65 digits and a scale of 0 to 38, no more than the precision. On success the row
 // holds the filtered, unique name, the type unchanged and the length. Throws as
 // check_field_row does.
 field_edit_outcome store_field_edit(FieldGrid& grid, int row, const std::string& fname,

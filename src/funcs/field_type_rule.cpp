@@ -113,7 +113,9 @@ constexpr integer_range integer_ranges[] = {
 // The greatest lengths the server takes in a definition.
 constexpr std::uint64_t max_char_length = 255;
 constexpr std::uint64_t max_varchar_length = max_row_bytes / 4;  // 16,383 four-byte characters
-constexpr int max_decimal_precision = 65, max_decimal_scale = 30;
+// MariaDB's scale; MySQL's stops at 30, which the check holds where MySQL may get the table
+// (mysql_decimal_scale).
+constexpr int max_decimal_precision = 65, max_decimal_scale = 38;
 // The display width of an integer or floating type, and the second's fractions of a time.
 constexpr std::uint64_t max_display_width = 255, max_float_decimals = 30, max_fractions = 6;
 constexpr std::uint64_t max_bits = 64;
@@ -241,7 +243,7 @@ void set_decimal(field_rule& rule, const std::vector<std::uint64_t>& args) {
     const std::uint64_t scale = args.size() > 1 ? args[1] : 0;
     if (precision < 1 || precision > max_decimal_precision || scale > max_decimal_scale ||
         scale > precision) {
-        rule.fault = rule.shown + ": the precision is 1 to 65 digits, the scale 0 to 30 and no "
+        rule.fault = rule.shown + ": the precision is 1 to 65 digits, the scale 0 to 38 and no "
                                   "more than the precision";
         return;
     }

@@ -64,6 +64,9 @@ struct field_rule {
 // The rule of `row`'s Field Type and Length, as the CREATE TABLE writes them.
 field_rule read_field_rule(const field_row& row);
 
+// The greatest DECIMAL scale MySQL takes; MariaDB's is 38.
+inline constexpr int mysql_decimal_scale = 30;
+
 // The most a row of the server may take, for MyISAM and InnoDB alike.
 inline constexpr std::uint64_t max_row_bytes = 65535;
 

@@ -48,6 +48,10 @@ bool equal_ignoring_case(std::string_view word, std::string_view upper_name) {
 // the value, as 15 significant digits turn 0.30000000000000004 into 0.3. An integer the
 // workbook wrote beyond a double's digits keeps them all.
 void append_c_number(std::string& out, const cell_value& v) {
+    if (!v.digits.empty()) {
+        out += v.digits;
+        return;
+    }
     if (v.whole == 0) {
         append_round_trip_number(out, v.number);
         return;

@@ -137,7 +137,9 @@ std::string create_table_text(const std::string& table, const std::string& prefi
         out += ") ";
     }
     // utf8mb4: the three-byte utf8 refuses or mangles characters outside the BMP (emoji).
-    out += " ) ENGINE=" + layout.engine + " DEFAULT CHARSET=utf8mb4;";
+    out += " ) ENGINE=" + layout.engine + " DEFAULT CHARSET=utf8mb4";
+    if (!layout.collation.empty()) out += " COLLATE=" + layout.collation;
+    out += ';';
     return out;
 }
 

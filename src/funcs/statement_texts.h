@@ -19,6 +19,8 @@ struct table_layout {
     std::string primary_key;
     // A column added first, BIGINT UNSIGNED NOT NULL AUTO_INCREMENT PRIMARY KEY.
     std::string id_column;
+    // COLLATE=NAME after the character set; empty leaves the server's default for utf8mb4.
+    std::string collation;
 };
 
 // The layout that `settings` ask for; no engine there keeps MyISAM.

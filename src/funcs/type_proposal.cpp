@@ -51,9 +51,11 @@ void column_census::add(const cell_value& v) {
         return;
     case cell_kind::number:
         add_number(v.number, numbers);
+        literal_wholes_ = literal_wholes_ || v.whole != 0 || !v.digits.empty();
         // A literal's own digits (cell_value::whole) are a 64-bit integer, whatever its double.
-        beyond_bigint_ = beyond_bigint_ || (v.whole == 0 && std::isfinite(v.number) &&
-                                            !(v.number >= -two_63 && v.number < two_63));
+        if (!v.digits.empty() || (v.whole == 0 && std::isfinite(v.number) &&
+                                  !(v.number >= -two_63 && v.number < two_63)))
+            add_beyond_bigint(v);
         return;
     case cell_kind::currency: {
         add_number(v.number, currency);
@@ -64,7 +66,10 @@ void column_census::add(const cell_value& v) {
         longest_bytes_ = std::max(longest_bytes_, currency_text_.size());
         return;
     }
-    case cell_kind::date: add_date(v.number, v.dates); return;
+    case cell_kind::date:
+        all_elapsed_ = all_elapsed_ && v.elapsed;
+        add_date(v.number, v.dates);
+        return;
     }
 }
 
@@ -78,6 +83,34 @@ void column_census::add_number(double number, kind_bit kind) {
     all_integral_ = all_integral_ && number == std::trunc(number);
     least_ = std::min(least_, number);
     greatest_ = std::max(greatest_, number);
+}
+
+void column_census::add_beyond_bigint(const cell_value& v) {
+    constexpr double two_64 = 18446744073709551616.0;
+    constexpr double decimal_limit = 1e65;  // written in the exponent form beyond
+    beyond_bigint_ = true;
+    std::string_view digits = v.digits;
+    char written[80];
+    if (digits.empty()) {
+        // A double's own digits: every double this large is a whole number.
+        if (!(v.number >= 0 && v.number < two_64)) beyond_unsigned_ = true;
+        if (!(std::fabs(v.number) < decimal_limit)) {
+            widest_whole_ = std::max<std::size_t>(widest_whole_, 66);
+            return;
+        }
+        const auto end = std::to_chars(written, written + sizeof written, std::fabs(v.number),
+                                       std::chars_format::fixed)
+                             .ptr;
+        digits = std::string_view(written, static_cast<std::size_t>(end - written));
+    } else {
+        // The literal's: its double may round to 2^64 while its digits fit an UNSIGNED.
+        std::uint64_t u = 0;
+        const auto [end, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), u);
+        if (ec != std::errc() || end != digits.data() + digits.size()) beyond_unsigned_ = true;
+        if (digits.starts_with('-')) digits.remove_prefix(1);
+        digits.remove_prefix(std::min(digits.find_first_not_of('0'), digits.size()));
+    }
+    widest_whole_ = std::max(widest_whole_, digits.size());
 }
 
 void column_census::add_date(double serial, date_system system) {
@@ -102,28 +135,28 @@ void column_census::propose(field_row& row) const {
     // The whole range of an INT. Whole numbers are written with all their digits, which a
     // DOUBLE would round past 2^53: they take the narrowest type that holds them exactly.
     constexpr double int_least = -2147483648.0, int_greatest = 2147483647.0;
-    constexpr double two_64 = 18446744073709551616.0;
-    constexpr double decimal_limit = 1e65;  // written in the exponent form beyond
+    constexpr std::size_t decimal_digits = 65;  // DECIMAL's most
     constexpr std::size_t varchar_characters = 255, text_bytes = 65535;
 
     if (kinds_ == booleans) return set_type(row, "TINYINT");
     if (kinds_ == numbers && all_integral_) {
         if (least_ >= int_least && greatest_ <= int_greatest) return set_type(row, "INT");
         if (!beyond_bigint_) return set_type(row, "BIGINT");
-        if (least_ >= 0 && greatest_ < two_64) return set_type(row, "BIGINT UNSIGNED");
-        const double largest = std::max(-least_, greatest_);
-        if (largest < decimal_limit) {
-            char digits[80];
-            const auto end =
-                std::to_chars(digits, digits + sizeof digits, largest, std::chars_format::fixed).ptr;
+        if (least_ >= 0 && !beyond_unsigned_) return set_type(row, "BIGINT UNSIGNED");
+        if (widest_whole_ <= decimal_digits) {
             row.type = "DECIMAL";
-            row.length = std::to_string(end - digits) + ",0";
+            row.length = std::to_string(widest_whole_) + ",0";
             return;
         }
+        // Past DECIMAL's digits a double is still its own value; a literal's digits are not.
+        if (!literal_wholes_) return set_type(row, "DOUBLE");
+    } else if (kinds_ != 0 && (kinds_ & ~(numbers | currency)) == 0 && !literal_wholes_) {
         return set_type(row, "DOUBLE");
     }
-    if (kinds_ != 0 && (kinds_ & ~(numbers | currency)) == 0) return set_type(row, "DOUBLE");
     if (kinds_ == dates) {
+        // Durations ([h]:mm:ss) are a TIME's, however many days they run; the check refuses
+        // those past its 838 hours.
+        if (all_elapsed_) return set_type(row, "TIME");
         if (!time_of_day_) return set_type(row, "DATE");
         if (all_day_zero_) return set_type(row, "TIME");
         return set_type(row, "DATETIME");

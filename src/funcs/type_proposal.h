@@ -31,14 +31,22 @@ private:
     };
 
     void add_number(double number, kind_bit kind);
+    void add_beyond_bigint(const cell_value& v);
     void add_date(double serial, date_system system);
 
     std::uint8_t kinds_ = 0;
     bool all_integral_ = true;
-    bool beyond_bigint_ = false;  // a number outside -2^63 to 2^63 - 1
+    bool beyond_bigint_ = false;    // a number outside -2^63 to 2^63 - 1
+    bool beyond_unsigned_ = false;  // a number outside 0 to 2^64 - 1, too
+    // The digits of the widest number beyond BIGINT, as its literal or its double writes it.
+    std::size_t widest_whole_ = 0;
+    // A number whose literal's digits a double does not keep (cell_value::whole or ::digits):
+    // DOUBLE would round it.
+    bool literal_wholes_ = false;
     double least_ = 0, greatest_ = 0;  // of the numbers, once there is one
     bool time_of_day_ = false;         // some date has a time other than midnight
     bool all_day_zero_ = true;         // every date lies on day 0 of the date system
+    bool all_elapsed_ = true;          // every date is shown as elapsed time
     std::size_t longest_characters_ = 0;
     std::size_t longest_bytes_ = 0;
     std::string currency_text_;  // kept from cell to cell, so that adding allocates nothing

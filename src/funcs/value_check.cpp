@@ -8,6 +8,7 @@
 #include "cell_text.h"
 #include "chosen_locale.h"
 #include "date_text.h"
+#include "decimal_scale.h"
 #include "decimal_text.h"
 #include "float_round_trip.h"
 #include "iso_value.h"
@@ -265,6 +266,28 @@ std::optional<value_problem> check_time(long long seconds, const std::string& sh
 
 }  // namespace
 
+// A duration shown as elapsed time ([h]:mm:ss) is a TIME's: a date field would store a day of
+// the date system's first weeks in its place, and a TIME holds no more than 838 hours.
+std::optional<value_problem> check_elapsed(const cell_value& v, const checked_field& field) {
+    const std::optional<long long> seconds = duration_seconds(v.number);
+    if (!seconds) return std::nullopt;
+    const bool within = std::llabs(*seconds) <= max_time_seconds;
+    if (within && field.rule.family == field_family::time) return std::nullopt;
+    std::string shown;
+    append_iso_duration(shown, *seconds);
+    if (within) {
+        const std::optional<civil_time> t = civil_in_range(v.number, v.dates);
+        return problem(problem_kind::changed,
+                       "the duration " + shown + " would be stored as " +
+                           (t ? iso_words(*t, field.rule.family) : "a date") + " in " +
+                           field_words(field) + ": make it TIME");
+    }
+    return problem(problem_kind::out_of_range,
+                   "the duration " + shown + " is past the 838:59:59 that a TIME holds, and " +
+                       field_words(field) + " would not keep it: write it in the workbook as a " +
+                       "number of hours (=A1*24) for a DECIMAL field, or as a text");
+}
+
 std::vector<checked_field> checked_fields(const FieldGrid& grid, const std::string& prefix) {
     const std::string filtered_prefix = table_prefix(prefix);
     std::vector<checked_field> fields;
@@ -345,13 +368,12 @@ std::optional<value_problem> value_checker::check_text(const cell_value& v,
 std::optional<value_problem> value_checker::check_number(const cell_value& v,
                                                          const checked_field& field) {
     const field_rule& rule = field.rule;
-    if (v.digits_lost)
-        return problem(problem_kind::changed,
-                       "holds an integer literal past 64 bits, whose digits are not kept for " +
-                           field_words(field) + ": write it as a text in the workbook");
     std::string shown;
     std::string_view text;
-    if (v.whole != 0) {
+    if (!v.digits.empty()) {
+        shown = v.digits;  // the literal written, past 64 bits
+        text = shown;
+    } else if (v.whole != 0) {
         shown = std::to_string(v.whole);  // the digits written
         text = shown;
     } else if (is_number_kind(v) || v.kind == cell_kind::boolean) {
@@ -388,6 +410,8 @@ std::optional<value_problem> value_checker::check_date(const cell_value& v,
                                                        const checked_field& field) {
     const field_family family = field.rule.family;
     if (is_number_kind(v)) {
+        if (v.elapsed && family != field_family::year)
+            if (std::optional<value_problem> p = check_elapsed(v, field)) return p;
         // A number in a YEAR field is the year itself; read as a date serial, it would be
         // another number.
         if (family == field_family::year && v.kind == cell_kind::number) {
@@ -438,6 +462,7 @@ bool value_checker::holds_all(const column_facts& facts, const checked_field& fi
     auto number_cell = [&](double x) {
         cell_value v = cell_value::make_number(cell_kind::number, x);
         v.dates = facts.dates;
+        v.elapsed = facts.elapsed;  // a duration's bounds are a TIME's
         return v;
     };
     switch (rule.family) {
@@ -490,6 +515,13 @@ void check_table(const std::string& table, const std::vector<checked_field>& fie
             report.add(problem(field.rule.unknown_type ? problem_kind::unknown_type
                                                        : problem_kind::definition,
                                "field '" + field.name + "': " + field.rule.fault));
+        // A type typed in (JSON, BINARY, UUID, ...) whose values no rule here judges: the
+        // server may store them changed (a BINARY pads, a UUID is rewritten), which the check
+        // would not see.
+        else if (field.rule.family == field_family::unchecked)
+            report.add(problem(problem_kind::unknown_type,
+                               "field '" + field.name + "': " + field.rule.shown +
+                                   " is a type whose values the check does not judge"));
         row_bytes += field.rule.row_bytes;
     }
     if (row_bytes > max_row_bytes)
@@ -505,6 +537,7 @@ check_report check_export(workbook& book, const std::string& sheet, const used_r
         what.columns ? *what.columns : checked_fields(what.grid, what.prefix);
     if (!what.columns) {
         check_table(what.table, fields, report);
+        check_decimal_scales(fields, what.target, report);
         check_layout(what.grid, what.prefix, fields, layout_of(what.settings), report);
     }
 

@@ -65,6 +65,9 @@ private:
 void check_table(const std::string& table, const std::vector<checked_field>& fields,
                  check_report& report);
 
+// Where the rows go: a script, which may be loaded into either server, or a server reached.
+enum class rows_target : std::uint8_t { script, mysql, mariadb };
+
 // What the export of a worksheet writes: the table's fields and where its rows lie.
 struct checked_export {
     std::string table;   // the table name, as the statements write it
@@ -74,6 +77,7 @@ struct checked_export {
     int first_row = 1;  // the first data row, counted from the used range's first row
     // The columns of a table that is there, one a field, held in place of the fields.
     const std::vector<checked_field>* columns = nullptr;
+    rows_target target = rows_target::script;
 };
 
 // The check of an export of the active worksheet of `book` (named `sheet`) over `range`: the

@@ -67,6 +67,14 @@ TEST_F(ConvertCheck, EachKindOfProblemIsRefusedBeforeTheFileIsMade) {
          ": field 'foo': BLAH is not a MySQL type: choose one of the types --field takes: "
          "VARCHAR, TINYINT, TEXT, DATE, SMALLINT, MEDIUMINT, INT, BIGINT, FLOAT, DOUBLE, "
          "DECIMAL, DATETIME, TIMESTAMP, TIME, YEAR, CHAR, TINYTEXT, MEDIUMTEXT, LONGTEXT\n"},
+        {"unjudged type", {{1.0}}, {"--field", "1:v:JSON"},
+         ": field 'v': JSON is a type whose values the check does not judge: choose one of the "
+         "types --field takes: VARCHAR, "},
+        // MariaDB takes a scale of up to 38, MySQL 30: a script may go to either.
+        {"decimal scale", {{0.5}}, {"--field", "1:v:DECIMAL:65,38"},
+         ": field 'v': DECIMAL(65,38) has 38 decimals, which MySQL refuses (it takes 30), and a "
+         "script may be loaded into MySQL: keep to 30 decimals, or send the rows to a MariaDB "
+         "server, which takes 38"},
         {"definition", {{1.0}}, {"--field", "1:v:VARCHAR:20000"},
          ": field 'v': VARCHAR(20000) is longer than the 16383 characters the server takes: "
          "make it TEXT"},
@@ -136,16 +144,22 @@ TEST_F(ConvertCheck, AnIntegerLiteralKeepsItsDigits) {
               std::string::npos)
         << r.err;
 
-    // Past 64 bits the digits are not kept: refused in any number field, never rounded.
+    // Past 64 bits too, where the field holds them; a DOUBLE would round them.
     const std::string longer = dir.file("longer.xlsx");
     testing_support::write_zip(
         longer, testing_support::one_sheet("<row r=\"1\"><c r=\"A1\"><v>99999999999999999999</v>"
                                            "</c></row>"));
     r = run_convert({"--field", "1:n:DECIMAL:65,0", "-o", out + "3", longer}, c_locale);
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(read_file(out + "3").find("values(99999999999999999999 );"), std::string::npos);
+    r = run_convert({"--field", "1:n:DOUBLE", "-o", out + "4", longer}, c_locale);
     EXPECT_EQ(r.status, 1);
-    EXPECT_NE(r.err.find("cell A1: holds an integer literal past 64 bits"), std::string::npos)
+    EXPECT_NE(r.err.find("cell A1: 99999999999999999999 would be stored as 1e+20 in field 'n' "
+                         "DOUBLE"),
+              std::string::npos)
         << r.err;
 }
+
 
 TEST_F(ConvertCheck, NoCheckWritesWhatTheServerWillJudge) {
     const process_result r = convert({{12.5}}, {"-q", "--no-check", "--field", "1:score:INT"});

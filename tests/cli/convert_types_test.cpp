@@ -213,6 +213,37 @@ TEST_F(ConvertTypes, DetectedTypesTakeEveryKind) {
                      "True"}}));
 }
 
+// [h]:mm:ss durations are proposed TIME and go in as durations; one past a TIME's 838 hours
+// is refused. A MariaDB server takes a DECIMAL scale past MySQL's 30.
+TEST_F(ConvertTypes, DurationsAreTimesAndMariaDBTakesItsScale) {
+    const std::string elapsed = "[h]:mm:ss";
+    const std::string book = dir.file("spans.xlsx");
+    write_xlsx(book, {{"Data",
+                       {{"spent", "share"},
+                        {formatted{1.5, elapsed}, 0.5},
+                        {formatted{34.5, elapsed}, 0.25}}}});
+    const process_result shown = run_convert({"--detect-types", "--names", "--show-fields", book});
+    EXPECT_EQ(shown.out, "spent\tTIME\t\nshare\tDOUBLE\t\n") << shown.err;
+    process_result r = transfer({"--detect-types", "--names", "--field", "2:share:DECIMAL:65,38",
+                                 "--table", "spans", book});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(db->query("SELECT * FROM spans"),
+              (rows{{"36:00:00", "0.50000000000000000000000000000000000000"},
+                    {"828:00:00", "0.25000000000000000000000000000000000000"}}));
+
+    const std::string longer = dir.file("longer.xlsx");
+    write_xlsx(longer, {{"Data", {{"spent"}, {formatted{35, elapsed}}}}});
+    for (const char* type : {"TIME", "DATETIME"}) {
+        r = transfer({"--names", "--field", std::string("1:spent:") + type, "--table", "longer",
+                      longer});
+        EXPECT_EQ(r.status, 1) << type;
+        EXPECT_NE(r.err.find("cell A2: the duration 840:00:00 is past the 838:59:59 that a TIME "
+                             "holds"),
+                  std::string::npos)
+            << r.err;
+    }
+}
+
 // The proposal and the values agree on real workbooks: every worksheet of the corpus loads
 // with its proposed types. The value check may still stop a run at an error value; a value
 // the server refuses is a fault.

@@ -47,5 +47,28 @@ TEST(number_format_kind, tells_dates_currency_and_numbers) {
         EXPECT_EQ(number_format_kind(c.id, c.code), c.kind) << c.id << " \"" << c.code << '"';
 }
 
+// Elapsed time runs past a day; a time of day does not.
+TEST(number_format_kind, tells_elapsed_time_from_a_time_of_day) {
+    const struct {
+        int id;
+        const char* code;
+        bool elapsed;
+    } cases[] = {
+        {46, "", true},  // [h]:mm:ss
+        {21, "", false},  // h:mm:ss
+        {45, "", false},  // mm:ss
+        {164, "[h]:mm", true},
+        {164, "[MM]:ss", true},
+        {164, "[s].00", true},
+        {164, "[Red][h]:mm:ss", true},
+        {164, "\"[h]\" h:mm", false},  // quoted
+        {164, "[hm]:ss", false},
+        {164, "[$-409]h:mm AM/PM", false},
+        {46, "h:mm", false},  // the file's own code decides
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(shows_elapsed_time(c.id, c.code), c.elapsed) << c.id << " \"" << c.code << '"';
+}
+
 }  // namespace
 }  // namespace tabrovia

@@ -311,6 +311,33 @@ INSTANTIATE_TEST_SUITE_P(texts, reading_order, ::testing::Values(0, 15000),
                              return info.param == 0 ? std::string("kept") : std::string("streamed");
                          });
 
+// An integer literal past 64 bits keeps its digits beside the texts of its row, whether the
+// sheet's cells were kept or are streamed again.
+TEST_P(reading_order, keeps_the_digits_of_long_integer_literals) {
+    const std::string padding(GetParam() * 2, 'x');  // 15 of them a row overflow the store
+    std::string padding_cells;
+    for (int c = 0; c < 15; ++c) padding_cells += "<c t=\"inlineStr\"><is><t>" + padding + "</t></is></c>";
+    const auto digits = [](int n) { return std::to_string(n) + "9999999999999999999999"; };
+    std::string rows;
+    for (int n = 1; n <= 40; ++n)
+        rows += "<row r=\"" + std::to_string(n) + "\"><c><v>" + digits(n) + "</v></c>" +
+                padding_cells + "<c><v>-" + digits(n) + "</v></c></row>";
+    auto book = open_parts(one_sheet(rows));
+    for (const int row : {40, 1, 2, 17}) {
+        std::vector<cell_value> values(17);
+        book->row_values(row, values);
+        EXPECT_EQ(values[0].digits, digits(row)) << row;
+        EXPECT_EQ(values[16].digits, "-" + digits(row)) << row;
+        EXPECT_EQ(values[0].number, std::stod(digits(row))) << row;
+        EXPECT_EQ(book->cell(row, 17).digits, "-" + digits(row)) << row;
+        EXPECT_EQ(book->cell(row, 2).text, padding) << row;
+    }
+    // A literal within 64 bits is a whole, not its text.
+    auto small = open_parts(one_sheet("<row><c><v>123456789012345678</v></c></row>"));
+    EXPECT_TRUE(small->cell(1, 1).digits.empty());
+    EXPECT_EQ(small->cell(1, 1).whole, 123456789012345678);
+}
+
 struct bad_package {
     const char* name;
     testing_support::parts parts;

@@ -85,6 +85,8 @@ TEST(FieldEdit, OkChecksAndStore) {
         {3, "price", "DECIMAL", " 12 , 2 ", {}, none, "12,2", "price"},
         {3, "price", "NUMERIC", "07", {}, none, "7", "price"},
         {3, "price", "DECIMAL", "65,30", {}, none, "65,30", "price"},
+        {3, "price", "DECIMAL", "65,38", {}, none, "65,38", "price"},  // MariaDB's scale
+        {3, "price", "DECIMAL", "65,39", msg_length_invalid, on_ftype, "65,39", nullptr},
         {3, "price", "DECIMAL", "66,2", msg_length_invalid, on_ftype, "66,2", nullptr},
         {3, "price", "DECIMAL", "5,6", msg_length_invalid, on_ftype, "5,6", nullptr},
         {3, "price", "DECIMAL", "12.2", msg_length_invalid, on_ftype, "12.2", nullptr},

@@ -38,6 +38,12 @@ TEST(GetTable, EngineKeyAndIdColumn) {
     EXPECT_EQ(create_table_text("t", "", grid, layout),
               " CREATE TABLE `t` (   `code`  VARCHAR(20)  ,  `n`  INT(11)  , PRIMARY KEY "
               "(`code`)  ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;");
+    // A transfer's table states the collation its key was checked under.
+    layout.collation = "utf8mb4_general_ci";
+    EXPECT_EQ(create_table_text("t", "", grid, layout),
+              " CREATE TABLE `t` (   `code`  VARCHAR(20)  ,  `n`  INT(11)  , PRIMARY KEY "
+              "(`code`)  ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_general_ci;");
+    layout.collation.clear();
     layout.primary_key.clear();
     layout.id_column = "row_id";
     EXPECT_EQ(create_table_text("t", "", grid, layout),

@@ -23,6 +23,16 @@ cell_value whole(std::int64_t n) {
     v.whole = n;
     return v;
 }
+cell_value literal(std::string_view digits) {
+    cell_value v = number(std::stod(std::string(digits)));
+    v.digits = digits;
+    return v;
+}
+cell_value duration(double days) {
+    cell_value v = cell_value::make_number(cell_kind::date, days);
+    v.elapsed = true;  // shown as [h]:mm:ss
+    return v;
+}
 cell_value currency(double n) { return cell_value::make_number(cell_kind::currency, n); }
 cell_value boolean(bool b) { return cell_value::make_number(cell_kind::boolean, b ? 1 : 0); }
 cell_value date(const civil_time& t, date_system system = date_system::d1900) {
@@ -48,6 +58,7 @@ TEST(TypeProposal, TheNarrowestTypeThatTakesEveryValue) {
     std::string umlauts_255;  // 255 characters in 510 bytes
     for (int i = 0; i < 255; ++i) umlauts_255 += "\xC3\xA4";
     const std::string bytes_65535(65535, 'y'), bytes_65536(65536, 'y');
+    const std::string nines_66(66, '9');
     const cell_value empty;
     const proposal_case cases[] = {
         {"no value", {empty, empty}, "VARCHAR", "255"},
@@ -64,6 +75,13 @@ TEST(TypeProposal, TheNarrowestTypeThatTakesEveryValue) {
         {"2^63 and a negative", {number(9223372036854775808.0), number(-1)}, "DECIMAL", "19,0"},
         {"past 2^64", {number(1e20)}, "DECIMAL", "21,0"},
         {"past a DECIMAL", {number(1e65)}, "DOUBLE", ""},
+        // Literals past 64 bits by their digits, not by their doubles (2^64 for the first).
+        {"the largest UNSIGNED", {literal("18446744073709551615"), number(1)}, "BIGINT UNSIGNED", ""},
+        {"past UNSIGNED", {literal("18446744073709551616")}, "DECIMAL", "20,0"},
+        {"literals past 2^64", {literal("99999999999999999999"), literal("-12345678901234567890123")},
+         "DECIMAL", "23,0"},
+        {"a literal past a DECIMAL", {literal(nines_66)}, "VARCHAR", "255"},
+        {"a literal and a fraction", {literal("99999999999999999999"), number(0.5)}, "VARCHAR", "255"},
         {"a fraction", {number(1), number(2.5)}, "DOUBLE", ""},
         {"whole amounts", {currency(12), currency(3)}, "DOUBLE", ""},
         {"numbers and amounts", {number(1), currency(2.25)}, "DOUBLE", ""},
@@ -76,6 +94,9 @@ TEST(TypeProposal, TheNarrowestTypeThatTakesEveryValue) {
         {"a date and a time", {date({2026, 1, 2, 0, 0, 0}), date({1899, 12, 30, 9, 5, 0})},
          "DATETIME", ""},
         {"a time of day on a date", {date({2026, 1, 2, 12, 0, 0})}, "DATETIME", ""},
+        // Past a day, and past a TIME's 838 hours, which the check then refuses.
+        {"durations", {duration(1.5), duration(40)}, "TIME", ""},
+        {"a duration and a date", {duration(1.5), date({2026, 1, 2, 12, 0, 0})}, "DATETIME", ""},
         {"a date beyond 9999", {cell_value::make_number(cell_kind::date, 1e10)}, "VARCHAR",
          "255"},
         {"numbers and a boolean", {number(1), boolean(true)}, "VARCHAR", "255"},

@@ -38,12 +38,22 @@ cell_value literal(std::int64_t n) {
     v.whole = n;
     return v;
 }
+// One past 64 bits, whose digits the reader keeps as written.
+cell_value literal(std::string_view digits) {
+    cell_value v = number(std::stod(std::string(digits)));
+    v.digits = digits;
+    return v;
+}
 cell_value date(int y, int mo, int d, int h = 0, int mi = 0, int s = 0) {
     return cell_value::make_number(cell_kind::date,
                                    serial_from_civil({y, mo, d, h, mi, s}, date_system::d1900));
 }
 // A duration shown as [h]:mm:ss: a date cell counting days.
-cell_value duration(double days) { return cell_value::make_number(cell_kind::date, days); }
+cell_value duration(double days) {
+    cell_value v = cell_value::make_number(cell_kind::date, days);
+    v.elapsed = true;
+    return v;
+}
 cell_value boolean(bool b) { return cell_value::make_number(cell_kind::boolean, b ? 1 : 0); }
 
 const std::vector<cell_value>& cells() {
@@ -57,6 +67,10 @@ const std::vector<cell_value>& cells() {
         number(4294967295.0), number(4294967296.0), number(9007199254740992.0),
         literal(9007199254740993), literal(123456789012345678), literal(INT64_MAX),
         literal(INT64_MIN), number(9223372036854775808.0), number(1e20),
+        literal("-9223372036854775809"), literal("18446744073709551615"),
+        literal("18446744073709551616"), literal("99999999999999999999"),
+        literal("100000000000000000000"), literal("12345678901234567890123"),
+        literal("1234567890123456789012345678901234567890123456789012345678901234567890"),
         // fractions, and numbers at the floating types' edges
         number(1.5), number(-2.5), number(0.1), number(0.30000000000000004), number(1.005),
         number(12.3), number(99999.99), number(1.23456789), number(1e-46), number(1.5e-7),
@@ -105,7 +119,7 @@ const std::vector<field_row>& types() {
         {"v", "BIGINT", "20"},     {"v", "BIGINT UNSIGNED", ""},
         {"v", "SERIAL", ""},       {"v", "DECIMAL", ""},
         {"v", "DECIMAL", "6,2"},   {"v", "DECIMAL", "65,0"},
-        {"v", "DECIMAL", "65,30"}, {"v", "FLOAT", ""},
+        {"v", "DECIMAL", "65,30"}, {"v", "DECIMAL", "65,38"}, {"v", "FLOAT", ""},
         {"v", "FLOAT(10,2)", ""},  {"v", "DOUBLE", ""},
         {"v", "DOUBLE(10,2)", ""}, {"v", "DOUBLE UNSIGNED", ""},
         {"v", "DATE", ""},         {"v", "DATETIME", ""},
@@ -238,6 +252,12 @@ std::string shown_value(const cell_value& v, field_family family) {
     case field_family::date:
     case field_family::date_time:
     case field_family::timestamp:
+        // A duration shows as one, which no date field reads back.
+        if (numeric && v.elapsed)
+            if (const std::optional<long long> seconds = duration_seconds(v.number)) {
+                append_iso_duration(out, *seconds);
+                return out;
+            }
         if (numeric)
             if (const std::optional<civil_time> t = civil_in_range(v.number, v.dates)) {
                 append_iso_date(out, *t);
@@ -249,6 +269,7 @@ std::string shown_value(const cell_value& v, field_family family) {
     default:
         if (v.kind == cell_kind::text) return std::string(v.text);
         if (v.kind == cell_kind::boolean) return v.number != 0 ? "1" : "0";
+        if (!v.digits.empty()) return std::string(v.digits);
         if (v.whole != 0) return std::to_string(v.whole);
         append_round_trip_number(out, v.number);
         return out;
@@ -282,7 +303,8 @@ bool reads_back_as_shown(session& s, const field_rule& rule, const cell_value& v
         const std::string held = s.row("SELECT CAST(v AS DOUBLE) FROM t")[0];
         const double x = std::strtod(held.c_str(), nullptr);
         // A number cell is a double: the very same double is the same value.
-        if (!rule.single && v.kind != cell_kind::text && v.whole == 0) return x == v.number;
+        if (!rule.single && v.kind != cell_kind::text && v.whole == 0 && v.digits.empty())
+            return x == v.number;
         if (!rule.single) return same_number(held, shown);
         char buffer[64];
         const auto end = std::to_chars(buffer, buffer + sizeof buffer, static_cast<float>(x)).ptr;

@@ -201,6 +201,8 @@ TEST_F(value_check_server, the_table_the_check_takes_is_made) {
         {{{{name_64 + "n", "INT", ""}}}, false},
         {{{{"v", "BLAH", ""}}}, false},
         {{{{"v", "DECIMAL", "65,30"}}}, true},
+        {{{{"v", "DECIMAL", "65,38"}}}, true},  // MariaDB's scale; a script keeps to MySQL's 30
+        {{{{"v", "DECIMAL", "65,39"}}}, false},
         {{{{"v", "DECIMAL", "66,2"}}}, false},
         {{{{"v", "DECIMAL", "5,6"}}}, false},
         {{{{"v", "TEXT(100)", ""}}}, true},

@@ -31,6 +31,18 @@ cell_value whole(std::int64_t w) {
     v.whole = w;
     return v;
 }
+// A duration of `days`, shown as [h]:mm:ss.
+cell_value elapsed(double days) {
+    cell_value v = of_kind(cell_kind::date, days);
+    v.elapsed = true;
+    return v;
+}
+// An integer literal past 64 bits as the .xlsx reader hands it over.
+cell_value literal(std::string_view digits) {
+    cell_value v = number(std::stod(std::string(digits)));
+    v.digits = digits;
+    return v;
+}
 
 TEST(value_check, a_column_is_judged_whole_only_where_each_cell_passes) {
     static const std::string long_text(256, 'a');
@@ -68,6 +80,7 @@ TEST(value_check, a_column_is_judged_whole_only_where_each_cell_passes) {
         {"TIMESTAMP", "", {date(1971, 1, 1), date(2038, 1, 20)}, false},
         {"TIME", "", {number(-0.5), number(34.9)}, true},
         {"TIME", "", {number(0), number(35)}, false},
+        {"DATETIME", "", {elapsed(0.5), elapsed(1.5)}, false},  // durations, not dates
     };
     const locale_format iso;
     for (const auto& c : cases) {
@@ -95,8 +108,6 @@ TEST(value_check, a_column_is_judged_whole_only_where_each_cell_passes) {
 // The values found stored changed with exit 0, and those refused though stored unchanged: each
 // is decided as the server stores it (the differential test holds them against the server).
 TEST(value_check, each_value_is_decided_as_the_server_stores_it) {
-    cell_value lost = number(1e20);
-    lost.digits_lost = true;
     const struct {
         const char* type;
         cell_value value;
@@ -118,7 +129,17 @@ TEST(value_check, each_value_is_decided_as_the_server_stores_it) {
         {"DOUBLE", number(0.1 + 0.2), true},
         {"BIGINT UNSIGNED", text("18446744073709551615"), true},
         {"DECIMAL(65,0)", text("12345678901234567890123"), true},
-        {"DECIMAL(65,0)", lost, false},  // a literal whose digits the reader could not keep
+        // A literal past 64 bits keeps its digits where the field holds them exactly.
+        {"DECIMAL(65,0)", literal("99999999999999999999"), true},
+        {"DECIMAL(65,0)", literal("12345678901234567890123"), true},
+        {"DECIMAL(20,0)", literal("123456789012345678901"), false},
+        {"BIGINT UNSIGNED", literal("18446744073709551615"), true},
+        {"BIGINT UNSIGNED", literal("18446744073709551616"), false},
+        {"BIGINT", literal("-9223372036854775809"), false},
+        {"BIGINT", whole(-9223372036854775807 - 1), true},
+        {"DOUBLE", literal("99999999999999999999"), false},  // stored as 1e20
+        {"DOUBLE", literal("100000000000000000000"), true},   // 1e20 is a double
+        {"VARCHAR(30)", literal("99999999999999999999"), true},  // its General text, 1E+20
         {"INT", text("0e999999999"), false},
         {"INT", text(" 12"), true},
         {"INT", text("12\n"), true},
@@ -129,6 +150,12 @@ TEST(value_check, each_value_is_decided_as_the_server_stores_it) {
         {"DATETIME", text("2024-01-01 10:00:00.000"), true},
         {"DATETIME", text("2024-01-01 10:00:00.5"), false},
         {"TIME", text("839:00:00"), false},
+        // A duration shown as elapsed time is a TIME's, up to its 838 hours.
+        {"TIME", elapsed((838 * 3600 + 59 * 60 + 59) / 86400.0), true},
+        {"TIME", elapsed(35), false},
+        {"DATETIME", elapsed(35), false},
+        {"DATETIME", elapsed(0.4375), false},  // a time of 1899-12-30
+        {"DATETIME", date(1900, 2, 4), true},  // the same serial as a date
         {"ENUM('a','b')", text("a"), true},
         {"ENUM('a','b')", text("A"), false},  // stored as 'a'
         {"SET('a','b')", text("a,b"), true},

@@ -4,8 +4,9 @@
 
 namespace tabrovia::xls {
 
-void sheet_cells::add_number(std::uint32_t row, std::uint16_t col, cell_kind kind, double value) {
-    stored_cell cell{row, col, kind, 0, {}};
+void sheet_cells::add_number(std::uint32_t row, std::uint16_t col, cell_kind kind, double value,
+                             bool elapsed) {
+    stored_cell cell{row, col, kind, static_cast<std::uint8_t>(elapsed), {}};
     cell.number = value;
     add(cell);
 }
@@ -108,6 +109,7 @@ cell_value sheet_cells::value_of(const stored_cell& c) const {
     default: {
         cell_value v = cell_value::make_number(c.kind, c.number);
         v.dates = dates_;
+        v.elapsed = c.aux != 0;
         return v;
     }
     }

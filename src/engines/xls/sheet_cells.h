@@ -23,7 +23,9 @@ public:
 
     // Adding cells, in any order; a cell added twice keeps its last value. Rows and columns
     // count from 0.
-    void add_number(std::uint32_t row, std::uint16_t col, cell_kind kind, double value);
+    // `elapsed`: a date shown as elapsed time (cell_value::elapsed).
+    void add_number(std::uint32_t row, std::uint16_t col, cell_kind kind, double value,
+                    bool elapsed = false);
     void add_error(std::uint32_t row, std::uint16_t col, std::uint8_t code);
     void add_shared_text(std::uint32_t row, std::uint16_t col, std::uint32_t index);
     // The text appended to own_texts().building() since the last add, as the cell's value.
@@ -52,7 +54,8 @@ private:
         std::uint32_t row;
         std::uint16_t col;
         cell_kind kind;
-        std::uint8_t aux;  // text: 1 for the sheet's own texts; error: its code
+        // text: 1 for the sheet's own texts; error: its code; date: 1 shown as elapsed time
+        std::uint8_t aux;
         union {
             double number;
             std::uint32_t text;

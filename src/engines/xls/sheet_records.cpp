@@ -107,7 +107,8 @@ private:
     // A number shows as its cell format says: a plain number, a currency amount or a date.
     void add_number(std::uint16_t row, std::uint16_t col, std::uint16_t xf, double value) {
         const auto& kinds = globals_.xf_kinds;
-        cells_.add_number(row, col, xf < kinds.size() ? kinds[xf] : cell_kind::number, value);
+        cells_.add_number(row, col, xf < kinds.size() ? kinds[xf] : cell_kind::number, value,
+                          xf < globals_.xf_elapsed.size() && globals_.xf_elapsed[xf]);
     }
 
     // The cached result of a FORMULA ([MS-XLS] 2.5.133): a double, or when its last two bytes

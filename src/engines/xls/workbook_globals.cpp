@@ -132,8 +132,10 @@ workbook_globals read_workbook_globals(std::span<const std::uint8_t> stream) {
     globals.xf_kinds.reserve(xf_formats.size());
     for (const std::uint16_t id : xf_formats) {
         const auto code = codes.find(id);
-        globals.xf_kinds.push_back(
-            number_format_kind(id, code == codes.end() ? std::string_view{} : code->second));
+        const std::string_view text = code == codes.end() ? std::string_view{} : code->second;
+        globals.xf_kinds.push_back(number_format_kind(id, text));
+        globals.xf_elapsed.push_back(globals.xf_kinds.back() == cell_kind::date &&
+                                     shows_elapsed_time(id, text));
     }
     // Each offset is looked at once: a damaged file may give thousands of sheets one offset,
     // and scanning a long sheet again for each would take time that grows with their product.

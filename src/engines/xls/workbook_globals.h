@@ -26,6 +26,7 @@ struct workbook_globals {
     std::vector<std::size_t> worksheet_offsets;
     string_pool shared_strings;  // BIFF8 only
     std::vector<cell_kind> xf_kinds;  // by XF index: number, currency or date
+    std::vector<bool> xf_elapsed;     // by XF index: a date shown as elapsed time
 };
 
 // Reads the globals of a workbook stream. Throws biff_error for a malformed stream, a

@@ -55,8 +55,10 @@ cell_styles::cell_styles(const zip_archive& archive, const std::string& part) {
     kinds_.reserve(handler.xf_formats.size());
     for (const int id : handler.xf_formats) {
         const auto code = handler.codes.find(id);
-        kinds_.push_back(number_format_kind(
-            id, code == handler.codes.end() ? std::string_view{} : std::string_view(code->second)));
+        const std::string_view text =
+            code == handler.codes.end() ? std::string_view{} : std::string_view(code->second);
+        kinds_.push_back(number_format_kind(id, text));
+        elapsed_.push_back(kinds_.back() == cell_kind::date && shows_elapsed_time(id, text));
     }
 }
 

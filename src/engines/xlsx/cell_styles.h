@@ -23,9 +23,12 @@ public:
     cell_kind number_kind(std::size_t index) const {
         return index < kinds_.size() ? kinds_[index] : cell_kind::number;
     }
+    // Whether that format shows elapsed time (cell_value::elapsed).
+    bool elapsed(std::size_t index) const { return index < elapsed_.size() && elapsed_[index]; }
 
 private:
     std::vector<cell_kind> kinds_;
+    std::vector<bool> elapsed_;
 };
 
 }  // namespace tabrovia::xlsx

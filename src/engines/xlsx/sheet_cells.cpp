@@ -235,6 +235,7 @@ cell_value sheet_cells::decode(std::size_t& row_text_begin) {
             fail("holds \"" + std::string(v) + "\", which is no number");
         cell_value n = cell_value::make_number(styles_.number_kind(style_), number);
         n.dates = dates_;
+        n.elapsed = styles_.elapsed(style_);
         // Digits beyond a double's 53 bits are kept where they make a 64-bit integer.
         constexpr double exact_limit = 9007199254740992.0;  // 2^53
         if (std::fabs(number) >= exact_limit) {
@@ -242,7 +243,14 @@ cell_value sheet_cells::decode(std::size_t& row_text_begin) {
             const auto [whole_end, whole_ec] = std::from_chars(v.data(), v.data() + v.size(), whole);
             const bool integer = whole_end == v.data() + v.size();
             if (whole_ec == std::errc() && integer) n.whole = whole;
-            n.digits_lost = whole_ec == std::errc::result_out_of_range && integer;
+            // Beyond 64 bits, the literal itself: a DECIMAL or an UNSIGNED holds its digits.
+            if (whole_ec == std::errc::result_out_of_range && integer) {
+                row_text_begin = texts_.size();
+                if (row_text_begin > part_limits::row_texts)
+                    fail("ends a row of more text than a worksheet row can hold");
+                texts_.append(v);
+                n.digits = std::string_view(texts_).substr(row_text_begin);
+            }
         }
         return n;
     }

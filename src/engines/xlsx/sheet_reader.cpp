@@ -79,13 +79,17 @@ bool sheet_reader::seek(int sheet_row) {
     return held_row_ == sheet_row;
 }
 
+void sheet_reader::repoint(cell_value& value, std::size_t text_begin) const {
+    if (text_begin == std::string::npos) return;
+    std::string_view& text = value.kind == cell_kind::text ? value.text : value.digits;
+    text = cells_->row_texts().substr(text_begin, text.size());
+}
+
 cell_value sheet_reader::cell(int row, int col) {
     if (row < 1 || col < 1 || row > used_.rows || col > used_.cols) return {};
     if (!seek(used_.first_row + row - 1)) return {};
     cell_value value = row_.value(col);
-    const std::size_t text_begin = row_.row_text_begin(col);
-    if (text_begin != std::string::npos)
-        value.text = cells_->row_texts().substr(text_begin, value.text.size());
+    repoint(value, row_.row_text_begin(col));
     return value;
 }
 
@@ -97,11 +101,8 @@ void sheet_reader::row_values(int row, std::span<cell_value> values) {
     row_.copy_to(values);
     // A streamed row's texts live in the row buffer, which may have moved since they were put.
     const std::size_t held = std::min(values.size(), static_cast<std::size_t>(used_.cols));
-    for (std::size_t i = 0; i < held; ++i) {
-        const std::size_t text_begin = row_.row_text_begin(static_cast<int>(i) + 1);
-        if (text_begin != std::string::npos)
-            values[i].text = cells_->row_texts().substr(text_begin, values[i].text.size());
-    }
+    for (std::size_t i = 0; i < held; ++i)
+        repoint(values[i], row_.row_text_begin(static_cast<int>(i) + 1));
 }
 
 bool sheet_reader::row_has_values(int row) {

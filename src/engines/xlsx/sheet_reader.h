@@ -58,6 +58,9 @@ private:
                                  const cell_styles& styles, date_system dates, sheet_store& store);
     bool seek(int sheet_row);
     void restart();
+    // Points `value`'s text or literal into the row buffer at `text_begin`, which may have
+    // moved since the cell was put; npos leaves it as it is.
+    void repoint(cell_value& value, std::size_t text_begin) const;
 
     const zip_archive& archive_;
     std::string part_;

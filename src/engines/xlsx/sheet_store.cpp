@@ -1,6 +1,7 @@
 #include "sheet_store.h"
 
 #include <algorithm>
+#include <charconv>
 #include <limits>
 
 #include "part_limits.h"
@@ -45,23 +46,19 @@ void sheet_store::cell(int col, const cell_value& value, std::size_t row_text_be
         if (row_text_begin == std::string::npos) {
             c.text.begin = static_cast<std::uint32_t>(value.text.data() - strings_->chars().data());
             c.text.size = static_cast<std::uint32_t>(value.text.size());
-        } else {
-            if (pool_.size() + value.text.size() > std::numeric_limits<std::uint32_t>::max()) {
-                drop();
-                return;
-            }
-            c.extra = 1;
-            c.text.begin = static_cast<std::uint32_t>(pool_.size());
-            c.text.size = static_cast<std::uint32_t>(value.text.size());
-            pool_.append(value.text);
+        } else if (!pool(value.text, 1, c)) {
+            return;
         }
+    } else if (!value.digits.empty()) {
+        // The literal is pooled as a text is; its double is read back from it.
+        if (!pool(value.digits, 3, c)) return;
     } else if (value.whole != 0) {
         c.whole = value.whole;
         c.extra = 2;
     } else {
         c.number = value.number;
         if (value.kind == cell_kind::error) c.extra = value.error_code;
-        if (value.digits_lost) c.extra = 3;
+        if (value.elapsed) c.extra = 4;
     }
     if (!row_open_) {
         rows_.push_back({row_, static_cast<std::uint32_t>(cells_.size())});
@@ -69,6 +66,18 @@ void sheet_store::cell(int col, const cell_value& value, std::size_t row_text_be
     }
     cells_.push_back(c);
     if (over_budget()) drop();
+}
+
+bool sheet_store::pool(std::string_view text, std::uint8_t extra, stored_cell& c) {
+    if (pool_.size() + text.size() > std::numeric_limits<std::uint32_t>::max()) {
+        drop();
+        return false;
+    }
+    c.extra = extra;
+    c.text.begin = static_cast<std::uint32_t>(pool_.size());
+    c.text.size = static_cast<std::uint32_t>(text.size());
+    pool_.append(text);
+    return true;
 }
 
 // What the cells fill counts: room made for them ahead is only taken as they fill it.
@@ -108,7 +117,7 @@ void sheet_store::append(sheet_store& later) {
         const auto pool_base = static_cast<std::uint32_t>(pool_.size());
         for (const stored_row& r : later.rows_) rows_.push_back({r.row, r.first_cell + cell_base});
         for (stored_cell c : later.cells_) {
-            if (c.kind == cell_kind::text && c.extra == 1) c.text.begin += pool_base;
+            if (pooled(c)) c.text.begin += pool_base;
             cells_.push_back(c);
         }
         pool_.append(later.pool_);
@@ -142,6 +151,10 @@ cell_value sheet_store::value_of(const stored_cell& c) const {
     if (c.kind == cell_kind::text) {
         v.text = c.extra ? std::string_view(pool_).substr(c.text.begin, c.text.size)
                          : strings_->chars().substr(c.text.begin, c.text.size);
+    } else if (pooled(c)) {
+        v.digits = std::string_view(pool_).substr(c.text.begin, c.text.size);
+        std::from_chars(v.digits.data(), v.digits.data() + v.digits.size(), v.number);
+        v.dates = dates_;
     } else if (c.kind != cell_kind::error && c.extra == 2) {
         v.whole = c.whole;
         v.number = static_cast<double>(c.whole);
@@ -150,7 +163,7 @@ cell_value sheet_store::value_of(const stored_cell& c) const {
         v.number = c.number;
         v.dates = dates_;
         if (c.kind == cell_kind::error) v.error_code = c.extra;
-        v.digits_lost = c.kind != cell_kind::error && c.extra == 3;
+        v.elapsed = c.kind == cell_kind::date && c.extra == 4;
     }
     return v;
 }

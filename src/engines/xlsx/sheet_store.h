@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "../cell_value.h"
@@ -69,17 +70,25 @@ private:
         };
         std::uint16_t col;  // 0-based sheet column
         cell_kind kind;
-        // error code, 1 for a pooled text, 2 for a number's whole, 3 for a number whose
-        // literal's digits were lost (cell_value::digits_lost)
+        // error code, 1 for a pooled text, 2 for a number's whole, 3 for a number's pooled
+        // literal (cell_value::digits), 4 for a date shown as elapsed time
         std::uint8_t extra;
     };
     static_assert(sizeof(stored_cell) == 16);
+
+    // Whether `c`'s text lies in the pool: a text's or a number's literal.
+    static bool pooled(const stored_cell& c) {
+        return c.kind == cell_kind::text ? c.extra == 1 : c.kind != cell_kind::error && c.extra == 3;
+    }
 
     struct stored_row {
         int row;
         std::uint32_t first_cell;
     };
 
+    // Copies `text` to the pool as `c`'s, marked `extra`; false, with every cell dropped, when
+    // the pool can't take it.
+    bool pool(std::string_view text, std::uint8_t extra, stored_cell& c);
     bool over_budget() const;
     void drop();
     void clear();
