@@ -347,6 +347,21 @@ TEST_F(ConvertSeveralToServer, IntoGathersEveryWorkbookIntoOneTable) {
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(db->query("SELECT COUNT(*) FROM orders"), (rows{{"3"}}));
     EXPECT_EQ(db->query("SHOW TABLES"), (rows{{"orders"}}));
+
+    // Kept in step by key from every month at once: one closing line for the table; a key two
+    // months give is refused, and the table stays as it was.
+    db->execute("ALTER TABLE orders ADD PRIMARY KEY (day), ENGINE=InnoDB");
+    const std::string jan_again = book("jan2.xlsx", {{"Orders", orders({{1, "A"}})}});
+    r = convert({"--into", "orders", "--if-exists", "upsert", "--atomic", jan_again, feb});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.err.find("3 rows: 1 updated, 0 inserted, 2 unchanged in table `orders`"),
+              std::string::npos)
+        << r.err;
+    const rows kept = checksum("orders");
+    r = convert({"--into", "orders", "--if-exists", "upsert", "--atomic", jan, jan_again});
+    EXPECT_EQ(r.status, 1) << r.err;
+    EXPECT_EQ(checksum("orders"), kept);
+    EXPECT_EQ(db->query("SELECT note FROM orders WHERE day = 1"), (rows{{"A"}}));
 }
 
 // A month that fails part-way says what the table holds of the whole run: the months before it
