@@ -309,7 +309,7 @@ void append_table(main_window_values& window, const sheet_opener& open, sql_dump
     const export_settings settings = window.settings();
     const table_layout layout = layout_of(settings);
     // A script keeps a table in step by the --key given (there is no server to ask): the rows
-    // go into a temporary work table made like it, then one statement does the rest.
+    // go into a temporary work table of its columns, then one statement does the rest.
     std::optional<column_mapping> proposed;
     std::optional<keyed_plan> keyed;
     if (keyed_mode(settings.existing_table)) {

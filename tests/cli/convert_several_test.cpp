@@ -290,6 +290,18 @@ TEST_F(ConvertSeveralToServer, AtomicTruncateAndKeyedModesAcrossSheetsAreAllOrNo
         EXPECT_EQ(db->query("SHOW TABLES"), (rows{{"feb"}, {"jan"}})) << c.mode;
     }
 
+    // A script does the same once loaded: every work table first, then one transaction.
+    fresh();
+    const std::string script = dir.file("months.SQL");
+    const process_result made = run_convert(
+        {"--names", "--all-sheets", "--atomic", "--if-exists", "upsert", "--key", "day", "-o",
+         script, good},
+        c_locale);
+    ASSERT_EQ(made.status, 0) << made.err;
+    ASSERT_EQ(load_with_client(server(), db->name(), script), 0);
+    EXPECT_EQ(db->query("SELECT * FROM jan ORDER BY day"), cases[1].jan);
+    EXPECT_EQ(db->query("SELECT note FROM feb WHERE day = 2"), (rows{{"new"}}));
+
     // A table that is not there can't be emptied within the one transaction.
     db->execute("DROP TABLE feb");
     const process_result r = convert({"--all-sheets", "--atomic", "--if-exists", "upsert", good});
