@@ -176,7 +176,8 @@ int run_of_sheet(const cli_options& options, terminal_window_values& window, myf
         const std::optional<column_mapping> target = print_mapping(options, window);
         if (target) std::fputc('\n', stdout);
         const std::vector<preview_row> rows =
-            funs.preview(options.workbook, sheets, *options.preview_rows, target ? &*target : nullptr);
+            funs.preview(options.workbook, sheets, *options.preview_rows,
+                         target ? &*target : nullptr);
         window.end_progress_line();
         if (window.notice_count() != 0) return 1;
         print_preview(stdout, window.fields, window.prefix, rows, terminal_width(stdout),

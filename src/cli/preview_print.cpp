@@ -75,8 +75,7 @@ void print_line(std::FILE* out, const std::vector<std::string>& line,
 }  // namespace
 
 void print_preview(std::FILE* out, const FieldGrid& grid, const std::string& prefix,
-                   const std::vector<preview_row>& rows, int width,
-                   const column_mapping* target) {
+                   const std::vector<preview_row>& rows, int width, const column_mapping* target) {
     text_table lines(2);
     lines[0].push_back("row");
     lines[1].push_back("");
@@ -84,11 +83,12 @@ void print_preview(std::FILE* out, const FieldGrid& grid, const std::string& pre
     for (std::size_t k = 0; k < grid.rows.size(); ++k) {
         const field_row& field = grid.rows[k];
         const table_column* column = target ? target->target(k) : nullptr;
-        lines[0].push_back(escape_controls(column    ? column->name
+        lines[0].push_back(escape_controls(column   ? column->name
                                            : target ? std::string("(left out)")
                                                     : column_name(field, filtered_prefix)));
-        lines[1].push_back(escape_controls(column ? column->type : target ? std::string()
-                                                                          : created_field_type(field)));
+        lines[1].push_back(escape_controls(column   ? column->type
+                                           : target ? std::string()
+                                                    : created_field_type(field)));
     }
     bool marked = false;
     for (const preview_row& row : rows) {

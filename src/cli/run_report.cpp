@@ -42,10 +42,11 @@ std::string rows_left_line(const cli_options& options, terminal_window_values& w
         return nothing_changed_line(place_of(options, window));
     }
     if (!window.rows_begun()) return {};
-    const int rows = (options.output ? window.rows_delivered
-                                     : rows_in_table(window.con1(), window.table_name,
-                                                     window.rows_before_run, window.rows_delivered)) +
-                     window.rows_of_earlier_sheets;
+    const int rows =
+        (options.output ? window.rows_delivered
+                        : rows_in_table(window.con1(), window.table_name, window.rows_before_run,
+                                        window.rows_delivered)) +
+        window.rows_of_earlier_sheets;
     return rows_left_line(place_of(options, window), rows,
                           window.rows_offered + window.rows_of_earlier_sheets +
                               window.rows_of_later_sheets);

@@ -222,11 +222,12 @@ private:
             // Made anew, such a table would commit the one transaction: a run of one table
             // makes it as a new table.
             if (existing != if_exists::append && table_engine(window_.con1(), table).empty())
-                throw std::runtime_error("there is no table `" + table + "` to " +
-                                         (existing == if_exists::truncate ? "empty" : "keep in step") +
-                                         ": --atomic over several tables needs each of them "
-                                         "there; make it first, or convert its sheet on its "
-                                         "own. Nothing was sent");
+                throw std::runtime_error(
+                    "there is no table `" + table + "` to " +
+                    (existing == if_exists::truncate ? "empty" : "keep in step") +
+                    ": --atomic over several tables needs each of them "
+                    "there; make it first, or convert its sheet on its "
+                    "own. Nothing was sent");
             check_transactional(window_.con1(), table);
         }
         return true;
@@ -300,12 +301,14 @@ private:
             // A failure tells the rows of the table's every sheet: the earlier ones' are in.
             window_.rows_of_later_sheets = 0;
             for (std::size_t later = k + 1; later < jobs_.size(); ++later)
-                if (jobs_[later].table == job.table) window_.rows_of_later_sheets += jobs_[later].rows;
+                if (jobs_[later].table == job.table)
+                    window_.rows_of_later_sheets += jobs_[later].rows;
             const int status = run_job(job_options(job, false), job, job.table,
                                        dump ? &*dump : nullptr);
             if (status != 0) return status;
             const bool next_same = k + 1 < jobs_.size() && jobs_[k + 1].table == job.table;
-            window_.rows_of_earlier_sheets = next_same ? window_.rows_of_earlier_sheets + window_.rows_delivered : 0;
+            window_.rows_of_earlier_sheets =
+                next_same ? window_.rows_of_earlier_sheets + window_.rows_delivered : 0;
         }
         if (dump) dump->close();
         return 0;
@@ -344,10 +347,9 @@ private:
             window_.fields = job.fields;
             window_.export_options = options_.run;
             const if_exists mode = options_.run.existing_table;
-            keyed_.push_back(con ? keyed_plan_for(*con, *existing_target(window_), mode,
-                                                  options_.run.key)
-                                 : script_keyed_plan(proposed_mapping(window_), mode,
-                                                     options_.run.key));
+            keyed_.push_back(
+                con ? keyed_plan_for(*con, *existing_target(window_), mode, options_.run.key)
+                    : script_keyed_plan(proposed_mapping(window_), mode, options_.run.key));
             if (con)
                 con->exec_sql(keyed_work_text(keyed_.back()));
             else

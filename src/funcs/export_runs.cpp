@@ -316,7 +316,7 @@ void append_table(main_window_values& window, const sheet_opener& open, sql_dump
     const export_settings settings = window.settings();
     const table_layout layout = layout_of(settings);
     // A script keeps a table in step by the --key given (there is no server to ask): the rows
-    // go into a temporary work table made like it, then one statement does the rest.
+    // go into a temporary work table of its columns, then one statement does the rest.
     std::optional<column_mapping> proposed;
     std::optional<keyed_plan> keyed;
     if (keyed_mode(settings.existing_table)) {
@@ -335,7 +335,7 @@ void append_table(main_window_values& window, const sheet_opener& open, sql_dump
     const std::vector<std::string> head =
         work_held ? std::vector<std::string>{}
         : keyed   ? std::vector<std::string>{keyed_work_text(*keyed)}
-              : table_statements(window, layout, atomic, settings.existing_table);
+                  : table_statements(window, layout, atomic, settings.existing_table);
     for (const std::string& statement : head) file.append(statement);
     auto sheet = open_or_report(window, open, sheets);
     // What the user is left with then: the byte-order mark and the CREATE TABLE text.
@@ -361,7 +361,8 @@ void append_table(main_window_values& window, const sheet_opener& open, sql_dump
             window.process_pending_messages();
         });
         if (keyed && !work_held)
-            for (const std::string& statement : keyed_script_ending({*keyed})) file.append(statement);
+            for (const std::string& statement : keyed_script_ending({*keyed}))
+                file.append(statement);
         if (atomic) {
             const atomic_ending ending = atomic_closing(*atomic);
             for (const std::string& statement : ending.put_in_place) file.append(statement);
@@ -436,10 +437,10 @@ void myfuns::start_transfer(const sheet_list& sheets) {
     }
     // The table exists on the server before anything is read from the workbook; a failure of
     // the opening phase leaves it there, empty (all or nothing: the guard takes it back).
-    for (const std::string& statement :
-         work_held ? std::vector<std::string>{}
-         : keyed   ? std::vector<std::string>{keyed_work_text(*keyed)}
-                   : table_statements(window_, layout, atomic, existing))
+    for (const std::string& statement : work_held ? std::vector<std::string>{}
+                                        : keyed
+                                            ? std::vector<std::string>{keyed_work_text(*keyed)}
+                                            : table_statements(window_, layout, atomic, existing))
         con.exec_sql(statement);
     // The work table of a keyed run goes with the run, however it ends.
     const work_table_drop dropped(con, keyed && !work_held ? keyed->work_table : std::string());

@@ -165,8 +165,8 @@ keyed_counts apply_keyed(mysql_connection& con, const keyed_plan& plan) {
     const std::string t = quoted_name(plan.table), w = quoted_name(plan.work_table);
     keyed_counts counts;
     counts.rows = number_of(con, "SELECT COUNT(*) FROM " + w);
-    const long long matched = number_of(
-        con, "SELECT COUNT(*) FROM " + w + " JOIN " + t + " ON " + key_match(plan, t, w));
+    const long long matched =
+        number_of(con, "SELECT COUNT(*) FROM " + w + " JOIN " + t + " ON " + key_match(plan, t, w));
     switch (plan.mode) {
     case if_exists::update: con.exec_sql(update_text(plan)); break;
     case if_exists::insert_new: con.exec_sql(insert_new_text(plan)); break;
@@ -180,7 +180,8 @@ keyed_counts apply_keyed(mysql_connection& con, const keyed_plan& plan) {
         counts.updated = changed;
         counts.unchanged = matched - changed;
         counts.not_found = counts.rows - matched;
-        if (counts.not_found > 0) counts.not_found_keys = con.first_column(not_found_text(plan, listed_not_found));
+        if (counts.not_found > 0)
+            counts.not_found_keys = con.first_column(not_found_text(plan, listed_not_found));
         break;
     }
     case if_exists::insert_new:
@@ -198,7 +199,8 @@ keyed_counts apply_keyed(mysql_connection& con, const keyed_plan& plan) {
 
 }  // namespace
 
-std::vector<keyed_counts> finish_keyed(mysql_connection& con, const std::vector<keyed_plan>& plans) {
+std::vector<keyed_counts> finish_keyed(mysql_connection& con,
+                                       const std::vector<keyed_plan>& plans) {
     std::vector<keyed_counts> counts;
     con.exec_sql("START TRANSACTION");
     try {

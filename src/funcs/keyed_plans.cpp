@@ -14,7 +14,8 @@ keyed_plan keyed_plan_for(mysql_connection& con, const column_mapping& target, i
     keyed_plan plan;
     plan.mode = mode;
     plan.table = target.table.name;
-    plan.work_table = plan_atomic(target.table.name, if_exists::fail, con.get_table_names()).work_table;
+    plan.work_table =
+        plan_atomic(target.table.name, if_exists::fail, con.get_table_names()).work_table;
     for (std::size_t k = 0; k < target.targets.size(); ++k)
         if (const table_column* c = target.target(k)) plan.columns.push_back(c->name);
     plan.key = chosen_key(target, key);
@@ -34,7 +35,8 @@ keyed_plan script_keyed_plan(const column_mapping& proposed, if_exists mode,
     for (const std::string& wanted : key) {
         const table_column* c = proposed.table.column(wanted);
         if (!c)
-            throw std::runtime_error("--key " + wanted + " names no field of the sheet; nothing "
+            throw std::runtime_error("--key " + wanted +
+                                     " names no field of the sheet; nothing "
                                      "was written");
         plan.key.push_back(c->name);
     }

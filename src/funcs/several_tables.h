@@ -4,9 +4,9 @@
 // rows appended to existing tables within one transaction. Then one RENAME TABLE puts every
 // work table in place (the server renames the pairs of one statement all or none), or the
 // transaction commits (emptied tables are emptied in it; the keyed modes load temporary work
-// tables first and bring every table in step in one transaction at the end); the replaced tables are dropped after. A failure anywhere before that
-// drops the work tables or rolls the transaction back: no table has changed. A script does
-// the same in its statements.
+// tables first and bring every table in step in one transaction at the end); the replaced
+// tables are dropped after. A failure anywhere before that drops the work tables or rolls the
+// transaction back: no table has changed. A script does the same in its statements.
 
 #include <string>
 #include <vector>

@@ -40,7 +40,8 @@ std::optional<existing_table> TForm4::chosen_table() {
 }
 
 void TForm4::show_table_columns() {
-    const bool into = into_existing(static_cast<if_exists>(std::max(ui.if_exists->currentIndex(), 0)));
+    const bool into =
+        into_existing(static_cast<if_exists>(std::max(ui.if_exists->currentIndex(), 0)));
     const std::optional<existing_table> table = into ? chosen_table() : std::nullopt;
     if (!table || table->view) {
         ui.grid->setColumnCount(field_columns);
@@ -53,7 +54,9 @@ void TForm4::show_table_columns() {
                                                  settings().skip_fields, chk_names());
     ui.grid->setColumnCount(field_columns + 1);
     ui.grid->setHorizontalHeaderItem(
-        field_columns, new QTableWidgetItem(QStringLiteral("In Table `%1`").arg(QString::fromStdString(table->name))));
+        field_columns,
+        new QTableWidgetItem(
+            QStringLiteral("In Table `%1`").arg(QString::fromStdString(table->name))));
     // Room for the fourth column within the grid's width.
     ui.grid->setColumnWidth(0, 120);
     ui.grid->setColumnWidth(1, 90);
@@ -61,8 +64,9 @@ void TForm4::show_table_columns() {
     ui.grid->setColumnWidth(field_columns, 170);
     for (int r = 0; r < ui.grid->rowCount(); ++r) {
         const table_column* column = mapping.target(static_cast<std::size_t>(r));
-        const QString text = column ? QString::fromStdString(quoted_name(column->name) + " " + column->type)
-                                    : QStringLiteral("(no such column)");
+        const QString text =
+            column ? QString::fromStdString(quoted_name(column->name) + " " + column->type)
+                   : QStringLiteral("(no such column)");
         ui.grid->setItem(r, field_columns, new QTableWidgetItem(text));
     }
 }

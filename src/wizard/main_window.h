@@ -19,8 +19,8 @@ class QFrame;
 #include "funcs/field_grid.h"
 #include "funcs/main_window_values.h"
 #include "funcs/myfuns.h"
-#include "run_outcome.h"
 #include "remembered_settings.h"
+#include "run_outcome.h"
 #include "several_sheets.h"
 
 namespace tabrovia {

@@ -168,15 +168,17 @@ TEST_F(ConvertCluster, AtomicSheetsAreAllOrNothingOnEveryNode) {
 // tables in step reaches every node, or, refused on the second table, changes neither.
 TEST_F(ConvertCluster, AtomicUpsertOfSeveralSheetsReachesEveryNodeOrNone) {
     for (const std::string table : {"jan", "feb"}) {
-        db->execute("CREATE TABLE " + table + " (id INT PRIMARY KEY, note VARCHAR(255), "
-                    "CONSTRAINT no_bad_" + table + " CHECK (note <> 'bad')) ENGINE=InnoDB");
+        db->execute("CREATE TABLE " + table +
+                    " (id INT PRIMARY KEY, note VARCHAR(255), "
+                    "CONSTRAINT no_bad_" +
+                    table + " CHECK (note <> 'bad')) ENGINE=InnoDB");
         db->execute("INSERT INTO " + table + " VALUES (1, 'old')");
     }
     const std::string months = dir.file("months.xlsx");
     write_xlsx(months, {{"Jan", {{"id", "note"}, {1.0, "new"}, {2.0, "add"}}},
                         {"Feb", {{"id", "note"}, {1.0, "bad"}}}});
-    const std::vector<std::string> run = {"--names", "--all-sheets", "--atomic", "--if-exists",
-                                          "upsert", months};
+    const std::vector<std::string> run = {"--names",     "--all-sheets", "--atomic",
+                                          "--if-exists", "upsert",       months};
     process_result r = convert(nodes[0], run);
     EXPECT_EQ(r.status, 1) << r.err;
     EXPECT_NE(r.err.find("nothing changed: tables `jan`, `feb`"), std::string::npos) << r.err;

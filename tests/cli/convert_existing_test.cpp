@@ -70,8 +70,8 @@ TEST_F(ConvertExisting, AppendsByNameWhateverTheOrder) {
     }
     // The preview's values take the forms of the columns they go into: a bare number under
     // DECIMAL, where the sheet's own field would be a quoted text.
-    const process_result p = convert(
-        {"--names", "--table", "ord", "--if-exists", "append", "--preview", moved});
+    const process_result p =
+        convert({"--names", "--table", "ord", "--if-exists", "append", "--preview", moved});
     ASSERT_EQ(p.status, 0) << p.err;
     EXPECT_TRUE(holds(p.out, "decimal(10,2)") && holds(p.out, "tinyint(4)")) << p.out;
     EXPECT_TRUE(holds(p.out, "12.5") && !holds(p.out, "'12.5'")) << p.out;

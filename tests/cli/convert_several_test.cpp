@@ -119,8 +119,9 @@ TEST_F(ConvertSeveral, EveryWorkbookIsCheckedBeforeTheScriptIsMade) {
 TEST_F(ConvertSeveral, DetectedTypesTakeEveryWorkbookIntoTheTable) {
     const std::string jan = book("jan.xlsx", {{"Orders", orders({{1, "a"}})}});
     const std::string feb = book("feb.xlsx", {{"Orders", orders({{2.5, too_long}})}});
-    const process_result r = run_convert(
-        {"--names", "--into", "orders", "--detect-types", "-o", "-", jan, feb}, c_locale);
+    const process_result r =
+        run_convert({"--names", "--into", "orders", "--detect-types", "-o", "-", jan, feb},
+                    c_locale);
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_NE(r.out.find("CREATE TABLE `orders` (   `day`  DOUBLE  ,  `note`  TEXT  )"),
               std::string::npos)
@@ -243,22 +244,23 @@ TEST_F(ConvertSeveralToServer, AtomicTruncateAndKeyedModesAcrossSheetsAreAllOrNo
                     "no_bad CHECK (note <> 'bad')) ENGINE=InnoDB");
         db->execute("INSERT INTO feb VALUES (2, 'old')");
     };
-    const std::string bad = book(
-        "bad.xlsx", {{"Jan", orders({{1, "new"}, {5, "add"}})}, {"Feb", orders({{2, "bad"}, {3, "bad"}})}});
+    const std::string bad = book("bad.xlsx", {{"Jan", orders({{1, "new"}, {5, "add"}})},
+                                              {"Feb", orders({{2, "bad"}, {3, "bad"}})}});
     for (const char* mode : {"truncate", "upsert", "update", "insert-new"}) {
         fresh();
         const rows jan_before = checksum("jan"), feb_before = checksum("feb");
         const process_result r = convert({"--all-sheets", "--atomic", "--if-exists", mode, bad});
         EXPECT_EQ(r.status, 1) << mode << "\n" << r.err;
         EXPECT_NE(r.err.find("nothing changed: tables `jan`, `feb` on "), std::string::npos)
-            << mode << "\n" << r.err;
+            << mode << "\n"
+            << r.err;
         EXPECT_EQ(checksum("jan"), jan_before) << mode;
         EXPECT_EQ(checksum("feb"), feb_before) << mode;
     }
 
     // Once every sheet's rows are in, each table changes, as its closing line counts.
-    const std::string good = book(
-        "good.xlsx", {{"Jan", orders({{1, "new"}, {5, "add"}})}, {"Feb", orders({{2, "new"}})}});
+    const std::string good = book("good.xlsx", {{"Jan", orders({{1, "new"}, {5, "add"}})},
+                                                {"Feb", orders({{2, "new"}})}});
     struct mode_case {
         const char* mode;
         const char* jan_line;
@@ -266,11 +268,14 @@ TEST_F(ConvertSeveralToServer, AtomicTruncateAndKeyedModesAcrossSheetsAreAllOrNo
     };
     const mode_case cases[] = {
         {"truncate", "2 rows into table `jan` on ", {{"1", "new"}, {"5", "add"}}},
-        {"upsert", "2 rows: 1 updated, 1 inserted, 0 unchanged in table `jan`",
+        {"upsert",
+         "2 rows: 1 updated, 1 inserted, 0 unchanged in table `jan`",
          {{"1", "new"}, {"5", "add"}, {"9", "kept"}}},
-        {"update", "2 rows: 1 updated, 0 unchanged, 1 not in the table in table `jan`",
+        {"update",
+         "2 rows: 1 updated, 0 unchanged, 1 not in the table in table `jan`",
          {{"1", "new"}, {"9", "kept"}}},
-        {"insert-new", "2 rows: 1 inserted, 1 unchanged in table `jan`",
+        {"insert-new",
+         "2 rows: 1 inserted, 1 unchanged in table `jan`",
          {{"1", "old"}, {"5", "add"}, {"9", "kept"}}},
     };
     for (const mode_case& c : cases) {
@@ -284,6 +289,18 @@ TEST_F(ConvertSeveralToServer, AtomicTruncateAndKeyedModesAcrossSheetsAreAllOrNo
             << c.mode;
         EXPECT_EQ(db->query("SHOW TABLES"), (rows{{"feb"}, {"jan"}})) << c.mode;
     }
+
+    // A script does the same once loaded: every work table first, then one transaction.
+    fresh();
+    const std::string script = dir.file("months.SQL");
+    const process_result made = run_convert(
+        {"--names", "--all-sheets", "--atomic", "--if-exists", "upsert", "--key", "day", "-o",
+         script, good},
+        c_locale);
+    ASSERT_EQ(made.status, 0) << made.err;
+    ASSERT_EQ(load_with_client(server(), db->name(), script), 0);
+    EXPECT_EQ(db->query("SELECT * FROM jan ORDER BY day"), cases[1].jan);
+    EXPECT_EQ(db->query("SELECT note FROM feb WHERE day = 2"), (rows{{"new"}}));
 
     // A table that is not there can't be emptied within the one transaction.
     db->execute("DROP TABLE feb");
@@ -342,6 +359,21 @@ TEST_F(ConvertSeveralToServer, IntoGathersEveryWorkbookIntoOneTable) {
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(db->query("SELECT COUNT(*) FROM orders"), (rows{{"3"}}));
     EXPECT_EQ(db->query("SHOW TABLES"), (rows{{"orders"}}));
+
+    // Kept in step by key from every month at once: one closing line for the table; a key two
+    // months give is refused, and the table stays as it was.
+    db->execute("ALTER TABLE orders ADD PRIMARY KEY (day), ENGINE=InnoDB");
+    const std::string jan_again = book("jan2.xlsx", {{"Orders", orders({{1, "A"}})}});
+    r = convert({"--into", "orders", "--if-exists", "upsert", "--atomic", jan_again, feb});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.err.find("3 rows: 1 updated, 0 inserted, 2 unchanged in table `orders`"),
+              std::string::npos)
+        << r.err;
+    const rows kept = checksum("orders");
+    r = convert({"--into", "orders", "--if-exists", "upsert", "--atomic", jan, jan_again});
+    EXPECT_EQ(r.status, 1) << r.err;
+    EXPECT_EQ(checksum("orders"), kept);
+    EXPECT_EQ(db->query("SELECT note FROM orders WHERE day = 1"), (rows{{"A"}}));
 }
 
 // A month that fails part-way says what the table holds of the whole run: the months before it

@@ -416,7 +416,8 @@ TEST_F(wizard_on_server, the_fields_page_shows_the_columns_of_the_table_that_is_
 
     click("btnnext");
     ASSERT_EQ(step(), QStringLiteral("4"));
-    named<QComboBox>(form.get(), QStringLiteral("If the table exists"))->setCurrentText(QStringLiteral("Append"));
+    named<QComboBox>(form.get(), QStringLiteral("If the table exists"))
+        ->setCurrentText(QStringLiteral("Append"));
     click("btnback");
     ASSERT_EQ(grid->columnCount(), 4);
     EXPECT_EQ(grid->horizontalHeaderItem(3)->text(), QStringLiteral("In Table `people`"));
