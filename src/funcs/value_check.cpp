@@ -293,6 +293,9 @@ std::optional<value_problem> value_checker::check(const cell_value& v, const che
     }
     if (v.kind == cell_kind::error) {
         if (errors_null_) return std::nullopt;
+        if (v.error_code == rich_value_error)
+            return problem(problem_kind::error_cell, std::string(rich_value_words) + ", which " +
+                                                         field_words(field) + " can't take");
         return problem(problem_kind::error_cell,
                        "holds the error value " + std::string(error_value_text(v.error_code)) +
                            ", which " + field_words(field) + " can't take");
