@@ -13,6 +13,7 @@
 #include "iso_value.h"
 #include "number_text.h"
 #include "statement_texts.h"
+#include "table_file_name.h"
 #include "table_limits.h"
 
 namespace tabrovia {
@@ -482,6 +483,12 @@ void check_table(const std::string& table, const std::vector<checked_field>& fie
                            "the table name `" + table + "` has " +
                                std::to_string(table_characters) +
                                " characters, MySQL takes 64"));
+    else if (const std::size_t file_bytes = table_file_name_bytes(table);
+             file_bytes > max_table_file_name_bytes)
+        report.add(problem(problem_kind::long_name,
+                           "the table name `" + table + "` makes a file name of " +
+                               std::to_string(file_bytes + 4) +
+                               " bytes on the server, whose file system takes 255"));
     std::uint64_t row_bytes = null_flag_bytes(fields.size());
     for (const checked_field& field : fields) {
         const std::size_t characters = utf8_characters(field.name);
