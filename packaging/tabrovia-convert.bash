@@ -27,8 +27,9 @@ _tabrovia_convert() {
             local book IFS=$'\n'
             book=$(_tabrovia_convert_workbook)
             [[ -n $book ]] || return
-            COMPREPLY=($(compgen -W "$(tabrovia-convert --list-sheets -- "$book" 2>/dev/null)" \
-                -- "$cur"))
+            # A hidden sheet's line marks it after a tab: the name is the first field.
+            COMPREPLY=($(compgen -W "$(tabrovia-convert --list-sheets -- "$book" 2>/dev/null |
+                cut -f1)" -- "$cur"))
             [[ ${#COMPREPLY[@]} -gt 0 ]] && COMPREPLY=($(printf '%q\n' "${COMPREPLY[@]}"))
             return
             ;;
@@ -54,6 +55,10 @@ _tabrovia_convert() {
             ;;
         --engine)
             COMPREPLY=($(compgen -W 'InnoDB MyISAM Aria' -- "$cur"))
+            return
+            ;;
+        --merged)
+            COMPREPLY=($(compgen -W 'fill keep' -- "$cur"))
             return
             ;;
         --name-letters)

@@ -26,11 +26,14 @@ const char* usage_text() {
            "MySQL table: an SQL script, or the table made straight on a server.\n"
            "\n"
            "Input:\n"
-           "      --list-sheets          print the worksheet names, one a line, and exit\n"
+           "      --list-sheets          print the worksheet names, one a line (a hidden\n"
+           "                             one marked after a tab), and exit\n"
            "      --sheet NAME|N         the worksheet by name or number (again: several)\n"
            "      --all-sheets           a table of every sheet, named from the sheet\n"
            "      --range REF            the table's cells: B4:E104, B4:E or B4\n"
            "      --names                the first row holds the column names\n"
+           "      --merged fill          every cell of a merged area takes its value\n"
+           "      --skip-hidden          leave out the hidden rows\n"
            "Table:\n"
            "      --table NAME           the table name (default \"new_table\")\n"
            "      --into TABLE           every sheet of every workbook into this one table\n"
@@ -235,10 +238,14 @@ enum long_only : int {
     opt_load_method,
     opt_skip_field,
     opt_key,
+    opt_merged,
+    opt_skip_hidden,
 };
 
 constexpr option long_options[] = {
     {"list-sheets", no_argument, nullptr, opt_list_sheets},
+    {"merged", required_argument, nullptr, opt_merged},
+    {"skip-hidden", no_argument, nullptr, opt_skip_hidden},
     {"sheet", required_argument, nullptr, opt_sheet},
     {"names", no_argument, nullptr, opt_names},
     {"show-fields", no_argument, nullptr, opt_show_fields},
@@ -399,6 +406,13 @@ cli_options parse_cli_options(int argc, char* argv[]) {
                                   "\"");
             break;
         case opt_table_prefix: options.table_prefix = value; break;
+        case opt_merged:
+            // "keep" is today's way, named so that a script can say it.
+            if (value != "fill" && value != "keep")
+                throw usage_error("--merged takes fill or keep, not \"" + value + "\"");
+            options.run.fill_merged = value == "fill";
+            break;
+        case opt_skip_hidden: options.run.skip_hidden = true; break;
         case opt_locale:
             if (!locale_installed(value))
                 throw usage_error("--locale " + value +

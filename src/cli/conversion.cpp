@@ -8,6 +8,7 @@
 #include <optional>
 #include <stdexcept>
 
+#include "sheet_listing.h"
 #include "engines/workbook.h"
 #include "field_edits.h"
 #include "funcs/existing_target.h"
@@ -270,7 +271,7 @@ int convert(const cli_options& options, terminal_window_values& window,
     sheet_list sheets;
     myfuns::loadsheets(*book, sheets);
     if (options.list_sheets) {
-        print_lines(sheets.names);
+        print_lines(sheet_listing(*book));
         return 0;
     }
     sheets.selected = chosen_sheets(options, sheets).front();

@@ -20,6 +20,7 @@
 #include "funcs/run_lines.h"
 #include "funcs/several_tables.h"
 #include "funcs/sheet_range.h"
+#include "funcs/shown_cells.h"
 #include "funcs/source_column.h"
 #include "funcs/sql_dump_file.h"
 #include "funcs/statement_texts.h"
@@ -86,7 +87,7 @@ private:
                              escape_controls(books_.path(b)).c_str());
                 headed = true;
             }
-            print_lines(books_.use(b).sheets().names);
+            print_lines(books_.use(b).sheet_lines());
         }
         return 0;
     }
@@ -95,7 +96,7 @@ private:
     // the one of --source-column (after the range, so that the range does not cut it away).
     std::shared_ptr<workbook> view(const table_job& job, bool with_source) {
         std::shared_ptr<workbook> sheet =
-            within_range(books_.use(job.book).active(window_, job.sheets), options_.run.range);
+            shown_cells(books_.use(job.book).active(window_, job.sheets), options_.run, options_.names);
         if (!with_source || !options_.source_column) return sheet;
         return with_source_column(std::move(sheet), options_.names, *options_.source_column,
                                   source_text(books_.path(job.book), sheet_of(job)));

@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "funcs/myfuns.h"
+#include "sheet_listing.h"
 #include "sheet_steps.h"
 
 namespace tabrovia {
@@ -52,6 +53,11 @@ sheet_list run_workbook::sheets() {
     sheet_list list;
     myfuns::loadsheets(*book_, list);
     return list;
+}
+
+std::vector<std::string> run_workbook::sheet_lines() {
+    open();
+    return sheet_listing(*book_);
 }
 
 void run_workbook::close() {

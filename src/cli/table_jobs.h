@@ -28,6 +28,8 @@ public:
     std::shared_ptr<workbook> active(terminal_window_values& window, const sheet_list& sheets);
     // The workbook's sheets, the one it shows first selected.
     sheet_list sheets();
+    // The lines --list-sheets prints for it.
+    std::vector<std::string> sheet_lines();
     void close();
 
 private:

@@ -83,6 +83,34 @@ namespace tabrovia {
 
 void terminal_window_values::remark(const std::string& line) { say(escape_controls(line)); }
 
+namespace {
+
+std::string counted(int n, const char* one, const char* many) {
+    return std::to_string(n) + " " + (n == 1 ? one : many);
+}
+
+}  // namespace
+
+// Merged cells and hidden rows change what the table holds without a word unless told.
+void terminal_window_values::layout_kept(const std::string& sheet, const layout_counts& kept) {
+    const std::string where = "sheet \"" + sheet + "\"";
+    if (kept.merged > 0)
+        message(counted(kept.merged, "merged area", "merged areas") +
+                    ": only the top-left cell of each holds its value (--merged fill gives it "
+                    "to every cell)",
+                where);
+    if (kept.hidden_rows > 0 || kept.hidden_cols > 0) {
+        std::string text;
+        if (kept.hidden_rows > 0) text = counted(kept.hidden_rows, "hidden row", "hidden rows");
+        if (kept.hidden_rows > 0 && kept.hidden_cols > 0) text += " and ";
+        if (kept.hidden_cols > 0)
+            text += counted(kept.hidden_cols, "hidden column", "hidden columns");
+        text += " kept";
+        if (kept.hidden_rows > 0) text += " (--skip-hidden leaves the hidden rows out)";
+        message(text, where);
+    }
+}
+
 void terminal_window_values::say(const std::string& line) {
     bar_.end_line();
     std::fputs((line + "\n").c_str(), stderr);

@@ -35,6 +35,7 @@ public:
     void headers_renamed(const std::string& notice) override {
         if (!notice.empty()) message(notice);
     }
+    void layout_kept(const std::string& sheet, const layout_counts& kept) override;
     void show_failure(const std::exception& failure) override;
     // One line: "Could not open this File!" is the window's notice, not the command line's.
     void could_not_open(const std::exception& failure) override { show_failure(failure); }

@@ -25,6 +25,10 @@ enum class date_system : std::uint8_t { d1900, d1904 };
 // or written as NULL as error values are, but told apart in messages.
 inline constexpr std::uint8_t formula_without_value = 0xF0;
 
+// #VALUE! as Excel 365 stores a picture placed in a cell or a linked data type: the value lies
+// elsewhere in the workbook, so the message names what the cell holds, not a bare #VALUE!.
+inline constexpr std::uint8_t rich_value_error = 0xF1;
+
 struct cell_value {
     cell_kind kind = cell_kind::empty;
     date_system dates = date_system::d1900;  // the workbook's, on every kind with a number

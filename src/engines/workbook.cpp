@@ -125,6 +125,15 @@ std::unique_ptr<workbook> workbook::second_reader() { return nullptr; }
 
 void workbook::set_read_meter(read_meter*) {}
 
+std::vector<sheet_visibility> workbook::worksheet_visibility() const {
+    return std::vector<sheet_visibility>(worksheet_names().size(), sheet_visibility::visible);
+}
+
+const sheet_layout& workbook::layout() {
+    static const sheet_layout none;
+    return none;
+}
+
 std::unique_ptr<workbook> open_workbook(const std::string& path) {
     std::array<std::uint8_t, 8> head{};
     std::size_t got = 0;

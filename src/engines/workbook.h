@@ -12,6 +12,7 @@
 #include "cell_value.h"
 #include "column_facts.h"
 #include "read_meter.h"
+#include "sheet_layout.h"
 
 namespace tabrovia {
 
@@ -68,6 +69,14 @@ public:
     // workbook or be taken back with null first. A reader whose sheets read in a moment
     // reports nothing.
     virtual void set_read_meter(read_meter* meter);
+
+    // Whether each worksheet (as worksheet_names() lists them) is shown, hidden or very hidden
+    // (shown again only by a macro); all shown from a reader that does not know.
+    virtual std::vector<sheet_visibility> worksheet_visibility() const;
+
+    // The merged areas, hidden rows and hidden columns of the active worksheet; none from a
+    // reader that does not know them.
+    virtual const sheet_layout& layout();
 
     // The path the workbook was opened from, for error messages.
     virtual const std::string& path() const = 0;

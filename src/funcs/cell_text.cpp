@@ -16,6 +16,7 @@ conversion_error::conversion_error(const cell_value& v)
 std::string_view unknown_value_words(const cell_value& v) {
     if (v.kind != cell_kind::error) return {};
     if (v.error_code == formula_without_value) return "holds a formula stored without its value";
+    if (v.error_code == rich_value_error) return rich_value_words;
     return {};
 }
 

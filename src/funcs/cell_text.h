@@ -22,6 +22,10 @@ public:
     int col = 0;
 };
 
+// What a cell holds that Excel 365 stores as #VALUE!, its value kept elsewhere.
+inline constexpr std::string_view rich_value_words =
+    "holds a picture or a linked data type, stored as #VALUE!";
+
 // What a cell holds in place of a value, for messages ("holds a formula stored without its
 // value"); empty for the spreadsheet's own error values.
 std::string_view unknown_value_words(const cell_value& v);

@@ -15,7 +15,7 @@ constexpr const char* window_remedies[] = {
     "choose one of the Edit Field dialog's types",
     "change the field's type or Length",
     "shorten the name",
-    "give the added id column another name, or rename the field",
+    "rename the field, or give the added id column another name",
     "make the long text fields TEXT (Propose Types does)",
     "mend the cell in the workbook, or have error cells written as NULL",
     "open and save the workbook in a spreadsheet program so that it stores the values",
@@ -35,7 +35,7 @@ constexpr const char* command_line_remedies[] = {
     "choose one of the types --field takes: ",
     "change the field's type or LENGTH (--field N:NAME:TYPE:LENGTH)",
     "shorten the name",
-    "give --id-column another name, or rename the field (--field N:NAME:TYPE)",
+    "rename the field (--field N:NAME:TYPE), or give --id-column another name",
     "make the long text fields TEXT (--detect-types does)",
     "mend the cell in the workbook, or give --error-cells null to write NULL",
     "open and save the workbook in a spreadsheet program so that it stores the values, or "

@@ -19,7 +19,7 @@ enum class problem_kind : std::uint8_t {
     unknown_type,  // a type word that is not a MySQL type
     definition,    // a definition the server refuses, such as VARCHAR(20000)
     long_name,     // a table or field name beyond 64 characters
-    name_clash,    // an added id column named as a field
+    name_clash,    // an added id column named as a field, two fields of one name
     wide_row,      // the fields together beyond the row limit
     error_cell,    // #N/A, #DIV/0! and the others
     no_value,      // a formula stored without its value, told in one line for them all

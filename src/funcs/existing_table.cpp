@@ -4,6 +4,7 @@
 #include <cctype>
 
 #include "../engines/mysql/mysql_connection.h"
+#include "identifier_compare.h"
 #include "statement_texts.h"
 
 namespace tabrovia {
@@ -31,9 +32,7 @@ std::string lower(std::string s) {
 }  // namespace
 
 bool same_column_name(const std::string& a, const std::string& b) {
-    // The server compares column names without regard to letter case or accents
-    // (utf8mb3_general_ci); the ASCII letters' case is what sheets' headers differ in.
-    return lower(a) == lower(b);
+    return same_identifier(a, b);
 }
 
 const table_column* existing_table::column(const std::string& wanted) const {

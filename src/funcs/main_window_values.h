@@ -7,6 +7,7 @@
 
 #include "export_settings.h"
 #include "field_grid.h"
+#include "layout_counts.h"
 #include "run_lines.h"
 
 namespace tabrovia {
@@ -49,6 +50,10 @@ public:
     // The field rows were proposed anew: `notice` lists the headers whose names the rule
     // changed beyond case and spaces ("2 headers renamed: ..."), empty when none was.
     virtual void headers_renamed(const std::string& /*notice*/) {}
+
+    // The field rows were proposed anew from sheet `sheet`, whose table crosses merged areas
+    // or holds hidden rows or columns that the run keeps as they are (`kept`; all 0 when none).
+    virtual void layout_kept(const std::string& /*sheet*/, const layout_counts& /*kept*/) {}
 
     // A modal message box with one OK button, titled with the application title.
     virtual void notice(const std::string& text) = 0;

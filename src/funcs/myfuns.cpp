@@ -1,6 +1,6 @@
 #include "myfuns.h"
 
-#include "sheet_range.h"
+#include "shown_cells.h"
 #include "statement_texts.h"
 
 namespace tabrovia {
@@ -8,7 +8,7 @@ namespace tabrovia {
 sheet_opener myfuns::within_settings_range(main_window_values& window, sheet_opener open) {
     return [&window, open = std::move(open)](const std::string& filename,
                                              const sheet_list& sheets) {
-        return within_range(open(filename, sheets), window.settings().range);
+        return shown_cells(open(filename, sheets), window.settings(), window.chk_names());
     };
 }
 

@@ -74,8 +74,9 @@ private:
     std::shared_ptr<workbook> open_for_fields(const std::string& filename,
                                               const sheet_list& sheets);
 
-    // `open`, showing each worksheet through the range that the window's settings hold when
-    // it is opened: the field rows, the types and the runs all read the same cells.
+    // `open`, showing each worksheet as the window's settings hold when it is opened (the
+    // range, merged areas filled, hidden rows left out): the field rows, the types and the
+    // runs all read the same cells.
     static sheet_opener within_settings_range(main_window_values& window, sheet_opener open);
 
     main_window_values& window_;

@@ -12,6 +12,7 @@
 #include "myfuns.h"
 #include "renamed_headers.h"
 #include "selected_sheet.h"
+#include "shown_cells.h"
 #include "type_proposal.h"
 
 namespace tabrovia {
@@ -82,6 +83,12 @@ bool myfuns::load_grid(FieldGrid& grid, const std::string& filename, bool row_na
         renamed.add(header, row.name);
     }
     window_.headers_renamed(renamed.notice());
+
+    const export_settings settings = window_.settings();
+    layout_counts kept = counts_within(book->layout(), range);
+    if (settings.fill_merged) kept.merged = 0;
+    if (settings.skip_hidden) kept.hidden_rows = 0;
+    window_.layout_kept(book->worksheet_names()[static_cast<std::size_t>(sheets.selected)], kept);
     return true;
 }
 

@@ -5,6 +5,8 @@
 #include <string_view>
 
 #include "../engines/utf8_text.h"
+#include "field_name_clashes.h"
+#include "identifier_compare.h"
 
 namespace tabrovia {
 namespace {
@@ -76,12 +78,8 @@ void check_key(const checked_field& field, const engine_limit* limit, const std:
 void check_id_column(const std::string& id_column, const std::vector<checked_field>& fields,
                      check_report& report) {
     if (id_column.empty()) return;
-    const auto lower = [](std::string text) {
-        for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-        return text;
-    };
     for (const checked_field& field : fields)
-        if (lower(field.name) == lower(id_column))
+        if (same_identifier(field.name, id_column))
             report.add({problem_kind::name_clash,
                         "the added id column `" + id_column + "` has the name of field '" +
                             field.name + "'",
@@ -101,6 +99,7 @@ void check_layout(const FieldGrid& grid, const std::string& prefix,
                               "` would both be the primary key, and a table has one key: "
                               "choose one"));
     check_id_column(layout.id_column, fields, report);
+    check_field_name_clashes(fields, report);
     if (id) {
         const std::size_t characters = utf8_characters(layout.id_column);
         if (characters > max_identifier_length)

@@ -14,6 +14,7 @@
 #include "iso_value.h"
 #include "number_text.h"
 #include "statement_texts.h"
+#include "table_file_name.h"
 #include "table_limits.h"
 
 namespace tabrovia {
@@ -316,6 +317,9 @@ std::optional<value_problem> value_checker::check(const cell_value& v, const che
     }
     if (v.kind == cell_kind::error) {
         if (errors_null_) return std::nullopt;
+        if (v.error_code == rich_value_error)
+            return problem(problem_kind::error_cell, std::string(rich_value_words) + ", which " +
+                                                         field_words(field) + " can't take");
         return problem(problem_kind::error_cell,
                        "holds the error value " + std::string(error_value_text(v.error_code)) +
                            ", which " + field_words(field) + " can't take");
@@ -504,6 +508,12 @@ void check_table(const std::string& table, const std::vector<checked_field>& fie
                            "the table name `" + table + "` has " +
                                std::to_string(table_characters) +
                                " characters, MySQL takes 64"));
+    else if (const std::size_t file_bytes = table_file_name_bytes(table);
+             file_bytes > max_table_file_name_bytes)
+        report.add(problem(problem_kind::long_name,
+                           "the table name `" + table + "` makes a file name of " +
+                               std::to_string(file_bytes + 4) +
+                               " bytes on the server, whose file system takes 255"));
     std::uint64_t row_bytes = null_flag_bytes(fields.size());
     for (const checked_field& field : fields) {
         const std::size_t characters = utf8_characters(field.name);

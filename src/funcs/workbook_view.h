@@ -24,6 +24,10 @@ public:
         known_ = false;
     }
     void set_read_meter(read_meter* meter) override { book_->set_read_meter(meter); }
+    std::vector<sheet_visibility> worksheet_visibility() const override {
+        return book_->worksheet_visibility();
+    }
+    const sheet_layout& layout() override { return book_->layout(); }
     const std::string& path() const override { return book_->path(); }
 
 protected:

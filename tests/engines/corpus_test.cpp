@@ -78,7 +78,11 @@ std::string mismatch(const cell_value& v, const json* expected, bool date1904) {
     else if (kind == "bool")
         ok = v.kind == cell_kind::boolean && v.number == (value.get<bool>() ? 1 : 0);
     else if (kind == "error")
-        ok = v.kind == cell_kind::error && v.error_code == error_code(value.get<std::string>());
+        // A picture in a cell or a linked data type is stored as #VALUE!, which this reader
+        // tells apart by the cell's value metadata.
+        ok = v.kind == cell_kind::error &&
+             (v.error_code == rich_value_error ? 0x0F : v.error_code) ==
+                 error_code(value.get<std::string>());
     return ok ? "" : "expected " + kind + " " + value.dump() + ", got " + got();
 }
 

@@ -121,6 +121,21 @@ TEST(xls_workbook, reads_every_kind_of_cell_record_relative_to_the_used_range) {
     EXPECT_EQ(book->cell(7, 1).kind, cell_kind::empty);
 }
 
+// A text result lies in the STRING record after its FORMULA; without that record the value is
+// unknown, not empty, whether another cell or the sheet's end comes next.
+TEST(xls_workbook, a_text_formula_without_its_string_record_has_no_value) {
+    const bytes cells = cat({
+        formula(0, 0, special_result(0, 0)),
+        record(0x0203, data().cell(0, 1).f64(1)),
+        formula(1, 0, special_result(0, 0)),
+    });
+    const auto book = open_bytes(xls_file(workbook_stream({}, {{"Data", cells}})));
+    book->activate(0);
+    EXPECT_TRUE(book->cell(1, 1).is_formula_without_value());
+    EXPECT_EQ(book->cell(1, 2).number, 1);
+    EXPECT_TRUE(book->cell(2, 1).is_formula_without_value());
+}
+
 TEST(xls_workbook, cells_in_any_order_and_far_apart_read_the_same_both_ways) {
     const bytes globals = record(0x00FC, data().u32(2).u32(2).str("first").str("last"));
     const bytes cells = cat({

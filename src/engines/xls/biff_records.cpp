@@ -17,6 +17,7 @@ const char* record_name(std::uint16_t type) {
         case biff::filepass: return "FILEPASS";
         case biff::continue_record: return "CONTINUE";
         case biff::codepage: return "CODEPAGE";
+        case biff::colinfo: return "COLINFO";
         case biff::wsbool: return "WSBOOL";
         case biff::boundsheet: return "BOUNDSHEET";
         case biff::mulrk: return "MULRK";
@@ -24,6 +25,7 @@ const char* record_name(std::uint16_t type) {
         case biff::blank: return "BLANK";
         case biff::rstring: return "RSTRING";
         case biff::xf: return "XF";
+        case biff::mergedcells: return "MERGEDCELLS";
         case biff::sst: return "SST";
         case biff::labelsst: return "LABELSST";
         case biff::dimensions: return "DIMENSIONS";
@@ -31,6 +33,7 @@ const char* record_name(std::uint16_t type) {
         case biff::label: return "LABEL";
         case biff::boolerr: return "BOOLERR";
         case biff::string: return "STRING";
+        case biff::row: return "ROW";
         case biff::rk: return "RK";
         case biff::format: return "FORMAT";
         case biff::bof: return "BOF";

@@ -11,6 +11,7 @@
 #include "../cell_value.h"
 #include "../sheet_facts.h"
 #include "../huge_pages.h"
+#include "../sheet_layout.h"
 #include "../workbook.h"
 #include "string_pool.h"
 
@@ -31,6 +32,9 @@ public:
     // The text appended to own_texts().building() since the last add, as the cell's value.
     void add_own_text(std::uint32_t row, std::uint16_t col);
     string_pool& own_texts() { return own_texts_; }
+
+    // The sheet's merged areas and hidden rows and columns, gathered as its records come.
+    sheet_layout layout;
 
     // Sorts the cells and indexes the rows; call once, after the last add.
     void finish();

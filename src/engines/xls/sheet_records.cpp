@@ -1,5 +1,6 @@
 #include "sheet_records.h"
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 
@@ -31,7 +32,7 @@ public:
         record_cursor in(record);
         // A FORMULA's text result is in the STRING record right after it (or after its
         // SHRFMLA, ARRAY or TABLE record); any other cell record ends the wait.
-        string_for_.waiting = false;
+        end_wait();
         if (record.type == biff::blank || record.type == biff::mulblank) return;
         if (record.type == biff::mulrk) {
             const std::uint16_t row = in.u16();
@@ -91,6 +92,14 @@ public:
         string_for_.waiting = false;
     }
 
+    // A FORMULA whose text result never came in its STRING record has no value that can be
+    // told: unknown, not empty, as a formula stored without its result in an .xlsx.
+    void end_wait() {
+        if (string_for_.waiting)
+            cells_.add_error(string_for_.row, string_for_.col, formula_without_value);
+        string_for_.waiting = false;
+    }
+
 private:
     struct awaited_string {
         bool waiting = false;
@@ -146,6 +155,33 @@ private:
     awaited_string string_for_;
 };
 
+// A hidden row ([MS-XLS] 2.4.221 ROW, fDyZero), hidden columns (2.4.53 COLINFO, fHidden) or
+// merged areas (2.4.168 MERGEDCELLS, each a Ref8 of 0-based rows and columns).
+void read_layout_record(const biff_record& record, sheet_layout& layout) {
+    record_cursor in(record);
+    if (record.type == biff::row) {
+        const std::uint16_t row = in.u16();
+        in.skip(10);
+        if (in.u16() & 0x0020) layout.hidden_rows.push_back(row + 1);
+    } else if (record.type == biff::colinfo) {
+        const std::uint16_t first = in.u16(), last = in.u16();
+        in.skip(4);
+        // Writers put 256 as the last column of "all the rest"; the sheet ends at 256.
+        const int last_col = std::min<int>(last, column_count - 1) + 1;
+        if ((in.u16() & 0x0001) && first < column_count)
+            layout.hidden_cols.push_back({first + 1, last_col});
+    } else {
+        const std::uint16_t count = in.u16();
+        for (std::uint16_t i = 0; i < count; ++i) {
+            const std::uint16_t first_row = in.u16(), last_row = in.u16();
+            const std::uint16_t first_col = in.u16(), last_col = in.u16();
+            if (last_row < first_row || last_col < first_col || first_col >= column_count) continue;
+            layout.merged.push_back({first_row + 1, first_col + 1, last_row + 1,
+                                     std::min<int>(last_col, column_count - 1) + 1});
+        }
+    }
+}
+
 }  // namespace
 
 void read_sheet_cells(std::span<const std::uint8_t> stream, std::size_t offset,
@@ -168,9 +204,14 @@ void read_sheet_cells(std::span<const std::uint8_t> stream, std::size_t offset,
             case biff::blank: case biff::mulblank:
                 if (depth == 1) sheet.cell_record(record);
                 break;
+            case biff::row: case biff::colinfo: case biff::mergedcells:
+                if (depth == 1) read_layout_record(record, cells.layout);
+                break;
             default: break;
         }
     }
+    sheet.end_wait();
+    std::sort(cells.layout.hidden_rows.begin(), cells.layout.hidden_rows.end());
     cells.finish();
 }
 

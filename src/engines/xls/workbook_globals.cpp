@@ -35,6 +35,7 @@ struct sheet_record {
     pending_text name;
     std::size_t offset = 0;
     std::uint8_t type = 0;  // 0 worksheet or dialog, 1 macro, 2 chart, 6 VBA module
+    std::uint8_t state = 0;  // hsState: 0 visible, 1 hidden, 2 very hidden
 };
 
 // A dialog sheet is a worksheet whose WSBOOL record has fDialog set ([MS-XLS] 2.4.351); that
@@ -103,7 +104,7 @@ workbook_globals read_workbook_globals(std::span<const std::uint8_t> stream) {
             case biff::boundsheet: {
                 sheet_record& sheet = sheets.emplace_back();
                 sheet.offset = in.u32();
-                in.skip(1);  // visibility: hidden worksheets are listed too
+                sheet.state = in.u8() & 0x03;  // hidden worksheets are listed too, marked
                 sheet.type = in.u8();
                 read_text(in, globals.biff8, true, sheet.name);
                 break;
@@ -148,6 +149,9 @@ workbook_globals read_workbook_globals(std::span<const std::uint8_t> stream) {
         if (known->second) continue;
         globals.worksheet_names.push_back(std::move(name));
         globals.worksheet_offsets.push_back(sheet.offset);
+        globals.worksheet_states.push_back(sheet.state == 1   ? sheet_visibility::hidden
+                                           : sheet.state == 2 ? sheet_visibility::very_hidden
+                                                              : sheet_visibility::visible);
     }
     return globals;
 }

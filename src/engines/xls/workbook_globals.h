@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "../cell_value.h"
+#include "../sheet_layout.h"
 #include "codepage_decoder.h"
 #include "string_pool.h"
 
@@ -24,6 +25,7 @@ struct workbook_globals {
     // out. Each one's offset is that of its BOF record in the stream.
     std::vector<std::string> worksheet_names;
     std::vector<std::size_t> worksheet_offsets;
+    std::vector<sheet_visibility> worksheet_states;  // [MS-XLS] 2.4.28 hsState, same order
     string_pool shared_strings;  // BIFF8 only
     std::vector<cell_kind> xf_kinds;  // by XF index: number, currency or date
     std::vector<bool> xf_elapsed;     // by XF index: a date shown as elapsed time

@@ -103,6 +103,11 @@ public:
         return active_sheet().facts_of_column(sheet_col, below_row);
     }
 
+    std::vector<sheet_visibility> worksheet_visibility() const override {
+        return globals_.worksheet_states;
+    }
+    const sheet_layout& layout() override { return active_sheet().layout; }
+
     const std::string& path() const override { return path_; }
 
 private:

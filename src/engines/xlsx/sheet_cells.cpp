@@ -1,7 +1,9 @@
 #include "sheet_cells.h"
 
 #include <charconv>
+#include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <stdexcept>
 
 #include "../date_serial.h"
@@ -17,6 +19,10 @@ std::string_view trimmed(std::string_view s) {
     while (!s.empty() && blank(s.front())) s.remove_prefix(1);
     while (!s.empty() && blank(s.back())) s.remove_suffix(1);
     return s;
+}
+
+bool is_true(const char* flag) {
+    return flag && (std::string_view(flag) == "1" || std::string_view(flag) == "true");
 }
 
 // The error values a cell of type "e" may hold, with their BIFF codes ([MS-XLS] 2.5.97.2).
@@ -56,6 +62,8 @@ void sheet_cells::start(std::string_view name, const char** attributes) {
         if (name == "row") start_row(attributes);
     } else if (name == "sheetData") {
         in_sheet_data_ = true;
+    } else if (layout_) {
+        start_layout_element(name, attributes);
     }
 }
 
@@ -94,9 +102,38 @@ void sheet_cells::text(std::string_view data) {
     }
 }
 
+// <col min max hidden> before the sheet data (ECMA-376 18.3.1.13), <mergeCell ref> after it
+// (18.3.1.55).
+void sheet_cells::start_layout_element(std::string_view name, const char** attributes) {
+    if (name == "col") {
+        if (!is_true(xml_attribute(attributes, "hidden"))) return;
+        const char* min = xml_attribute(attributes, "min");
+        const char* max = xml_attribute(attributes, "max");
+        if (!min || !max) return;
+        int first = 0, last = 0;
+        std::from_chars(min, min + std::strlen(min), first);
+        std::from_chars(max, max + std::strlen(max), last);
+        last = std::min(last, max_sheet_columns);
+        if (first >= 1 && first <= last) layout_->hidden_cols.push_back({first, last});
+    } else if (name == "mergeCell") {
+        const char* ref = xml_attribute(attributes, "ref");
+        if (!ref) return;
+        const std::string_view text(ref);
+        const std::size_t colon = text.find(':');
+        if (colon == std::string_view::npos) return;
+        const cell_position first = parse_cell_reference(text.substr(0, colon));
+        const cell_position last = parse_cell_reference(text.substr(colon + 1));
+        // A malformed or reversed area joins nothing that can be told; Excel would not open it.
+        if (first.row == 0 || last.row == 0 || last.row < first.row || last.col < first.col)
+            return;
+        layout_->merged.push_back({first.row, first.col, last.row, last.col});
+    }
+}
+
 void sheet_cells::start_row(const char** attributes) {
     in_row_ = true;
     col_ = 0;
+    if (layout_) row_hidden_ = is_true(xml_attribute(attributes, "hidden"));
     const char* r = xml_attribute(attributes, "r");
     if (!r) {
         // Without its own number a row takes that of its first cell reference, else the
@@ -130,6 +167,7 @@ void sheet_cells::begin_row(int row) {
         throw std::runtime_error("rows run past row 1048576, the last of a worksheet");
     row_ = row;
     texts_.clear();
+    if (row_hidden_) layout_->hidden_rows.push_back(row);
     sink_.row_started(row_);
 }
 
@@ -138,6 +176,7 @@ void sheet_cells::start_cell(const char** attributes) {
     has_value_ = false;
     has_inline_ = false;
     has_formula_ = false;
+    has_value_metadata_ = false;
     value_.clear();
     type_ = value_type::number;
     style_ = 0;
@@ -146,7 +185,10 @@ void sheet_cells::start_cell(const char** attributes) {
     for (const char** a = attributes; *a; a += 2) {
         // The attributes read here are one letter long; testing two bytes spares measuring
         // every attribute name of every cell.
-        if (a[0][0] == '\0' || a[0][1] != '\0') continue;
+        if (a[0][0] == '\0' || a[0][1] != '\0') {
+            if (a[0][0] == 'v' && a[0][1] == 'm' && a[0][2] == '\0') has_value_metadata_ = true;
+            continue;
+        }
         const char name = a[0][0];
         const std::string_view value(a[1]);
         if (name == 'r') {
@@ -219,6 +261,9 @@ cell_value sheet_cells::decode(std::size_t& row_text_begin) {
         cell_value e;
         e.kind = cell_kind::error;
         e.error_code = static_cast<std::uint8_t>(code);
+        // Excel 365 stores a picture placed in a cell, and a linked data type (a stock, a
+        // place), as #VALUE! with value metadata pointing at the rich value kept elsewhere.
+        if (code == 0x0F && has_value_metadata_) e.error_code = rich_value_error;
         return e;
     }
     case value_type::iso_date: {

@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "../cell_value.h"
+#include "../sheet_layout.h"
 #include "cell_styles.h"
 #include "shared_strings.h"
 #include "string_item.h"
@@ -39,6 +40,9 @@ public:
     void end(std::string_view name) override;
     void text(std::string_view data) override;
 
+    // Gathers the merged areas, hidden rows and hidden columns the events name into `layout`.
+    void note_layout(sheet_layout& layout) { layout_ = &layout; }
+
     // The texts the current row holds outside the shared-string table.
     std::string_view row_texts() const { return texts_; }
 
@@ -58,6 +62,7 @@ private:
     void begin_row(int row);
     int next_row() const;
     void start_cell(const char** attributes);
+    void start_layout_element(std::string_view name, const char** attributes);
     cell_value decode(std::size_t& row_text_begin);
     [[noreturn]] void fail(const std::string& what) const;
 
@@ -74,6 +79,7 @@ private:
     int inline_depth_ = 0;  // > 0 inside <is>
 
     int row_ = 0;  // the current row, or the last one
+    bool row_hidden_ = false;  // the current row element says hidden="1"
     bool row_known_ = true;  // row_ is the sheet's last row so far
     int col_ = 0;  // the current cell's column, or the last one of the row
     value_type type_ = value_type::number;
@@ -81,6 +87,8 @@ private:
     bool has_value_ = false;
     bool has_inline_ = false;
     bool has_formula_ = false;
+    bool has_value_metadata_ = false;  // "vm": a picture in the cell or a linked data type
+    sheet_layout* layout_ = nullptr;
     std::string value_;  // the text of <v>
     string_item inline_;
     std::string texts_;  // decoded texts of the current row

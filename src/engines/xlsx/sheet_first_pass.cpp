@@ -57,6 +57,7 @@ std::optional<first_pass_kind> read_in_pieces(const zip_archive& archive,
                                               sheet_store& store, std::size_t piece_size) {
     part_cutter cutter(archive, part, part_limits::sheet, piece_size);
     sheet_cells head(strings, styles, dates, store);
+    head.note_layout(store.layout);
     switch (cutter.read_head(head, "row")) {
     case part_cutter::head_end::whole_part: return first_pass_kind::in_one_stream;
     case part_cutter::head_end::cannot_cut: return std::nullopt;
@@ -69,6 +70,7 @@ std::optional<first_pass_kind> read_in_pieces(const zip_archive& archive,
         piece_result result{piece_store(spares, strings, dates, piece.bytes.size())};
         piece_sink sink(result);
         sheet_cells cells(strings, styles, dates, sink);
+        cells.note_layout(result.store.layout);
         cells.start_mid_sheet();
         if (how == piece_reading::scanned) scan_piece(cells, layout, piece);
         else parse_piece(cells, layout, piece);
@@ -103,6 +105,7 @@ first_pass_kind read_first_pass(const zip_archive& archive, const std::string& p
     }
     store = sheet_store(strings, dates);
     sheet_cells decoder(strings, styles, dates, store);
+    decoder.note_layout(store.layout);
     xml_stream(archive, part, part_limits::sheet, decoder, sheet).run_to_end();
     return first_pass_kind::in_one_stream;
 }

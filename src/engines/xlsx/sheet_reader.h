@@ -28,6 +28,7 @@ public:
                  const shared_strings& strings, const cell_styles& styles, date_system dates);
 
     const used_range& used() const { return used_; }
+    const sheet_layout& layout() const { return store_.layout; }
 
     // The cell at (row, col) counted from the used range's top-left cell; empty outside it.
     // A text value stays valid until another row is read.

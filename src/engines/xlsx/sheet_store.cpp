@@ -98,6 +98,7 @@ void sheet_store::expect_xml(std::size_t xml_bytes) {
 
 void sheet_store::append(sheet_store& later) {
     facts_.append(later.facts_, first_row == 0);
+    layout.append(std::move(later.layout));
     used_cells_ += later.used_cells_;
     if (later.first_row != 0) {
         if (first_row == 0) {

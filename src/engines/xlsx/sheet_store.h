@@ -13,6 +13,7 @@
 
 #include "../cell_value.h"
 #include "../sheet_facts.h"
+#include "../sheet_layout.h"
 #include "../huge_pages.h"
 #include "sheet_cells.h"
 
@@ -26,6 +27,9 @@ public:
     // The bounding box of the used cells, in sheet rows and columns; first_row is 0 when no
     // cell is used.
     int first_row = 0, last_row = 0, first_col = 0, last_col = 0;
+
+    // The merged areas and hidden rows and columns, kept whether the cells are or not.
+    sheet_layout layout;
 
     // Whether every used cell was kept.
     bool kept() const { return kept_; }

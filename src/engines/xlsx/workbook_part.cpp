@@ -15,7 +15,17 @@ namespace {
 struct sheet_reference {
     std::string name;
     std::string relationship_id;
+    sheet_visibility visibility = sheet_visibility::visible;
 };
+
+// ECMA-376 18.18.68 ST_SheetState: "visible" (the default), "hidden", "veryHidden".
+sheet_visibility visibility_of(const char* state) {
+    if (!state) return sheet_visibility::visible;
+    const std::string_view s(state);
+    if (s == "hidden") return sheet_visibility::hidden;
+    if (s == "veryHidden") return sheet_visibility::very_hidden;
+    return sheet_visibility::visible;
+}
 
 class workbook_handler : public xml_handler {
 public:
@@ -36,7 +46,7 @@ public:
             const char* id = xml_attribute_local(attributes, "id");
             if (!sheet_name || !id)
                 throw std::runtime_error("a sheet entry lacks its name or relationship id");
-            sheets.push_back({sheet_name, id});
+            sheets.push_back({sheet_name, id, visibility_of(xml_attribute(attributes, "state"))});
         }
     }
     void end(std::string_view name) override {
@@ -91,6 +101,7 @@ workbook_parts read_workbook_parts(const zip_archive& archive) {
         if (!relationship_is(*found, "worksheet")) continue;
         parts.sheet_names.push_back(sheet.name);
         parts.sheet_parts.push_back(found->target);
+        parts.sheet_states.push_back(sheet.visibility);
     }
     return parts;
 }

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "../cell_value.h"
+#include "../sheet_layout.h"
 #include "zip_archive.h"
 
 namespace tabrovia::xlsx {
@@ -13,6 +14,7 @@ namespace tabrovia::xlsx {
 struct workbook_parts {
     std::vector<std::string> sheet_names;  // worksheets only: chart, macro and dialog sheets left out
     std::vector<std::string> sheet_parts;  // the part of each, same order
+    std::vector<sheet_visibility> sheet_states;  // same order
     std::string shared_strings;            // empty when the workbook has none
     std::string styles;                    // empty when the workbook has none
     date_system dates = date_system::d1900;

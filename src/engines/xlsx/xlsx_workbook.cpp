@@ -85,6 +85,11 @@ public:
                                            archive_.path());
     }
 
+    std::vector<sheet_visibility> worksheet_visibility() const override {
+        return parts_.sheet_states;
+    }
+    const sheet_layout& layout() override { return active().layout(); }
+
     const std::string& path() const override { return archive_.path(); }
 
 private:
