@@ -181,11 +181,6 @@ private:
     // switcher on step 2; the chosen sheets' tables followed on entering step 2, each sheet's
     // table name and data checked on Next, and the run of every table. A job is a sheet with
     // its table and field rows, the shown sheet's from the window.
-    struct sheet_job {
-        sheet_list sheets;  // selecting the job's sheet
-        std::string table;
-        const FieldGrid* rows = nullptr;
-    };
     void build_sheet_choice();
     std::vector<int> chosen_sheet_rows() const;
     void stash_shown_sheet(sheet_table& table) const;

@@ -6,6 +6,7 @@
 #include "engines/mysql/mysql_connection.h"
 #include "funcs/error_location.h"
 #include "funcs/grouped_number.h"
+#include "funcs/several_tables.h"
 #include "tabrovia_application.h"
 #include "window_words.h"
 
@@ -22,6 +23,7 @@ void run_outcome::start(run_place place, long long rows_before, bool atomic) {
     remarks_.clear();
     table_outcome_ = {};
     done_tables_.clear();
+    joint_tables_.clear();
 }
 
 void run_outcome::next_table(run_place place, long long rows_before) {
@@ -73,7 +75,10 @@ QString run_outcome::failure_text(const std::exception& failure, mysql_connectio
         more += QStringLiteral("At ") + QString::fromStdString(account.where) + QLatin1Char('.');
     const bool on_server = place_.file.empty();
     left_.clear();
-    if (atomic_ && on_server && con.connected()) {
+    const bool undone = atomic_ && on_server && con.connected();
+    if (undone && !joint_tables_.empty()) {
+        left_ = QString::fromStdString(tables_unchanged_line(joint_tables_, place_.server)) + QLatin1Char('.');
+    } else if (undone) {
         left_ = QString::fromStdString(nothing_changed_line(place_)) + QLatin1Char('.');
     } else if (rows_begun_) {
         const int rows = on_server ? rows_in_table(con, place_.table, rows_before_, rows_) : rows_;
@@ -92,8 +97,9 @@ QString run_outcome::failure_text(const std::exception& failure, mysql_connectio
             more += QLatin1Char('\n');
         more += left_;
     }
-    // The tables of a run of several that were done before this one stay as they are.
-    for (const std::string& line : done_tables_)
+    // The tables of a run of several that were done before this one stay as they are, unless
+    // the failure took them back too.
+    for (const std::string& line : undone && !joint_tables_.empty() ? std::vector<std::string>() : done_tables_)
         more += QStringLiteral("\nDone before: ") + QString::fromStdString(line) + QLatin1Char('.');
     more += remarks_text();
     if (more.startsWith(QLatin1Char('\n'))) more.remove(0, 1);

@@ -31,6 +31,9 @@ public:
     // The run's table is done and the next one of a run of several begins, into `place`: the
     // done table's line stays, first in the summary, or told under a failure of a later one.
     void next_table(run_place place, long long rows_before);
+    // The run's `tables` are put in place all at once or not at all: a failure of a server's
+    // run leaves every one of them as it was.
+    void joint(std::vector<std::string> tables) { joint_tables_ = std::move(tables); }
     // The run makes its table anew over one of `rows` rows, which are gone once it has begun.
     void replaces(long long rows) { replaced_rows_ = rows; }
     // The run's rows so far, as the conversion functions count them.
@@ -56,6 +59,7 @@ private:
 
     run_place place_;
     std::vector<std::string> done_tables_;  // the lines of the tables done before this one
+    std::vector<std::string> joint_tables_;
     std::vector<std::string> remarks_;
     table_outcome table_outcome_;
     long long rows_before_ = 0;

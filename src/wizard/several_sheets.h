@@ -19,6 +19,13 @@ struct sheet_table {
     field_rows_origin origin;
 };
 
+// A sheet of the run with its table and field rows.
+struct sheet_job {
+    sheet_list sheets;  // selecting the job's sheet
+    std::string table;
+    const FieldGrid* rows = nullptr;
+};
+
 struct several_sheets {
     std::string workbook;             // whose sheets these are
     std::vector<sheet_table> tables;  // in the order of the sheet list

@@ -16,6 +16,7 @@
 #include "busy_cursor.h"
 #include "funcs/sheet_table_name.h"
 #include "funcs/sql_dump_file.h"
+#include "joint_sheets_run.h"
 #include "main_window.h"
 #include "sheet_job_values.h"
 #include "user_dialogs.h"
@@ -188,7 +189,7 @@ void TForm4::switch_sheet(int index) {
     show_field_rows();
 }
 
-std::vector<TForm4::sheet_job> TForm4::sheet_jobs() {
+std::vector<sheet_job> TForm4::sheet_jobs() {
     std::vector<sheet_job> jobs;
     if (!several_.active()) {
         jobs.push_back({chosen_sheets(), sql_table_name(), &field_rows_});
@@ -261,37 +262,54 @@ bool TForm4::several_tables_free() {
 
 // Every table in turn, as tabrovia-convert does with several sheets: the script holds each
 // table's statements after the one head; on a server each table is made and filled before
-// the next. The summary has a line a table.
+// the next. With All or nothing, every table or none (joint_sheets_run.h). The summary has a
+// line a table.
 void TForm4::run_several_sheets() {
     const busy_cursor busy(Qt::BusyCursor);
     const export_settings chosen = settings();
     const bool on_server = ui.rb_server->isChecked();
+    const std::vector<sheet_job> jobs = sheet_jobs();
+    const auto begin_table = [&](std::size_t k) {
+        const std::string& table = jobs[k].table;
+        run_place place = place_of_run();
+        place.table = table;
+        const long long rows_before = on_server && chosen.existing_table == if_exists::append
+                                          ? rows_in_table(con1_, table, 0, 0)
+                                          : 0;
+        if (k == 0) {
+            outcome_.start(place, rows_before, chosen.atomic);
+            std::vector<std::string> tables;
+            for (const sheet_job& job : jobs)
+                tables.push_back(job.table);
+            if (chosen.atomic)
+                outcome_.joint(tables);
+        } else {
+            outcome_.next_table(place, rows_before);
+        }
+        // Replace without All or nothing drops the table first: say what went, were it to fail.
+        if (on_server && chosen.existing_table == if_exists::replace && !chosen.atomic &&
+            !ui.lst_tables->findItems(QString::fromStdString(table), Qt::MatchExactly | Qt::MatchCaseSensitive)
+                 .isEmpty())
+            outcome_.replaces(rows_in_table(con1_, table, 0, 0));
+    };
+    if (chosen.atomic) {
+        if (on_server)
+            joint_transfer(*this, jobs, begin_table);
+        else
+            joint_script(*this, dfile, jobs, begin_table);
+        return;
+    }
     std::optional<sql_dump_file> dump;
     if (!on_server)
         dump.emplace(dfile);
-    const std::vector<sheet_job> jobs = sheet_jobs();
     for (std::size_t k = 0; k < jobs.size(); ++k) {
-        const sheet_job& job = jobs[k];
-        run_place place = place_of_run();
-        place.table = job.table;
-        const long long rows_before = on_server && chosen.existing_table == if_exists::append
-                                          ? rows_in_table(con1_, job.table, 0, 0)
-                                          : 0;
-        if (k == 0)
-            outcome_.start(place, rows_before, chosen.atomic);
-        else
-            outcome_.next_table(place, rows_before);
-        // Replace without All or nothing drops the table first: say what went, were it to fail.
-        if (on_server && chosen.existing_table == if_exists::replace && !chosen.atomic &&
-            !ui.lst_tables->findItems(QString::fromStdString(job.table), Qt::MatchExactly | Qt::MatchCaseSensitive)
-                 .isEmpty())
-            outcome_.replaces(rows_in_table(con1_, job.table, 0, 0));
-        sheet_job_values values(*this, job.table, *job.rows);
+        begin_table(k);
+        sheet_job_values values(*this, jobs[k].table, *jobs[k].rows);
         myfuns each(values);
         if (dump)
-            each.dump_file(*dump, job.sheets);
+            each.dump_file(*dump, jobs[k].sheets);
         else
-            each.start_transfer(job.sheets);
+            each.start_transfer(jobs[k].sheets);
     }
     if (dump)
         dump->close();

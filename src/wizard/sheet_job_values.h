@@ -3,6 +3,7 @@
 // rows, everything else (the workbook, the options, the progress, the connection) the
 // window's own. The conversion functions check and export each chosen sheet through one.
 
+#include <optional>
 #include <string>
 
 #include "funcs/main_window_values.h"
@@ -13,6 +14,10 @@ class sheet_job_values : public main_window_values {
 public:
     sheet_job_values(main_window_values& window, std::string table, const FieldGrid& fields)
         : window_(window), table_(std::move(table)), fields_(fields) {}
+    // The same under `settings` in place of the window's: a sheet's part of a larger run.
+    sheet_job_values(main_window_values& window, std::string table, const FieldGrid& fields,
+                     export_settings settings)
+        : window_(window), table_(std::move(table)), fields_(fields), settings_(std::move(settings)) {}
 
     std::string filename() const override { return window_.filename(); }
     bool chk_names() const override { return window_.chk_names(); }
@@ -20,7 +25,7 @@ public:
     std::string edit_prefix() const override { return window_.edit_prefix(); }
     const FieldGrid& grid() const override { return fields_; }
     mysql_connection& con1() override { return window_.con1(); }
-    export_settings settings() const override { return window_.settings(); }
+    export_settings settings() const override { return settings_ ? *settings_ : window_.settings(); }
     void set_gauge_range(int minimum, int maximum) override {
         window_.set_gauge_range(minimum, maximum);
     }
@@ -41,6 +46,7 @@ private:
     main_window_values& window_;
     std::string table_;
     const FieldGrid& fields_;
+    std::optional<export_settings> settings_;
 };
 
 }  // namespace tabrovia

@@ -2,11 +2,13 @@
 // sheet's table and fields shown at a time, every sheet checked before anything is written,
 // and the script or the tables as tabrovia-convert makes them from the same sheets.
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QRegularExpression>
 #include <QTableWidget>
 #include <QTest>
 #include <QTimer>
@@ -136,6 +138,33 @@ TEST_F(wizard_sheets, each_sheet_into_its_table_as_the_command_line_writes_them)
     EXPECT_EQ(file_bytes(path("months.SQL")), expected);
 }
 
+// All or nothing: the script puts every table in place with one RENAME TABLE at its end, as
+// tabrovia-convert --atomic writes it (the work tables' random names aside).
+TEST_F(wizard_sheets, all_or_nothing_script_as_the_command_line_writes_it) {
+    to_step2_with_two_sheets();
+    in_dialog("btn_table_options", [](QDialog& options) {
+        named<QCheckBox>(&options, QStringLiteral("All or nothing"))->setChecked(true);
+        press_ok(options);
+    });
+    dialogs.save_answers.push_back(path("months"));
+    click("btnnext");
+    ASSERT_EQ(step(), QStringLiteral("6")) << (dialogs.errors.empty() ? "" : dialogs.errors.front().toStdString());
+    const std::string cli_script = path("cli.SQL").toStdString();
+    const test::process_result cli = test::run_convert({"--names", "--atomic", "--sheet", "Jan", "--sheet",
+                                                        "Feb 2026", "-o", cli_script, workbook.toStdString()});
+    ASSERT_EQ(cli.status, 0) << cli.err;
+    const auto unnamed = [](const std::string& script) {
+        return QString::fromStdString(script)
+            .replace(QRegularExpression(QStringLiteral("\\.work\\.[0-9a-f]{8}")), QStringLiteral(".work.#"))
+            .toStdString();
+    };
+    const std::string from_window = unnamed(file_bytes(path("months.SQL")));
+    EXPECT_EQ(from_window, unnamed(file_bytes(path("cli.SQL"))));
+    EXPECT_NE(from_window.find("RENAME TABLE `~jan.work.#` TO `jan`, `~feb_2026.work.#` TO `feb_2026`;"),
+              std::string::npos)
+        << from_window;
+}
+
 // Nothing is written until every sheet passes: a table name given twice, a sheet without
 // data, a value of a sheet not shown; the sheet at fault is the one shown after.
 TEST_F(wizard_sheets, every_sheet_is_checked_before_anything_is_written) {
@@ -206,6 +235,17 @@ protected:
         database = std::make_unique<scratch_database>(*server);
     }
 
+    // Step 4: Connect, and this test's database chosen.
+    void connect_and_choose() {
+        type_into("edt_mysql_server", QString::fromStdString(server->host));
+        type_into("edt_mysql_port", QString::number(server->port));
+        type_into("edt_mysql_username", QString::fromStdString(server->user));
+        type_into("edt_mysql_password", QString::fromStdString(server->password));
+        click("btn1");
+        auto* databases = control<QComboBox>("dblist");
+        databases->setCurrentIndex(databases->findText(QString::fromStdString(database->name())));
+    }
+
     std::optional<test_server> server;
     std::unique_ptr<scratch_database> database;
 };
@@ -223,13 +263,7 @@ TEST_F(wizard_sheets_on_server, each_sheet_into_its_table_on_the_server) {
     click("btnnext");
     click("btnnext");
     ASSERT_EQ(step(), QStringLiteral("4"));
-    type_into("edt_mysql_server", QString::fromStdString(server->host));
-    type_into("edt_mysql_port", QString::number(server->port));
-    type_into("edt_mysql_username", QString::fromStdString(server->user));
-    type_into("edt_mysql_password", QString::fromStdString(server->password));
-    click("btn1");
-    auto* databases = control<QComboBox>("dblist");
-    databases->setCurrentIndex(databases->findText(QString::fromStdString(database->name())));
+    connect_and_choose();
     dialogs.notices.clear();
     click("btnnext");
     ASSERT_EQ(dialogs.notices.size(), 1u);
@@ -257,6 +291,33 @@ TEST_F(wizard_sheets_on_server, each_sheet_into_its_table_on_the_server) {
         database->query("SHOW CREATE TABLE feb_2026").at(0), database->query("SELECT * FROM feb_2026").at(0)};
     EXPECT_EQ(window_tables, cli_tables);
     EXPECT_EQ(window_tables[1], (std::vector<std::string>{"O'Brien", "4"}));
+}
+
+// All or nothing on the server: the second table refused leaves neither table, and the error
+// box says so of both.
+TEST_F(wizard_sheets_on_server, all_or_nothing_leaves_every_table_as_it_was) {
+    to_step2_with_two_sheets();
+    click("btnback");
+    click("rb_server");
+    click("btnnext");
+    in_dialog("btn_table_options", [](QDialog& options) {
+        named<QCheckBox>(&options, QStringLiteral("All or nothing"))->setChecked(true);
+        press_ok(options);
+    });
+    show_sheet(1);
+    edit_field(0, [](Teditgrid& edit) {
+        edit.findChild<QLineEdit*>(QStringLiteral("flength"))->setText(QStringLiteral("2"));
+    });
+    dialogs.check_answers.push_back(true);
+    click("btnnext");
+    ASSERT_EQ(step(), QStringLiteral("4"));
+    connect_and_choose();
+    click("btnnext");
+    ASSERT_EQ(dialogs.errors.size(), 1u);
+    EXPECT_TRUE(dialogs.errors[0].contains(QStringLiteral("Nothing changed: tables `jan`, `feb_2026` on ")))
+        << dialogs.errors[0].toStdString();
+    EXPECT_FALSE(dialogs.errors[0].contains(QStringLiteral("Done before"))) << dialogs.errors[0].toStdString();
+    EXPECT_TRUE(database->query("SHOW TABLES").empty());
 }
 
 }  // namespace
