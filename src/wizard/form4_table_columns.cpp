@@ -3,6 +3,7 @@
 // marks the fields that go into none, before the run would refuse them.
 
 #include <QComboBox>
+#include <QRadioButton>
 #include <QHeaderView>
 #include <QTableWidget>
 #include <algorithm>
@@ -40,7 +41,9 @@ std::optional<existing_table> TForm4::chosen_table() {
 }
 
 void TForm4::show_table_columns() {
+    // A script is made for whatever table it is loaded into: only a transfer has one to show.
     const bool into =
+        ui.rb_server->isChecked() &&
         into_existing(static_cast<if_exists>(std::max(ui.if_exists->currentIndex(), 0)));
     const std::optional<existing_table> table = into ? chosen_table() : std::nullopt;
     if (!table || table->view) {
