@@ -11,9 +11,11 @@
 #include <vector>
 
 #include "engines/mysql/mysql_connection.h"
+#include "engines/mysql/server_needs.h"
 #include "engines/workbook.h"
 #include "field_edits.h"
 #include "funcs/atomic_load.h"
+#include "funcs/commit_chunks.h"
 #include "funcs/existing_target.h"
 #include "funcs/keyed_load.h"
 #include "funcs/myfuns.h"
@@ -214,6 +216,10 @@ private:
     // all-or-nothing append, every table that could not take the rows back.
     bool server_ready(bool joint) {
         const if_exists existing = options_.run.existing_table;
+        // The rows the one transaction of appended rows takes: every sheet's, and for the
+        // tables to empty, the rows the DELETE takes away.
+        long long held_rows = 0;
+        for (const table_job& job : jobs_) held_rows += job.rows;
         for (const std::string& table : tables()) {
             if ((existing == if_exists::fail || joint) &&
                 !prepare_server(window_, *options_.server, existing, table))
@@ -229,6 +235,15 @@ private:
                     "there; make it first, or convert its sheet on its "
                     "own. Nothing was sent");
             check_transactional(window_.con1(), table);
+            if (existing == if_exists::truncate) held_rows += window_.rows_before_run;
+        }
+        if (joint && (existing == if_exists::append || existing == if_exists::truncate)) {
+            const std::string too_large =
+                transaction_too_large(learn_server_needs(window_.con1()), held_rows);
+            if (!too_large.empty())
+                throw std::runtime_error("--atomic can't take the rows of every table in one "
+                                         "transaction: " +
+                                         too_large + ". Nothing was sent");
         }
         return true;
     }

@@ -3,8 +3,8 @@
 // marks the fields that go into none, before the run would refuse them.
 
 #include <QComboBox>
-#include <QRadioButton>
 #include <QHeaderView>
+#include <QRadioButton>
 #include <QTableWidget>
 #include <algorithm>
 #include <exception>
