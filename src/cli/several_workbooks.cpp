@@ -372,12 +372,14 @@ private:
     }
 
     // The closing line of each table of a keyed run, from what its statement did; the rows
-    // of a table are the ones of all its sheets.
+    // of a table are the ones of all its sheets, its time theirs and the one transaction's
+    // (`finish`) that put every table in step.
     std::vector<loaded> keyed_loaded(const std::vector<loaded>& done,
-                                     const std::vector<keyed_counts>& counts) {
+                                     const std::vector<keyed_counts>& counts,
+                                     std::chrono::steady_clock::duration finish = {}) {
         std::vector<loaded> tables;
         for (std::size_t k = 0; k < keyed_.size(); ++k) {
-            loaded one{keyed_[k].table, 0, {}, {}};
+            loaded one{keyed_[k].table, 0, finish, {}};
             for (const loaded& job : done)
                 if (job.table == one.table) {
                     one.rows += job.rows;
@@ -457,7 +459,9 @@ private:
             });
         if (status != 0) return status;
         if (keyed) {
+            const auto started = std::chrono::steady_clock::now();
             const std::vector<keyed_counts> counts = finish_keyed(con, keyed_);
+            const auto finish = std::chrono::steady_clock::now() - started;
             window_.tables_of_run.clear();
             for (const keyed_plan& plan : keyed_) {
                 try {
@@ -466,7 +470,7 @@ private:
                     // The tables are in step; a temporary table goes with the session anyway.
                 }
             }
-            say_loaded(keyed_loaded(done, counts));
+            say_loaded(keyed_loaded(done, counts, finish));
             return 0;
         }
         const atomic_ending ending = joint_closing(load, &present);
