@@ -47,6 +47,8 @@ void TForm4::show_table_columns() {
         into_existing(static_cast<if_exists>(std::max(ui.if_exists->currentIndex(), 0)));
     const std::optional<existing_table> table = into ? chosen_table() : std::nullopt;
     if (!table || table->view) {
+        // The widths the user gave the grid's own columns stay.
+        if (ui.grid->columnCount() == field_columns) return;
         ui.grid->setColumnCount(field_columns);
         ui.grid->setColumnWidth(0, 230);
         ui.grid->setColumnWidth(1, 110);
