@@ -11,9 +11,11 @@
 #include <vector>
 
 #include "engines/mysql/mysql_connection.h"
+#include "engines/mysql/server_needs.h"
 #include "engines/workbook.h"
 #include "field_edits.h"
 #include "funcs/atomic_load.h"
+#include "funcs/commit_chunks.h"
 #include "funcs/existing_target.h"
 #include "funcs/keyed_load.h"
 #include "funcs/myfuns.h"
@@ -215,6 +217,10 @@ private:
     // all-or-nothing append, every table that could not take the rows back.
     bool server_ready(bool joint) {
         const if_exists existing = options_.run.existing_table;
+        // The rows the one transaction of appended rows takes: every sheet's, and for the
+        // tables to empty, the rows the DELETE takes away.
+        long long held_rows = 0;
+        for (const table_job& job : jobs_) held_rows += job.rows;
         for (const std::string& table : tables()) {
             if ((existing == if_exists::fail || joint) &&
                 !prepare_server(window_, *options_.server, existing, table))
@@ -230,6 +236,15 @@ private:
                     "there; make it first, or convert its sheet on its "
                     "own. Nothing was sent");
             check_transactional(window_.con1(), table);
+            if (existing == if_exists::truncate) held_rows += window_.rows_before_run;
+        }
+        if (joint && (existing == if_exists::append || existing == if_exists::truncate)) {
+            const std::string too_large =
+                transaction_too_large(learn_server_needs(window_.con1()), held_rows);
+            if (!too_large.empty())
+                throw std::runtime_error("--atomic can't take the rows of every table in one "
+                                         "transaction: " +
+                                         too_large + ". Nothing was sent");
         }
         return true;
     }
@@ -359,12 +374,14 @@ private:
     }
 
     // The closing line of each table of a keyed run, from what its statement did; the rows
-    // of a table are the ones of all its sheets.
+    // of a table are the ones of all its sheets, its time theirs and the one transaction's
+    // (`finish`) that put every table in step.
     std::vector<loaded> keyed_loaded(const std::vector<loaded>& done,
-                                     const std::vector<keyed_counts>& counts) {
+                                     const std::vector<keyed_counts>& counts,
+                                     std::chrono::steady_clock::duration finish = {}) {
         std::vector<loaded> tables;
         for (std::size_t k = 0; k < keyed_.size(); ++k) {
-            loaded one{keyed_[k].table, 0, {}, {}};
+            loaded one{keyed_[k].table, 0, finish, {}};
             for (const loaded& job : done)
                 if (job.table == one.table) {
                     one.rows += job.rows;
@@ -444,7 +461,9 @@ private:
             });
         if (status != 0) return status;
         if (keyed) {
+            const auto started = std::chrono::steady_clock::now();
             const std::vector<keyed_counts> counts = finish_keyed(con, keyed_);
+            const auto finish = std::chrono::steady_clock::now() - started;
             window_.tables_of_run.clear();
             for (const keyed_plan& plan : keyed_) {
                 try {
@@ -453,7 +472,7 @@ private:
                     // The tables are in step; a temporary table goes with the session anyway.
                 }
             }
-            say_loaded(keyed_loaded(done, counts));
+            say_loaded(keyed_loaded(done, counts, finish));
             return 0;
         }
         const atomic_ending ending = joint_closing(load, &present);

@@ -160,6 +160,15 @@ std::string keyed_counts::not_found_text() const {
 
 namespace {
 
+// The statement of the plan's mode.
+std::string statement_of(const keyed_plan& plan) {
+    switch (plan.mode) {
+    case if_exists::update: return update_text(plan);
+    case if_exists::insert_new: return insert_new_text(plan);
+    default: return upsert_text(plan);
+    }
+}
+
 // What one plan's statement did, within the transaction its caller holds.
 keyed_counts apply_keyed(mysql_connection& con, const keyed_plan& plan) {
     const std::string t = quoted_name(plan.table), w = quoted_name(plan.work_table);
@@ -167,11 +176,7 @@ keyed_counts apply_keyed(mysql_connection& con, const keyed_plan& plan) {
     counts.rows = number_of(con, "SELECT COUNT(*) FROM " + w);
     const long long matched =
         number_of(con, "SELECT COUNT(*) FROM " + w + " JOIN " + t + " ON " + key_match(plan, t, w));
-    switch (plan.mode) {
-    case if_exists::update: con.exec_sql(update_text(plan)); break;
-    case if_exists::insert_new: con.exec_sql(insert_new_text(plan)); break;
-    default: con.exec_sql(upsert_text(plan)); break;
-    }
+    con.exec_sql(statement_of(plan));
     // Rows changed, without CLIENT_FOUND_ROWS: an upsert counts 1 for a row inserted, 2
     // for one updated and 0 for one left as it was.
     const long long changed = number_of(con, "SELECT ROW_COUNT()");
@@ -220,13 +225,7 @@ std::vector<keyed_counts> finish_keyed(mysql_connection& con,
 
 std::vector<std::string> keyed_script_ending(const std::vector<keyed_plan>& plans) {
     std::vector<std::string> ending = {"START TRANSACTION;"};
-    for (const keyed_plan& plan : plans) {
-        switch (plan.mode) {
-        case if_exists::update: ending.push_back(update_text(plan)); break;
-        case if_exists::insert_new: ending.push_back(insert_new_text(plan)); break;
-        default: ending.push_back(upsert_text(plan)); break;
-        }
-    }
+    for (const keyed_plan& plan : plans) ending.push_back(statement_of(plan));
     ending.push_back("COMMIT;");
     for (const keyed_plan& plan : plans)
         ending.push_back("DROP TEMPORARY TABLE " + quoted_name(plan.work_table) + ";");

@@ -4,6 +4,7 @@
 
 #include <QComboBox>
 #include <QHeaderView>
+#include <QRadioButton>
 #include <QTableWidget>
 #include <algorithm>
 #include <exception>
@@ -40,10 +41,14 @@ std::optional<existing_table> TForm4::chosen_table() {
 }
 
 void TForm4::show_table_columns() {
+    // A script is made for whatever table it is loaded into: only a transfer has one to show.
     const bool into =
+        ui.rb_server->isChecked() &&
         into_existing(static_cast<if_exists>(std::max(ui.if_exists->currentIndex(), 0)));
     const std::optional<existing_table> table = into ? chosen_table() : std::nullopt;
     if (!table || table->view) {
+        // The widths the user gave the grid's own columns stay.
+        if (ui.grid->columnCount() == field_columns) return;
         ui.grid->setColumnCount(field_columns);
         ui.grid->setColumnWidth(0, 230);
         ui.grid->setColumnWidth(1, 110);

@@ -211,7 +211,19 @@ TEST_F(ConvertCluster, ChunksStayUnderTheClustersWriteSetLimit) {
     }
     const process_result atomic = convert(
         nodes[0], {"--names", "--atomic", "--if-exists", "append", "--table", "capped_auto", book});
+    // Over several tables the one transaction takes every sheet's rows: refused before any.
+    sheet_rows sixty = {{"n"}};
+    for (int n = 1; n <= 60; ++n) sixty.push_back({double(n)});
+    const std::string months = dir.file("months.xlsx");
+    write_xlsx(months, {{"Jan", sixty}, {"Feb", sixty}});
+    for (const std::string table : {"jan", "feb"})
+        db->execute("CREATE TABLE " + table + " (n INT) ENGINE=InnoDB");
+    const process_result joint = convert(nodes[0], {"--names", "--all-sheets", "--atomic",
+                                                    "--if-exists", "truncate", months});
     db->execute("SET GLOBAL wsrep_max_ws_rows = " + before);
+    EXPECT_EQ(joint.status, 1);
+    EXPECT_NE(joint.err.find("every table in one transaction: "), std::string::npos) << joint.err;
+    EXPECT_NE(joint.err.find("wsrep_max_ws_rows"), std::string::npos) << joint.err;
     EXPECT_EQ(atomic.status, 1);
     EXPECT_NE(atomic.err.find("wsrep_max_ws_rows"), std::string::npos) << atomic.err;
     expect_same_rows_everywhere("capped_auto", "300");
