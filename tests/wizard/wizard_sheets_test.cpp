@@ -215,9 +215,15 @@ TEST_F(wizard_sheets, every_sheet_is_checked_before_anything_is_written) {
     EXPECT_FALSE(QFile::exists(path("months.SQL")));
 }
 
-// One sheet alone keeps the one-table way: no switcher, the typed name.
+// One sheet alone keeps the one-table way: no switcher, the typed name. Ctrl with a click
+// takes no sheet away from the list when it is the last one chosen.
 TEST_F(wizard_sheets, one_sheet_shows_no_switcher) {
     choose_workbook(workbook, 2);
+    auto* sheets = control<QListWidget>("sheets");
+    QTest::mouseClick(sheets->viewport(), Qt::LeftButton, Qt::ControlModifier,
+                      sheets->visualItemRect(sheets->item(2)).center());
+    ASSERT_EQ(sheets->selectedItems().size(), 1);
+    EXPECT_EQ(sheets->row(sheets->selectedItems().first()), 2);
     click("chk_names");
     click("btnnext");
     ASSERT_EQ(step(), QStringLiteral("2"));
