@@ -49,7 +49,7 @@ void TForm4::range_changed() {
     // The other chosen sheets are read through the new range too, once shown or checked.
     for (sheet_table& table : several_.tables)
         if (table.sheet != several_.shown)
-            table.origin = {};
+            table.range_moved = true;
     keep_edits_within_range(before, proposed_before);
     show_field_rows();
 }

@@ -17,6 +17,9 @@ struct sheet_table {
     FieldGrid rows;
     FieldGrid proposed;  // the rows as last proposed, to tell the edited ones
     field_rows_origin origin;
+    // Another range was set since the rows were proposed: they are proposed again from it,
+    // keeping the edits of the columns it still holds, when the sheet is next shown or checked.
+    bool range_moved = false;
 };
 
 // A sheet of the run with its table and field rows.

@@ -135,15 +135,21 @@ void TForm4::follow_chosen_sheets() {
 }
 
 // The field rows of the chosen sheets not shown, proposed where they never were or came
-// from the sheet read otherwise (another range, the names row); false when a sheet could not
-// be read (the user has been told). Then the switcher lists the sheets.
+// from the sheet read otherwise (the names row, the file changed); false when a sheet could
+// not be read (the user has been told). Then the switcher lists the sheets, and the rows of
+// another range are proposed again as each sheet's are when it is shown.
 bool TForm4::load_other_sheets() {
+    std::vector<int> moved;
     for (sheet_table& table : several_.tables) {
         if (table.sheet == several_.shown)
             continue;
         const field_rows_origin now = field_rows_origin::of(filename(), table.sheet, chk_names());
-        if (table.origin == now)
+        if (table.origin == now) {
+            if (table.range_moved)
+                moved.push_back(static_cast<int>(&table - several_.tables.data()));
             continue;
+        }
+        table.range_moved = false;
         sheet_list sheets = sheet_rows_;
         sheets.selected = table.sheet;
         const busy_cursor busy(Qt::WaitCursor);
@@ -159,6 +165,11 @@ bool TForm4::load_other_sheets() {
             sheet_switcher_->setCurrentIndex(sheet_switcher_->count() - 1);
     }
     sheet_switcher_->show();
+    const int shown = sheet_switcher_->currentIndex();
+    for (const int index : moved)
+        switch_sheet(index);
+    if (!moved.empty())
+        switch_sheet(shown);
     return true;
 }
 
@@ -172,15 +183,25 @@ void TForm4::switch_sheet(int index) {
     several_.shown = to.sheet;
     // A range set since the rows were proposed reads the sheet otherwise.
     const field_rows_origin now = field_rows_origin::of(filename(), to.sheet, chk_names());
-    if (to.origin != now) {
+    if (to.origin != now || to.range_moved) {
+        const FieldGrid before = to.rows;
+        const FieldGrid proposed_before = to.proposed;
+        const bool keep_edits = to.origin == now;
         to.origin = {};
+        to.range_moved = false;
         show_sheet_table(to);
         field_rows_ = FieldGrid{{field_row{}, field_row{}}};
         rows_origin_ = {};
-        const busy_cursor busy(Qt::WaitCursor);
-        if (funs.load_grid(field_rows_, filename(), chk_names(), chosen_sheets())) {
+        bool loaded = false;
+        {
+            const busy_cursor busy(Qt::WaitCursor);
+            loaded = funs.load_grid(field_rows_, filename(), chk_names(), chosen_sheets());
+        }
+        if (loaded) {
             proposed_rows_ = field_rows_;
             rows_origin_ = now;
+            if (keep_edits)
+                keep_edits_within_range(before, proposed_before);
         }
     } else {
         show_sheet_table(to);

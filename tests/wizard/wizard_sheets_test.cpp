@@ -138,6 +138,29 @@ TEST_F(wizard_sheets, each_sheet_into_its_table_as_the_command_line_writes_them)
     EXPECT_EQ(file_bytes(path("months.SQL")), expected);
 }
 
+// A range typed with one sheet shown reads every chosen sheet: the other sheet's rows are
+// proposed again once it is shown, keeping the edits of the columns the range still holds and
+// saying which were dropped.
+TEST_F(wizard_sheets, a_new_range_keeps_the_other_sheets_edits_within_it) {
+    to_step2_with_two_sheets();
+    show_sheet(1);
+    edit_field(1, [](Teditgrid& edit) {
+        edit.findChild<QComboBox*>(QStringLiteral("ftype"))->setCurrentText(QStringLiteral("DOUBLE"));
+    });
+    edit_field(2, [](Teditgrid& edit) {
+        edit.findChild<QLineEdit*>(QStringLiteral("fname"))->setText(QStringLiteral("weekday"));
+    });
+    show_sheet(0);
+    type_into("edt_range", QStringLiteral("A1:B3"));
+    QTest::keyClick(control<QLineEdit>("edt_range"), Qt::Key_Return);
+    EXPECT_TRUE(dialogs.notices.empty()) << dialogs.notices.front().toStdString();
+    show_sheet(1);
+    EXPECT_EQ(grid_rows(), (std::vector<std::string>{"item VARCHAR 255", "price DOUBLE "}));
+    ASSERT_EQ(dialogs.notices.size(), 1u);
+    EXPECT_EQ(dialogs.notices[0],
+              QStringLiteral("The range leaves out the edited field weekday: its edit was dropped."));
+}
+
 // All or nothing: the script puts every table in place with one RENAME TABLE at its end, as
 // tabrovia-convert --atomic writes it (the work tables' random names aside).
 TEST_F(wizard_sheets, all_or_nothing_script_as_the_command_line_writes_it) {
@@ -215,9 +238,15 @@ TEST_F(wizard_sheets, every_sheet_is_checked_before_anything_is_written) {
     EXPECT_FALSE(QFile::exists(path("months.SQL")));
 }
 
-// One sheet alone keeps the one-table way: no switcher, the typed name.
+// One sheet alone keeps the one-table way: no switcher, the typed name. Ctrl with a click
+// takes no sheet away from the list when it is the last one chosen.
 TEST_F(wizard_sheets, one_sheet_shows_no_switcher) {
     choose_workbook(workbook, 2);
+    auto* sheets = control<QListWidget>("sheets");
+    QTest::mouseClick(sheets->viewport(), Qt::LeftButton, Qt::ControlModifier,
+                      sheets->visualItemRect(sheets->item(2)).center());
+    ASSERT_EQ(sheets->selectedItems().size(), 1);
+    EXPECT_EQ(sheets->row(sheets->selectedItems().first()), 2);
     click("chk_names");
     click("btnnext");
     ASSERT_EQ(step(), QStringLiteral("2"));
