@@ -187,8 +187,8 @@ std::size_t first_warned_line(mysql_connection& con, const std::string& statemen
 }
 
 // The refusal that a load's warnings make: each named by its cell where the server says the
-// row and column, the first row as the one at fault. A warning that names no line is taken as
-// line `located` (from 1; 0 for none).
+// row and column, the first row as the one at fault. The first warning, where it names no
+// line, is taken as line `located` (from 1; 0 for none).
 statement_refused warnings_refusal(const std::vector<std::vector<std::optional<std::string>>>& warnings,
                                    unsigned count, const load_data_target& target,
                                    const std::vector<int>& rows, std::size_t located) {
@@ -199,7 +199,7 @@ statement_refused warnings_refusal(const std::vector<std::vector<std::optional<s
     for (const std::vector<std::optional<std::string>>& w : warnings) {
         std::string message = w.size() > 2 ? w[2].value_or("") : std::string();
         std::size_t line = warned_line(message);
-        if (line == 0) line = located;
+        if (line == 0 && &w == &warnings.front()) line = located;
         std::string place;
         if (line >= 1 && line <= rows.size()) {
             const int row = rows[line - 1];

@@ -539,6 +539,11 @@ TEST_F(transfer_test, an_append_compares_key_texts_under_the_columns_collation) 
     remarking.names_in_first_row = false;
     remarking.export_options.existing_table = if_exists::append;
     remarking.export_options.primary_key = "code";
+    // As the programs connect for a run that may load its rows: no remark that the server
+    // refused LOAD DATA LOCAL.
+    connection_options announced;
+    announced.local_infile = true;
+    remarking.connection.set_options(announced);
     server().connect(remarking.connection);
     remarking.connection.set_database(db->name());
     for (const char* collation : {"utf8mb4_bin", "utf8mb4_general_ci", "latin1_swedish_ci"}) {

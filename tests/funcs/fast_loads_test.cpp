@@ -198,16 +198,21 @@ TEST_F(fast_loads_test, rows_into_a_table_that_is_there_load_as_batched_inserts_
         window.export_options.existing_table = c.mode;
         window.export_options.atomic = c.atomic;
         window.export_options.key = c.key;
-        std::string sums[2];
-        for (const load_method way : {load_method::insert, load_method::automatic}) {
+        const struct {
+            load_method way;
+            std::string went;
+        } ways[] = {{load_method::insert, "batched INSERTs"},
+                    {load_method::automatic, "LOAD DATA LOCAL"},
+                    {load_method::bulk, "MariaDB's array binding"}};
+        std::string batched;
+        for (const auto& w : ways) {
             refill();
-            window.export_options.load = way;
+            window.export_options.load = w.way;
             myfuns(window).start_transfer(sheet_list{{}, 0});
-            EXPECT_EQ(window.rows_went,
-                      way == load_method::insert ? "batched INSERTs" : "LOAD DATA LOCAL");
-            sums[way == load_method::automatic] = checksum();
+            EXPECT_EQ(window.rows_went, w.went);
+            if (batched.empty()) batched = checksum();
+            EXPECT_EQ(checksum(), batched) << w.went;
         }
-        EXPECT_EQ(sums[1], sums[0]);
         EXPECT_GE(rows_in_table(), 1500);
     }
     EXPECT_TRUE(window.remarks.empty()) << window.remarks.front();
