@@ -37,6 +37,25 @@ std::unique_ptr<workbook> open_bytes(const bytes& file) {
     return open_xls_workbook(file, "test.xls");
 }
 
+// A date shown as elapsed time ([h]:mm:ss, built-in format 46) is a duration; one shown as a
+// time of day (h:mm:ss, 21) is not.
+TEST(xls_workbook, tells_durations_by_their_format) {
+    bytes globals;
+    for (unsigned i = 0; i < 18; ++i) {
+        const unsigned format = i == 16 ? 46 : i == 17 ? 21 : 0;
+        globals = cat(
+            {globals, record(0x00E0, data().u16(0).u16(format).u32(0).u32(0).u32(0).u32(0))});
+    }
+    const bytes cells = cat({record(0x0203, data().cell(0, 0, 16).f64(40.5)),
+                             record(0x0203, data().cell(0, 1, 17).f64(0.5))});
+    const auto book = open_bytes(xls_file(workbook_stream(globals, {{"Data", cells}})));
+    book->activate(0);
+    EXPECT_EQ(book->cell(1, 1).kind, cell_kind::date);
+    EXPECT_TRUE(book->cell(1, 1).elapsed);
+    EXPECT_EQ(book->cell(1, 2).kind, cell_kind::date);
+    EXPECT_FALSE(book->cell(1, 2).elapsed);
+}
+
 TEST(xls_workbook, reads_every_kind_of_cell_record_relative_to_the_used_range) {
     const bytes globals = cat({
         record(0x0022, data().u16(1)),  // DATEMODE: the 1904 system

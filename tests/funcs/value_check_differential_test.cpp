@@ -112,7 +112,8 @@ const std::vector<field_row>& types() {
     static const std::vector<field_row> all = {
         {"v", "VARCHAR", "5"},     {"v", "CHAR", "3"},
         {"v", "VARCHAR", "255"},   {"v", "TINYTEXT", ""},
-        {"v", "TEXT", ""},         {"v", "TINYINT", "4"},
+        {"v", "TEXT", ""},         {"v", "MEDIUMTEXT", ""},
+        {"v", "LONGTEXT", ""},     {"v", "TINYINT", "4"},
         {"v", "TINYINT UNSIGNED", ""}, {"v", "BOOL", ""},
         {"v", "SMALLINT", "6"},    {"v", "MEDIUMINT", "9"},
         {"v", "INT", "11"},        {"v", "INT UNSIGNED", ""},

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engines/date_serial.h"
+#include "funcs/decimal_scale.h"
 #include "funcs/value_check.h"
 
 namespace tabrovia {
@@ -173,6 +174,19 @@ TEST(value_check, each_value_is_decided_as_the_server_stores_it) {
         const std::optional<value_problem> problem = checker.check(c.value, field);
         EXPECT_EQ(!problem, c.passes) << c.type << " case " << (&c - cases) << ": "
                                       << (problem ? problem->text : "passed");
+    }
+}
+
+// A DECIMAL scale past MySQL's 30 passes only on its way to a MariaDB server.
+TEST(value_check, a_scale_past_30_is_mariadbs_alone) {
+    const std::vector<checked_field> fields =
+        checked_fields(FieldGrid{{{"a", "DECIMAL", "65,38"}, {"b", "DECIMAL", "65,30"}}}, "");
+    for (const rows_target target : {rows_target::script, rows_target::mysql, rows_target::mariadb}) {
+        check_report report;
+        check_decimal_scales(fields, target, report);
+        EXPECT_EQ(report.found(), target == rows_target::mariadb ? 0u : 1u);
+        for (const value_problem& p : report.listed())
+            EXPECT_EQ(p.text.rfind("field 'a': DECIMAL(65,38) has 38 decimals", 0), 0u) << p.text;
     }
 }
 
