@@ -21,6 +21,7 @@ class QFrame;
 namespace tabrovia {
 
 class Teditgrid;
+class field_notes;
 class preview_dialog;
 class range_box;
 class user_dialogs;
@@ -64,6 +65,9 @@ public:
     void table_changed(const table_outcome& outcome) override { outcome_.table_changed(outcome); }
     void process_pending_messages() override;
     void notice(const std::string& text) override;
+    // Shown under the field rows (form4_field_notes.cpp).
+    void headers_renamed(const std::string& notice) override;
+    void layout_kept(const std::string& sheet, const layout_counts& kept) override;
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -185,6 +189,7 @@ private:
     run_outcome outcome_;
     range_box* range_ = nullptr;
     preview_dialog* preview_ = nullptr;
+    field_notes* field_notes_ = nullptr;
     bool exporting_ = false;              // an export runs and lets events through
     bool termination_requested_ = false;  // Close or the close box was used meanwhile
     bool stop_requested_ = false;         // and the user chose to stop the export
