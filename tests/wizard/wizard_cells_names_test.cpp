@@ -1,4 +1,4 @@
-// Step 2 tells what the field proposal renamed or kept (headers, merged areas, hidden rows),
+// The sheet list marks a hidden sheet; step 2 tells what the field proposal renamed or kept (headers, merged areas, hidden rows),
 // and Table Options chooses the name letters, the locale, merged areas filled and hidden rows
 // left out.
 
@@ -8,6 +8,7 @@
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QLabel>
+#include <QListWidget>
 #include <QPushButton>
 
 #include "wizard_fixture.h"
@@ -31,8 +32,13 @@ protected:
         lxw_row_col_options hidden = {};
         hidden.hidden = 1;
         worksheet_set_row_opt(s, 2, LXW_DEF_ROW_HEIGHT, nullptr, &hidden);
+        worksheet_hide(workbook_add_worksheet(book, "Old"));
         ASSERT_EQ(workbook_close(book), LXW_NO_ERROR);
         choose_workbook(workbook);
+        const auto* sheets = control<QListWidget>("sheets");
+        ASSERT_EQ(sheets->count(), 2);
+        EXPECT_EQ(sheets->item(0)->text(), QStringLiteral("Sizes"));
+        EXPECT_EQ(sheets->item(1)->text(), QStringLiteral("Old (hidden)"));
         click("chk_names");
         click("btnnext");
         ASSERT_EQ(step(), QStringLiteral("2"));
