@@ -26,14 +26,12 @@ const char* usage_text() {
            "MySQL table: an SQL script, or the table made straight on a server.\n"
            "\n"
            "Input:\n"
-           "      --list-sheets          print the worksheet names, one a line (a hidden\n"
-           "                             one marked after a tab), and exit\n"
+           "      --list-sheets          print the worksheet names, one a line, and exit\n"
            "      --sheet NAME|N         the worksheet by name or number (again: several)\n"
            "      --all-sheets           a table of every sheet, named from the sheet\n"
            "      --range REF            the table's cells: B4:E104, B4:E or B4\n"
            "      --names                the first row holds the column names\n"
-           "      --merged fill          every cell of a merged area takes its value\n"
-           "      --skip-hidden          leave out the hidden rows\n"
+           "      --merged fill          fill merged areas; --skip-hidden: no hidden rows\n"
            "Table:\n"
            "      --table NAME           the table name (default \"new_table\")\n"
            "      --into TABLE           every sheet of every workbook into this one table\n"
@@ -244,8 +242,6 @@ enum long_only : int {
 
 constexpr option long_options[] = {
     {"list-sheets", no_argument, nullptr, opt_list_sheets},
-    {"merged", required_argument, nullptr, opt_merged},
-    {"skip-hidden", no_argument, nullptr, opt_skip_hidden},
     {"sheet", required_argument, nullptr, opt_sheet},
     {"names", no_argument, nullptr, opt_names},
     {"show-fields", no_argument, nullptr, opt_show_fields},
@@ -290,6 +286,8 @@ constexpr option long_options[] = {
     {"load-method", required_argument, nullptr, opt_load_method},
     {"skip-field", required_argument, nullptr, opt_skip_field},
     {"key", required_argument, nullptr, opt_key},
+    {"merged", required_argument, nullptr, opt_merged},
+    {"skip-hidden", no_argument, nullptr, opt_skip_hidden},
     {"quiet", no_argument, nullptr, 'q'},
     {"verbose", no_argument, nullptr, 'v'},
     {"help", no_argument, nullptr, 'h'},

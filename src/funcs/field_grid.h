@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "../engines/sheet_layout.h"
+
 namespace tabrovia {
 
 struct field_row {
@@ -25,6 +27,8 @@ struct FieldGrid {
 struct sheet_list {
     std::vector<std::string> names;
     int selected = -1;
+    // Whether the workbook shows or hides each, by the same positions; empty where not known.
+    std::vector<sheet_visibility> visibility;
 };
 
 }  // namespace tabrovia

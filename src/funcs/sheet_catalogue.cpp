@@ -24,6 +24,7 @@ void myfuns::loadsheets(const std::string& filename, sheet_list& sheets) {
 
 void myfuns::loadsheets(const workbook& book, sheet_list& sheets) {
     sheets.names = book.worksheet_names();
+    sheets.visibility = book.worksheet_visibility();
     // A workbook without worksheets leaves nothing to select.
     sheets.selected = sheets.names.empty() ? -1 : 0;
 }

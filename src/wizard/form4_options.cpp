@@ -39,8 +39,13 @@ void TForm4::btn_table_optionsClick() {
     table_options_dialog dialog(this, table_options_, fields);
     if (dialog.exec() != QDialog::Accepted)
         return;
+    const export_settings before = table_options_;
     table_options_ = dialog.chosen(table_options_);
     remembered_.remember_table_options(table_options_);
+    // The field rows' names and the cells they are proposed from follow the new choices.
+    if (before.names != table_options_.names || before.fill_merged != table_options_.fill_merged ||
+        before.skip_hidden != table_options_.skip_hidden)
+        range_changed();
 }
 
 void TForm4::btn_connection_optionsClick() {

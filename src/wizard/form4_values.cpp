@@ -12,6 +12,7 @@
 
 #include "funcs/statement_texts.h"
 #include "main_window.h"
+#include "sheet_item_text.h"
 #include "user_dialogs.h"
 
 namespace tabrovia {
@@ -51,8 +52,8 @@ const sheet_list& TForm4::chosen_sheets() {
 
 void TForm4::show_sheet_list() {
     ui.sheets->clear();
-    for (const std::string& name : sheet_rows_.names)
-        ui.sheets->addItem(QString::fromStdString(name));
+    for (std::size_t i = 0; i < sheet_rows_.names.size(); ++i)
+        ui.sheets->addItem(sheet_item_text(sheet_rows_, i));
     if (sheet_rows_.selected >= 0 && sheet_rows_.selected < ui.sheets->count())
         ui.sheets->setCurrentRow(sheet_rows_.selected, QItemSelectionModel::ClearAndSelect);
 }

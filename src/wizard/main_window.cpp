@@ -10,6 +10,7 @@
 #include <QScreen>
 #include <QTableWidget>
 
+#include "field_notes.h"
 #include "form4_layout.h"
 #include "one_click_a_page.h"
 #include "row_activation.h"
@@ -35,6 +36,8 @@ TForm4::TForm4(user_dialogs& dialogs)
     build_form4_controls(*this, ui);
     build_range_and_preview();
     build_sheet_choice();
+    // Under Edit Selected and the Range box, above the prefix.
+    field_notes_ = new field_notes(*ui.wiz2, 25, 254, 435);
     name_for_screen_readers();
     bind_events();
     FormCreate();

@@ -26,6 +26,7 @@ class QFrame;
 namespace tabrovia {
 
 class Teditgrid;
+class field_notes;
 class preview_dialog;
 class range_box;
 class user_dialogs;
@@ -69,6 +70,9 @@ public:
     void table_changed(const table_outcome& outcome) override { outcome_.table_changed(outcome); }
     void process_pending_messages() override;
     void notice(const std::string& text) override;
+    // Shown under the field rows (form4_field_notes.cpp).
+    void headers_renamed(const std::string& notice) override;
+    void layout_kept(const std::string& sheet, const layout_counts& kept) override;
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -215,6 +219,7 @@ private:
     several_sheets several_;
     QComboBox* sheet_switcher_ = nullptr;
     preview_dialog* preview_ = nullptr;
+    field_notes* field_notes_ = nullptr;
     bool exporting_ = false;              // an export runs and lets events through
     bool termination_requested_ = false;  // Close or the close box was used meanwhile
     bool stop_requested_ = false;         // and the user chose to stop the export

@@ -17,15 +17,11 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
+#include "accessible_name.h"
+#include "cells_and_names_box.h"
+
 namespace tabrovia {
 namespace {
-
-// A control found by tests and screen readers by its name.
-template <typename W>
-W* named(W* widget, const QString& name) {
-    widget->setAccessibleName(name);
-    return widget;
-}
 
 // "id", or "id_1", "id_2", ... where a field has that name: MySQL compares column names
 // without regard to case.
@@ -149,6 +145,8 @@ table_options_dialog::table_options_dialog(QWidget* parent, const export_setting
     form->addRow(QStringLiteral("Error &cells:"), error_cells_);
     form->addRow(QStringLiteral("&Formulas without a value:"), formulas_);
 
+    cells_ = new cells_and_names_box(this, current);
+
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
     ok_ = buttons->button(QDialogButtonBox::Ok);
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
@@ -156,9 +154,11 @@ table_options_dialog::table_options_dialog(QWidget* parent, const export_setting
     connect(engine_, &QComboBox::currentTextChanged, this, &table_options_dialog::allow_ok);
     connect(id_column_, &QLineEdit::textChanged, this, &table_options_dialog::allow_ok);
     connect(keys, &QButtonGroup::buttonToggled, this, &table_options_dialog::allow_ok);
+    connect(cells_, &cells_and_names_box::changed, this, &table_options_dialog::allow_ok);
 
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(form);
+    layout->addWidget(cells_);
     layout->addWidget(buttons);
     allow_ok();
 }
@@ -168,7 +168,8 @@ table_options_dialog::table_options_dialog(QWidget* parent, const export_setting
 void table_options_dialog::allow_ok() {
     const QString engine = engine_->currentText();
     ok_->setEnabled((engine.isEmpty() || is_engine_name(engine)) &&
-                    (!id_key_->isChecked() || is_id_column_name(id_column_->text())));
+                    (!id_key_->isChecked() || is_id_column_name(id_column_->text())) &&
+                    cells_->acceptable());
 }
 
 export_settings table_options_dialog::chosen(export_settings base) const {
@@ -181,7 +182,7 @@ export_settings table_options_dialog::chosen(export_settings base) const {
     base.empty_null = empty_null_->isChecked();
     base.errors = static_cast<error_cells>(error_cells_->currentIndex());
     base.formulas = static_cast<error_cells>(formulas_->currentIndex());
-    return base;
+    return cells_->chosen(base);
 }
 
 }  // namespace tabrovia

@@ -19,6 +19,10 @@ class QRadioButton;
 class QSpinBox;
 
 namespace tabrovia {
+class cells_and_names_box;
+}
+
+namespace tabrovia {
 
 // The most rows one INSERT takes, as the command line's --rows-per-insert allows.
 inline constexpr int max_rows_per_insert = 1000000;
@@ -55,6 +59,7 @@ private:
     QCheckBox* empty_null_ = nullptr;
     QComboBox* error_cells_ = nullptr;  // refuse, write NULL: in the order of error_cells
     QComboBox* formulas_ = nullptr;     // the same for formulas without a stored value
+    cells_and_names_box* cells_ = nullptr;
     QPushButton* ok_ = nullptr;
 };
 

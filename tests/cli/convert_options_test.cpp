@@ -33,7 +33,7 @@ TEST(ConvertOptions, UsageErrorsExitTwoWithOneLineAndAPointerToHelp) {
         {{"--frobnicate", "a.xlsx"}, "unknown option --frobnicate"},
         {{"-x", "a.xlsx"}, "unknown option -x"},
         {{"-qx", "a.xlsx", "-o", "x.SQL"}, "unknown option -x"},
-        {{"--s", "a.xlsx"}, "ambiguous option --s (could be --sheet --show-fields --socket --ssl-mode --ssl-ca --ssl-cert --ssl-key --source-column --skip-field)"},
+        {{"--s", "a.xlsx"}, "ambiguous option --s (could be --sheet --show-fields --socket --ssl-mode --ssl-ca --ssl-cert --ssl-key --source-column --skip-field --skip-hidden)"},
         {{"a.xlsx", "-o"}, "--output needs a value"},
         {{"--list-sheets=1", "a.xlsx"}, "--list-sheets takes no value"},
         {{"--qui=1", "a.xlsx", "-o", "x.SQL"}, "--quiet takes no value"},

@@ -269,9 +269,10 @@ TEST_F(ConvertTypes, CorpusWorkbooksLoadWithProposedTypes) {
                 ++loaded;
                 continue;
             }
-            // Refused only for what no type mends: an error value, a formula stored without
-            // its value, or a sheet without data.
+            // Refused only for what no type mends: an error value (a picture or a linked data
+            // type among them), a formula stored without its value, or a sheet without data.
             EXPECT_TRUE(r.err.find(": holds the error value ") != std::string::npos ||
+                        r.err.find(": holds a picture or a linked data type") != std::string::npos ||
                         r.err.find(": holds a formula stored without its value") !=
                             std::string::npos ||
                         r.err.find("\" has no data: nothing written") != std::string::npos)

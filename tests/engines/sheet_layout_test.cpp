@@ -104,6 +104,29 @@ TEST(sheet_layout, xlsx_very_hidden_sheet_and_a_picture_in_a_cell) {
     EXPECT_EQ(book->cell(1, 3).error_code, 0x2A);
 }
 
+// A part may list <col> elements without end; the layout keeps no more spans than a sheet has
+// columns, and says so rather than grow.
+TEST(sheet_layout, xlsx_endless_hidden_column_spans_are_refused) {
+    const test::temp_dir dir;
+    const std::string path = dir.file("cols.xlsx");
+    testing_support::parts parts =
+        testing_support::one_sheet("<row r=\"1\"><c r=\"A1\"><v>1</v></c></row>");
+    std::string cols = "<cols>";
+    for (int i = 0; i <= 16384; ++i) cols += "<col min=\"2\" max=\"2\" hidden=\"1\"/>";
+    std::string& sheet = parts["xl/worksheets/sheet1.xml"];
+    sheet.replace(sheet.find("<sheetData>"), 0, cols + "</cols>");
+    testing_support::write_zip(path, parts);
+    const auto book = open_workbook(path);
+    try {
+        book->activate(0);
+        ADD_FAILURE() << "opened";
+    } catch (const std::runtime_error& e) {
+        EXPECT_NE(std::string(e.what()).find("more hidden column spans than a sheet has columns"),
+                  std::string::npos)
+            << e.what();
+    }
+}
+
 TEST(sheet_layout, xls_row_colinfo_mergedcells_and_sheet_states) {
     using namespace xls_test;
     const bytes records = cat({

@@ -180,8 +180,8 @@ TEST_F(wizard_options, an_id_column_named_as_a_field_is_found_by_the_check) {
     click("btnnext");
     ASSERT_EQ(dialogs.check_notices.size(), 1u);
     EXPECT_EQ(dialogs.check_notices[0],
-              QStringList{QStringLiteral("the added id column `ID` has the name of field 'id': give the "
-                                         "added id column another name, or rename the field")});
+              QStringList{QStringLiteral("the added id column `ID` has the name of field 'id': rename the "
+                                         "field, or give the added id column another name")});
     EXPECT_EQ(step(), QStringLiteral("2"));
 }
 

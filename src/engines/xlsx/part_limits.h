@@ -28,5 +28,11 @@ inline constexpr int nesting_depth = 256;
 // a few of them are held at a time. With the inflated chunk that runs past its cut, a piece
 // then fits in one 2 MiB huge page, the least memory the kernel clears for it.
 inline constexpr std::size_t piece_size = std::size_t{3} << 19;
+// The merged areas and hidden column spans a sheet's layout keeps, 16 bytes and 8 each: a
+// small crafted part that inflates to gigabytes of <mergeCell> or <col> elements would
+// otherwise make the layout take memory in proportion. A spreadsheet program writes one <col>
+// a column at most, and grows unusable long before a million merged areas.
+inline constexpr std::size_t merged_areas = std::size_t{1} << 20;
+inline constexpr std::size_t hidden_column_spans = 16384;
 
 }  // namespace tabrovia::xlsx::part_limits

@@ -114,7 +114,10 @@ void sheet_cells::start_layout_element(std::string_view name, const char** attri
         std::from_chars(min, min + std::strlen(min), first);
         std::from_chars(max, max + std::strlen(max), last);
         last = std::min(last, max_sheet_columns);
-        if (first >= 1 && first <= last) layout_->hidden_cols.push_back({first, last});
+        if (first < 1 || first > last) return;
+        if (layout_->hidden_cols.size() == part_limits::hidden_column_spans)
+            throw std::runtime_error("lists more hidden column spans than a sheet has columns");
+        layout_->hidden_cols.push_back({first, last});
     } else if (name == "mergeCell") {
         const char* ref = xml_attribute(attributes, "ref");
         if (!ref) return;
@@ -126,6 +129,8 @@ void sheet_cells::start_layout_element(std::string_view name, const char** attri
         // A malformed or reversed area joins nothing that can be told; Excel would not open it.
         if (first.row == 0 || last.row == 0 || last.row < first.row || last.col < first.col)
             return;
+        if (layout_->merged.size() == part_limits::merged_areas)
+            throw std::runtime_error("holds more than 1,048,576 merged areas");
         layout_->merged.push_back({first.row, first.col, last.row, last.col});
     }
 }
