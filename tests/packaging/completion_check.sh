@@ -57,7 +57,7 @@ expect '' --into ''
 expect 'macros.xlsm old.XLS orders.xlsx ' --into t orders.xlsx ''
 expect 'replace ' --if-exists r
 expect 'update upsert ' --if-exists up
-expect '--skip-field ' --sk
+expect '--skip-field --skip-hidden ' --sk
 expect 'null ' --error-cells n
 expect 'VERIFY_CA VERIFY_IDENTITY ' --ssl-mode V
 

@@ -196,7 +196,7 @@ TEST_F(main_window, controls_behave_as_their_kinds) {
 TEST_F(main_window, tab_visits_each_page_in_its_order_then_the_buttons) {
     QApplication::setActiveWindow(form.get());
     control<QWidget>("btn_brows")->setFocus();
-    const char* expected[] = {"sheets", "rb_file", "chk_names", "btnnext", "btnclose"};
+    const char* expected[] = {"sheets", "btn_all_sheets", "rb_file", "chk_names", "btnnext", "btnclose"};
     for (const char* name : expected) {
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
         EXPECT_EQ(QApplication::focusWidget()->objectName(), QString::fromLatin1(name));
