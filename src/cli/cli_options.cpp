@@ -31,7 +31,7 @@ const char* usage_text() {
            "      --all-sheets           a table of every sheet, named from the sheet\n"
            "      --range REF            the table's cells: B4:E104, B4:E or B4\n"
            "      --names                the first row holds the column names\n"
-           "      --merged fill          fill merged areas; --skip-hidden: no hidden rows\n"
+           "      --merged fill          fill merged areas; --skip-hidden: nothing hidden\n"
            "Table:\n"
            "      --table NAME           the table name (default \"new_table\")\n"
            "      --into TABLE           every sheet of every workbook into this one table\n"

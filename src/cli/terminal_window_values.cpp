@@ -91,7 +91,7 @@ std::string counted(int n, const char* one, const char* many) {
 
 }  // namespace
 
-// Merged cells and hidden rows change what the table holds without a word unless told.
+// Merged cells and hidden rows and columns change what the table holds without a word unless told.
 void terminal_window_values::layout_kept(const std::string& sheet, const layout_counts& kept) {
     const std::string where = "sheet \"" + sheet + "\"";
     if (kept.merged > 0)
@@ -106,7 +106,7 @@ void terminal_window_values::layout_kept(const std::string& sheet, const layout_
         if (kept.hidden_cols > 0)
             text += counted(kept.hidden_cols, "hidden column", "hidden columns");
         text += " kept";
-        if (kept.hidden_rows > 0) text += " (--skip-hidden leaves the hidden rows out)";
+        text += " (--skip-hidden leaves them out)";
         message(text, where);
     }
 }

@@ -123,6 +123,10 @@ std::optional<column_facts> workbook::facts_of_column(int, int) { return std::nu
 
 std::unique_ptr<workbook> workbook::second_reader() { return nullptr; }
 
+int workbook::sheet_column(const used_range& shown, int col) const {
+    return shown.first_col + col - 1;
+}
+
 void workbook::set_read_meter(read_meter*) {}
 
 std::vector<sheet_visibility> workbook::worksheet_visibility() const {

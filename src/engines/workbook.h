@@ -78,6 +78,11 @@ public:
     // reader that does not know them.
     virtual const sheet_layout& layout();
 
+    // The sheet column (1-based, counted on the sheet) that column `col` (counted as in cell())
+    // shows, where used() gave `shown`: messages name the cell as the sheet shows it, also
+    // where a view leaves sheet columns out.
+    virtual int sheet_column(const used_range& shown, int col) const;
+
     // The path the workbook was opened from, for error messages.
     virtual const std::string& path() const = 0;
 };

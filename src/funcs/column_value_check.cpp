@@ -96,7 +96,7 @@ void check_column_values(workbook& book, const used_range& range, int first_row,
             const std::optional<std::string> text = received(sql);
             const auto at = [&](problem_kind kind, std::string what) {
                 report.add({kind, std::move(what), range.first_row + r - 1,
-                            range.first_col + w.col - 1});
+                            book.sheet_column(range, w.col)});
             };
             if (!text) {
                 key_complete = key_complete && !w.in_key;
@@ -121,7 +121,7 @@ void check_column_values(workbook& book, const used_range& range, int first_row,
         if (!added)
             report.add({problem_kind::repeated_key,
                         "the key repeats that of row " + std::to_string(first->second),
-                        range.first_row + r - 1, range.first_col});
+                        range.first_row + r - 1, book.sheet_column(range, 1)});
     }
 }
 

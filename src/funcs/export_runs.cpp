@@ -482,6 +482,7 @@ void myfuns::start_transfer(const sheet_list& sheets) {
                            std::to_string(done.last_row + sheet->range.first_row - 1) + " (" +
                            grouped(done.rows) + " row" + (done.rows == 1 ? "" : "s") + ")");
     };
+    const std::vector<int> sheet_columns = sheet_columns_of(*sheet->book, sheet->range);
     const auto statements = statements_of(window_, *sheet, into, layout,
                                           std::min(packet, max_statement_bytes), per_insert,
                                           target ? &*target : nullptr);
@@ -502,7 +503,7 @@ void myfuns::start_transfer(const sheet_list& sheets) {
                 load_data_rows(con, *statements,
                                {into, filled.list, filled.names, sheet->name, sheet->range,
                                 needs.transaction_rows_limit > 0 || needs.transaction_bytes_limit > 0,
-                                held},
+                                held, sheet_columns},
                                limits, window_, count);
             } catch (const load_data_refused& e) {
                 window_.remark(std::string("the server refused LOAD DATA LOCAL (") + e.what() +

@@ -51,7 +51,7 @@ struct export_settings {
     std::optional<sheet_range> range;
     // Every cell of a merged area takes the value of its top-left cell (--merged fill).
     bool fill_merged = false;
-    // Hidden rows are left out of the table (--skip-hidden).
+    // Hidden rows and columns are left out of the table (--skip-hidden).
     bool skip_hidden = false;
     // Rows in one INSERT; 1 gives one statement per row. 0 leaves it to the run: a script
     // keeps a statement a row, a transfer batches (batched_rows_per_insert).

@@ -35,7 +35,7 @@ void check_key_values(workbook& book, const std::string& sheet, const used_range
                       int first_row, int key_column, const field_row& field,
                       std::string_view collation, bool empty_null, const locale_format& loc) {
     const auto place = [&](int row) {
-        return sheet_place(sheet, range.first_row + row - 1, range.first_col + key_column - 1);
+        return sheet_place(sheet, range.first_row + row - 1, book.sheet_column(range, key_column));
     };
     const value_form form = form_of_field_type(field.type);
     const key_form compared(field, collation);

@@ -186,6 +186,16 @@ std::size_t first_warned_line(mysql_connection& con, const std::string& statemen
     return lo + 1;
 }
 
+}  // namespace
+
+std::vector<int> sheet_columns_of(const workbook& book, const used_range& range) {
+    std::vector<int> columns;
+    for (int c = 1; c <= range.cols; ++c) columns.push_back(book.sheet_column(range, c));
+    return columns;
+}
+
+namespace {
+
 // The refusal that a load's warnings make: each named by its cell where the server says the
 // row and column, the first row as the one at fault. The first warning, where it names no
 // line, is taken as line `located` (from 1; 0 for none).
@@ -210,11 +220,13 @@ statement_refused warnings_refusal(const std::vector<std::vector<std::optional<s
                                               : std::find(target.column_names.begin(),
                                                           target.column_names.end(), column);
             const int sheet_row = target.range.first_row + row - 1;
+            const auto k = static_cast<std::size_t>(field - target.column_names.begin());
             place = field == target.column_names.end()
                         ? "row " + std::to_string(sheet_row)
-                        : "cell " + cell_address(sheet_row,
-                                                 target.range.first_col +
-                                                     static_cast<int>(field - target.column_names.begin()));
+                        : "cell " + cell_address(sheet_row, k < target.sheet_columns.size()
+                                                                ? target.sheet_columns[k]
+                                                                : target.range.first_col +
+                                                                      static_cast<int>(k));
         }
         if (!text.empty()) text += "; ";
         text += place.empty() ? message : place + ": " + message;

@@ -41,7 +41,14 @@ struct load_data_target {
     // The rows join a transaction that the caller holds (--atomic append, several tables):
     // the load begins, commits and rolls back nothing, and its rows count once loaded.
     bool held = false;
+    // The sheet column of each field, where a view leaves sheet columns out (sheet_columns_of);
+    // empty: the fields stand side by side from range.first_col.
+    std::vector<int> sheet_columns;
 };
+
+// The sheet column of each column of `range`, as `book` (whose used() gave it) names them;
+// taken before the rows are read, since the readers are theirs then.
+std::vector<int> sheet_columns_of(const workbook& book, const used_range& range);
 
 // The server refused the first LOAD DATA LOCAL before it read any row (its local_infile is
 // off, or the connection did not announce it): nothing was loaded or taken from the rows.

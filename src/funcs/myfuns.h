@@ -75,7 +75,7 @@ private:
                                               const sheet_list& sheets);
 
     // `open`, showing each worksheet as the window's settings hold when it is opened (the
-    // range, merged areas filled, hidden rows left out): the field rows, the types and the
+    // range, merged areas filled, hidden rows and columns left out): the field rows, the types and the
     // runs all read the same cells.
     static sheet_opener within_settings_range(main_window_values& window, sheet_opener open);
 

@@ -122,7 +122,7 @@ void row_statements::make_span(std::stop_token stop, workbook& book, int span,
         // Front ends name the cell at fault by its place on the sheet.
         e.sheet = sheet_name_;
         e.row = range_.first_row + r - 1;
-        e.col = range_.first_col + c - 1;
+        e.col = book.sheet_column(range_, c);
         throw;
     }
 }

@@ -67,7 +67,7 @@ bool myfuns::load_grid(FieldGrid& grid, const std::string& filename, bool row_na
             } catch (conversion_error& e) {
                 e.sheet = book->worksheet_names()[static_cast<std::size_t>(sheets.selected)];
                 e.row = range.first_row;
-                e.col = range.first_col + c - 1;
+                e.col = book->sheet_column(range, c);
                 throw;
             }
             // A year or a date over a column names it by the text it shows, not "column".
@@ -86,9 +86,12 @@ bool myfuns::load_grid(FieldGrid& grid, const std::string& filename, bool row_na
     window_.headers_renamed(renamed.notice());
 
     const export_settings settings = window_.settings();
-    layout_counts kept = counts_within(book->layout(), range);
+    // Counted over the sheet columns that the fields span, hidden ones between them included.
+    used_range spanned = range;
+    spanned.cols = book->sheet_column(range, range.cols) - range.first_col + 1;
+    layout_counts kept = counts_within(book->layout(), spanned);
     if (settings.fill_merged) kept.merged = 0;
-    if (settings.skip_hidden) kept.hidden_rows = 0;
+    if (settings.skip_hidden) kept.hidden_rows = kept.hidden_cols = 0;
     window_.layout_kept(book->worksheet_names()[static_cast<std::size_t>(sheets.selected)], kept);
     return true;
 }

@@ -4,6 +4,7 @@
 #include <utility>
 #include <vector>
 
+#include "hidden_columns.h"
 #include "hidden_rows.h"
 #include "merged_fill.h"
 #include "sheet_range.h"
@@ -14,7 +15,8 @@ std::shared_ptr<workbook> shown_cells(std::shared_ptr<workbook> book,
                                       const export_settings& settings, bool names_row) {
     if (settings.fill_merged) book = with_merged_filled(std::move(book));
     book = within_range(std::move(book), settings.range);
-    if (settings.skip_hidden) book = without_hidden_rows(std::move(book), names_row);
+    if (settings.skip_hidden)
+        book = without_hidden_columns(without_hidden_rows(std::move(book), names_row));
     return book;
 }
 

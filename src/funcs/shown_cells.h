@@ -1,7 +1,7 @@
 #pragma once
 // The cells of a worksheet as the settings choose to show them: merged areas filled, the range,
-// hidden rows left out. One place builds the chain, so that the field rows, the check and the
-// runs of the window and the command line read the same cells.
+// hidden rows and columns left out. One place builds the chain, so that the field rows, the
+// check and the runs of the window and the command line read the same cells.
 
 #include <memory>
 
@@ -13,7 +13,7 @@ namespace tabrovia {
 
 // `book` through the views that `settings` ask for. Merged areas are filled before the range
 // cuts the sheet, so that a range starting inside an area still gets its value; hidden rows
-// are found by sheet row, after the range. `names_row`: the table's first row names the fields.
+// and columns are found by sheet row and column, after the range. `names_row`: the table's first row names the fields.
 std::shared_ptr<workbook> shown_cells(std::shared_ptr<workbook> book,
                                       const export_settings& settings, bool names_row);
 

@@ -54,7 +54,7 @@ public:
     // The added column is no column of the sheet: the reader knows nothing of it.
     std::optional<column_facts> facts_of_column(int sheet_col, int below_row) override {
         ensure_used();
-        if (sheet_col >= inner_.first_col + inner_.cols) return std::nullopt;
+        if (sheet_col > book_->sheet_column(inner_, inner_.cols)) return std::nullopt;
         return book_->facts_of_column(sheet_col, below_row);
     }
     std::unique_ptr<workbook> second_reader() override {

@@ -561,7 +561,7 @@ check_report check_export(workbook& book, const std::string& sheet, const used_r
     const int cols = std::min(range.cols, static_cast<int>(fields.size()));
     const int above_data = range.first_row + what.first_row - 2;
     for (int c = 1; c <= cols; ++c) {
-        const std::optional<column_facts> facts = book.facts_of_column(range.first_col + c - 1, above_data);
+        const std::optional<column_facts> facts = book.facts_of_column(book.sheet_column(range, c), above_data);
         if (!facts || !checker.holds_all(*facts, fields[static_cast<std::size_t>(c - 1)]))
             looked_at.push_back(c);
     }
@@ -573,7 +573,7 @@ check_report check_export(workbook& book, const std::string& sheet, const used_r
                 checker.check(book.cell(r, c), fields[static_cast<std::size_t>(c - 1)]);
             if (!p) continue;
             p->row = range.first_row + r - 1;
-            p->col = range.first_col + c - 1;
+            p->col = book.sheet_column(range, c);
             report.add(std::move(*p));
         }
     }

@@ -35,8 +35,8 @@ cells_and_names_box::cells_and_names_box(QWidget* parent, const export_settings&
     fill_merged_ = named(new QCheckBox(QStringLiteral("Fill merged cells with their value"), this),
                          QStringLiteral("Fill merged cells"));
     fill_merged_->setChecked(current.fill_merged);
-    skip_hidden_ = named(new QCheckBox(QStringLiteral("Leave out hidden rows"), this),
-                         QStringLiteral("Leave out hidden rows"));
+    skip_hidden_ = named(new QCheckBox(QStringLiteral("Leave out hidden rows and columns"), this),
+                         QStringLiteral("Leave out hidden rows and columns"));
     skip_hidden_->setChecked(current.skip_hidden);
 
     auto* form = new QFormLayout(this);

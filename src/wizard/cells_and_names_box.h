@@ -1,7 +1,7 @@
 #pragma once
 // The part of Table Options that says how the sheet's cells are read and named: the letters
 // that names keep, the locale of numbers and dates in text fields, merged areas filled and
-// hidden rows left out. It reads its choices into the export settings and decides nothing else.
+// hidden rows and columns left out. It reads its choices into the export settings and decides nothing else.
 
 #include <QGroupBox>
 

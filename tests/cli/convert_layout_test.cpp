@@ -53,8 +53,8 @@ TEST(ConvertLayout, MergedAndHiddenCellsAreToldWhenKeptAndChangedWhenAsked) {
         "sheet \"Sales\": 1 merged area: only the top-left cell of each holds its value "
         "(--merged fill gives it to every cell)\n";
     const std::string hidden_notice =
-        "sheet \"Sales\": 1 hidden row and 1 hidden column kept (--skip-hidden leaves the "
-        "hidden rows out)\n";
+        "sheet \"Sales\": 1 hidden row and 1 hidden column kept (--skip-hidden leaves them "
+        "out)\n";
     const struct {
         std::vector<std::string> options;
         std::string rows;
@@ -63,10 +63,8 @@ TEST(ConvertLayout, MergedAndHiddenCellsAreToldWhenKeptAndChangedWhenAsked) {
         {{}, "'North','10',''\n'','20',''\n'South','30',''\n", {merged_notice, hidden_notice}},
         {{"--merged", "fill"}, "'North','10',''\n'North','20',''\n'South','30',''\n",
          {hidden_notice}},
-        {{"--merged", "keep", "--skip-hidden"}, "'North','10',''\n'South','30',''\n",
-         {merged_notice, "sheet \"Sales\": 1 hidden column kept\n"}},
-        {{"--merged", "fill", "--skip-hidden"}, "'North','10',''\n'South','30',''\n",
-         {"sheet \"Sales\": 1 hidden column kept\n"}},
+        {{"--merged", "keep", "--skip-hidden"}, "'North','10'\n'South','30'\n", {merged_notice}},
+        {{"--merged", "fill", "--skip-hidden"}, "'North','10'\n'South','30'\n", {}},
     };
     for (const auto& c : cases) {
         std::vector<std::string> args = {"--names", "--table", "t", "-o", "-", book};
@@ -81,10 +79,61 @@ TEST(ConvertLayout, MergedAndHiddenCellsAreToldWhenKeptAndChangedWhenAsked) {
             return n.find("merged area") != std::string::npos;
         });
         EXPECT_EQ(r.err.find("merged area") != std::string::npos, merged_told) << r.err;
+        // Nor hidden cells once they are left out, and no field for the hidden column.
+        const bool skipped = std::find(c.options.begin(), c.options.end(), "--skip-hidden") !=
+                             c.options.end();
+        EXPECT_EQ(r.err.find("hidden") == std::string::npos, skipped) << r.err;
+        EXPECT_EQ(r.out.find("`note`") == std::string::npos, skipped) << r.out;
     }
     const process_result wrong = run_convert({"--merged", "spread", book}, c_locale);
     EXPECT_EQ(wrong.status, 2);
     EXPECT_NE(wrong.err.find("--merged takes fill or keep, not \"spread\""), std::string::npos);
+}
+
+// Left of the hidden column and right of it, and over the table's first column: a field
+// number counts the shown columns, a message names the sheet's own cell.
+TEST(ConvertLayout, HiddenColumnsLeftOutAreNoFieldsAndMessagesNameTheSheetCells) {
+    const temp_dir dir;
+    const std::string book = dir.file("stock.xlsx");
+    {
+        lxw_workbook* wb = workbook_new(book.c_str());
+        lxw_worksheet* s = workbook_add_worksheet(wb, "Stock");
+        const char* const header[] = {"Lookup", "Item", "Cost", "Qty"};
+        for (lxw_col_t c = 0; c < 4; ++c) worksheet_write_string(s, 0, c, header[c], nullptr);
+        worksheet_write_string(s, 1, 0, "x1", nullptr);
+        worksheet_write_string(s, 1, 1, "bolt", nullptr);
+        worksheet_write_number(s, 1, 2, 0.5, nullptr);
+        worksheet_write_number(s, 1, 3, 7, nullptr);
+        worksheet_write_string(s, 2, 0, "x2", nullptr);
+        worksheet_write_string(s, 2, 1, "nut", nullptr);
+        worksheet_write_number(s, 2, 2, 0.25, nullptr);
+        worksheet_write_string(s, 2, 3, "many", nullptr);
+        // A row whose only value is hidden holds nothing the reader sees.
+        worksheet_write_string(s, 3, 0, "x3", nullptr);
+        worksheet_write_string(s, 3, 3, "", nullptr);
+        lxw_row_col_options hidden = {};
+        hidden.hidden = 1;
+        worksheet_set_column_opt(s, 0, 0, LXW_DEF_COL_WIDTH, nullptr, &hidden);
+        worksheet_set_column_opt(s, 2, 2, LXW_DEF_COL_WIDTH, nullptr, &hidden);
+        ASSERT_EQ(workbook_close(wb), LXW_NO_ERROR);
+    }
+    const process_result shown =
+        run_convert({"--skip-hidden", "--names", "--table", "t", "-o", "-", book}, c_locale);
+    ASSERT_EQ(shown.status, 0) << shown.err;
+    EXPECT_NE(shown.out.find("(   `item`  VARCHAR(255)  ,  `qty`  VARCHAR(255)  )"),
+              std::string::npos)
+        << shown.out;
+    EXPECT_EQ(rows_of(shown.out), "'bolt','7'\n'nut','many'\n");
+
+    for (const std::vector<std::string>& more :
+         {std::vector<std::string>{}, std::vector<std::string>{"--range", "A1:D3"}}) {
+        std::vector<std::string> args = {"--skip-hidden", "--names", "--field", "2:qty:INT",
+                                         "--table", "t", "-o", "-", book};
+        args.insert(args.begin(), more.begin(), more.end());
+        const process_result refused = run_convert(args, c_locale);
+        EXPECT_EQ(refused.status, 1) << refused.out;
+        EXPECT_NE(refused.err.find("sheet \"Stock\", cell D3"), std::string::npos) << refused.err;
+    }
 }
 
 TEST(ConvertLayout, ListSheetsMarksHiddenSheetsAfterATab) {

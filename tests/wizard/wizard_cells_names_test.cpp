@@ -72,7 +72,7 @@ TEST_F(wizard_cells_names, the_notes_and_the_choices_reach_the_fields_and_the_se
         locale->setCurrentText(QStringLiteral("C"));
         EXPECT_TRUE(ok->isEnabled());
         named<QCheckBox>(&dialog, QStringLiteral("Fill merged cells"))->setChecked(true);
-        named<QCheckBox>(&dialog, QStringLiteral("Leave out hidden rows"))->setChecked(true);
+        named<QCheckBox>(&dialog, QStringLiteral("Leave out hidden rows and columns"))->setChecked(true);
         press_ok(dialog);
     });
     const export_settings chosen = form->settings();
