@@ -50,6 +50,8 @@ bool myfuns::load_grid(FieldGrid& grid, const std::string& filename, bool row_na
     const int columns = range.cols;
     grid.rows.resize(static_cast<std::size_t>(columns));
     grid.first_column = range.first_col;
+    grid.columns.clear();
+    for (int c = 1; c <= columns; ++c) grid.columns.push_back(book->sheet_column(range, c));
     for (field_row& row : grid.rows) row.name.clear();
 
     const name_rule rule(window_.settings().names);

@@ -20,7 +20,7 @@ struct table_layout {
     // A column added first, BIGINT UNSIGNED NOT NULL AUTO_INCREMENT PRIMARY KEY.
     std::string id_column;
     // COLLATE=NAME after the character set; empty leaves the server's default for utf8mb4.
-    std::string collation;
+    std::string collation = {};
 };
 
 // The layout that `settings` ask for; no engine there keeps MyISAM.

@@ -73,10 +73,11 @@ void TForm4::keep_edits_within_range(const FieldGrid& before, const FieldGrid& p
     for (std::size_t i = 0; i < before.rows.size(); ++i) {
         if (i < proposed_before.rows.size() && same_row(before.rows[i], proposed_before.rows[i]))
             continue;
-        const long long at = static_cast<long long>(before.first_column) + static_cast<long long>(i) -
-                             field_rows_.first_column;
-        if (at >= 0 && at < static_cast<long long>(field_rows_.rows.size()))
-            field_rows_.rows[static_cast<std::size_t>(at)] = before.rows[i];
+        const int column = before.sheet_column_of(i);
+        std::size_t at = 0;
+        while (at < field_rows_.rows.size() && field_rows_.sheet_column_of(at) != column) ++at;
+        if (at < field_rows_.rows.size())
+            field_rows_.rows[at] = before.rows[i];
         else
             dropped << QString::fromStdString(before.rows[i].name);
     }

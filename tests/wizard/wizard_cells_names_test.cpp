@@ -86,5 +86,40 @@ TEST_F(wizard_cells_names, the_notes_and_the_choices_reach_the_fields_and_the_se
     EXPECT_EQ(notes->toolTip().indexOf(QStringLiteral("hidden")), -1) << notes->toolTip().toStdString();
 }
 
+// Leaving a hidden column out moves the columns right of it one place to the left: an edit
+// stays with its own sheet column, not with the place it had.
+TEST_F(wizard_test, an_edit_keeps_its_column_when_a_hidden_column_is_left_out) {
+    const QString workbook = path("hidden_column.xlsx");
+    lxw_workbook* book = workbook_new(workbook.toStdString().c_str());
+    lxw_worksheet* s = workbook_add_worksheet(book, "Stock");
+    worksheet_write_string(s, 0, 0, "item", nullptr);
+    worksheet_write_string(s, 0, 1, "note", nullptr);
+    worksheet_write_string(s, 0, 2, "qty", nullptr);
+    worksheet_write_string(s, 1, 0, "bolt", nullptr);
+    worksheet_write_string(s, 1, 1, "x", nullptr);
+    worksheet_write_number(s, 1, 2, 7, nullptr);
+    lxw_row_col_options hidden = {};
+    hidden.hidden = 1;
+    worksheet_set_column_opt(s, 1, 1, LXW_DEF_COL_WIDTH, nullptr, &hidden);
+    ASSERT_EQ(workbook_close(book), LXW_NO_ERROR);
+    choose_workbook(workbook);
+    click("chk_names");
+    click("btnnext");
+    ASSERT_EQ(step(), QStringLiteral("2"));
+    click("btn_propose");  // qty becomes INT: an edit of column C
+    ASSERT_EQ(grid_rows().size(), 3u);
+    ASSERT_EQ(grid_rows()[2], "qty INT 11");
+
+    in_dialog("btn_table_options", [](QDialog& dialog) {
+        named<QCheckBox>(&dialog, QStringLiteral("Leave out hidden rows and columns"))->setChecked(true);
+        press_ok(dialog);
+    });
+    const std::vector<std::string> rows = grid_rows();
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_TRUE(rows[0].starts_with("item VARCHAR")) << rows[0];
+    EXPECT_EQ(rows[1], "qty INT 11");
+    EXPECT_TRUE(dialogs.notices.empty());
+}
+
 }  // namespace
 }  // namespace tabrovia
