@@ -1,5 +1,5 @@
-// The cells as the settings show them: merged areas filled, hidden rows left out, the range
-// taken on the sheet as the spreadsheet shows it, and the counts a notice tells.
+// The cells as the settings show them: merged areas filled, hidden rows and columns left out,
+// the range taken on the sheet as the spreadsheet shows it, and the counts a notice tells.
 
 #include <gtest/gtest.h>
 #include <xlsxwriter.h>
@@ -91,8 +91,8 @@ TEST(shown_cells, each_choice_and_the_range_on_the_sheet) {
           "South 10 x x", ". 11 x x"}},
         {"a range starting inside a merged area", true, false, "A3:B4", false,
          {"North 4", "North 7"}},
-        {"hidden rows left out", false, true, nullptr, true,
-         {"Region Title . .", "North 1 2 3", "-", ". 7 8 9", "South 10 x .", ". 11 . ."}},
+        {"hidden rows and columns left out", false, true, nullptr, true,
+         {"Region Title .", "North 1 3", "-", ". 7 9", "South 10 .", ". 11 ."}},
         {"a hidden first row of names stays", false, true, "A3:B4", true, {". 4", ". 7"}},
         {"a hidden first row of data goes", false, true, "A3:B4", false, {"-", ". 7"}},
         {"both", true, true, "A2:B4", false, {"North 1", "-", "North 7"}},
@@ -105,8 +105,9 @@ TEST(shown_cells, each_choice_and_the_range_on_the_sheet) {
         const std::shared_ptr<workbook> book = shown_cells(layout_book(dir), settings, c.names_row);
         EXPECT_EQ(rows_of(*book), c.rows) << c.name;
         // A second reader, where there is one, shows the same cells.
-        if (const std::unique_ptr<workbook> second = book->second_reader())
+        if (const std::unique_ptr<workbook> second = book->second_reader()) {
             EXPECT_EQ(rows_of(*second), c.rows) << c.name << ", second reader";
+        }
     }
 }
 
