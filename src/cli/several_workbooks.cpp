@@ -475,18 +475,8 @@ private:
             say_loaded(keyed_loaded(done, counts, finish));
             return 0;
         }
-        const atomic_ending ending = joint_closing(load, &present);
-        for (const std::string& statement : ending.put_in_place) con.exec_sql(statement);
-        for (atomic_guard& guard : guards) guard.done();
+        put_tables_in_place(con, window_, joint_closing(load, &present), guards);
         window_.tables_of_run.clear();
-        for (const std::string& statement : ending.tidy_up) {
-            try {
-                con.exec_sql(statement);
-            } catch (const std::exception& e) {
-                window_.remark("the new tables are in place; a table they replaced is left: " +
-                               std::string(e.what()));
-            }
-        }
         say_loaded(done);
         return 0;
     }

@@ -125,4 +125,18 @@ atomic_guard::~atomic_guard() {
     }
 }
 
+void put_tables_in_place(mysql_connection& con, main_window_values& window,
+                         const atomic_ending& ending, std::deque<atomic_guard>& guards) {
+    for (const std::string& statement : ending.put_in_place) con.exec_sql(statement);
+    for (atomic_guard& guard : guards) guard.done();
+    for (const std::string& statement : ending.tidy_up) {
+        try {
+            con.exec_sql(statement);
+        } catch (const std::exception& e) {
+            window.remark("the new tables are in place; a table they replaced is left: " +
+                          std::string(e.what()));
+        }
+    }
+}
+
 }  // namespace tabrovia

@@ -11,6 +11,7 @@
 // A dump file does the same in its statements, so that a load that stops half-way leaves the
 // target table untouched.
 
+#include <deque>
 #include <string>
 #include <vector>
 
@@ -77,5 +78,10 @@ private:
     const atomic_plan& plan_;
     bool done_ = false;
 };
+
+// Puts several tables in place at once and lets their guards go, then tidies up: a table
+// replaced but not dropped is said, not thrown, as the new tables are in place by then.
+void put_tables_in_place(mysql_connection& con, main_window_values& window,
+                         const atomic_ending& ending, std::deque<atomic_guard>& guards);
 
 }  // namespace tabrovia

@@ -77,17 +77,7 @@ void joint_transfer(main_window_values& window, const std::vector<sheet_job>& jo
         sheet_job_values values(window, plan.rows_table(), *jobs[k].rows, job_settings(settings, load));
         myfuns(values).start_transfer(jobs[k].sheets);
     }
-    const atomic_ending ending = joint_closing(load, &present);
-    for (const std::string& statement : ending.put_in_place) con.exec_sql(statement);
-    for (atomic_guard& guard : guards) guard.done();
-    for (const std::string& statement : ending.tidy_up) {
-        try {
-            con.exec_sql(statement);
-        } catch (const std::exception& e) {
-            window.remark("the new tables are in place; a table they replaced is left: " +
-                          std::string(e.what()));
-        }
-    }
+    put_tables_in_place(con, window, joint_closing(load, &present), guards);
 }
 
 }  // namespace tabrovia
